@@ -1,0 +1,161 @@
+#pragma once
+// The DOS services over POSIX: drives, DOS paths, 8.3 short names, directory search, attributes,
+// file handles, devices, dates and free space. Every call answers with a DOS error code, never
+// an exception, so that each caller can report a failure in its own words.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos/devices.h"
+
+namespace lorvane::platform {
+
+using DosError = std::uint16_t;
+
+namespace dos_error {
+inline constexpr DosError none = 0x00;
+inline constexpr DosError invalid_function = 0x01;
+inline constexpr DosError file_not_found = 0x02;
+inline constexpr DosError path_not_found = 0x03;
+inline constexpr DosError too_many_open_files = 0x04;
+inline constexpr DosError access_denied = 0x05;
+inline constexpr DosError invalid_handle = 0x06;
+inline constexpr DosError insufficient_memory = 0x08;
+inline constexpr DosError invalid_access = 0x0C;
+inline constexpr DosError invalid_drive = 0x0F;
+inline constexpr DosError current_directory = 0x10;  // removing the current directory
+inline constexpr DosError not_same_device = 0x11;
+inline constexpr DosError no_more_files = 0x12;
+inline constexpr DosError write_protected = 0x13;
+inline constexpr DosError not_ready = 0x15;
+inline constexpr DosError write_fault = 0x1D;
+inline constexpr DosError read_fault = 0x1E;
+inline constexpr DosError general_failure = 0x1F;
+inline constexpr DosError sharing_violation = 0x20;
+inline constexpr DosError disk_full = 0x27;
+inline constexpr DosError file_exists = 0x50;
+}  // namespace dos_error
+
+// Turns an errno value into the DOS error code a DOS call would have answered.
+DosError dos_error_from_errno(int error_number);
+
+namespace dos_attr {
+inline constexpr std::uint8_t read_only = 0x01;
+inline constexpr std::uint8_t hidden = 0x02;
+inline constexpr std::uint8_t system = 0x04;
+inline constexpr std::uint8_t directory = 0x10;
+inline constexpr std::uint8_t archive = 0x20;
+}  // namespace dos_attr
+
+struct DosVersion {
+  int major = 6;
+  int minor = 22;
+};
+
+// A drive letter, the Linux directory behind it and the drive's current directory at start
+// (a Linux directory inside the root; empty for the root itself).
+struct DriveMapping {
+  char letter = 'C';
+  std::string root;
+  std::string start_directory;
+};
+
+struct SearchEntry {
+  std::string short_name;  // 8.3 name as shown, at most 12 characters
+  std::string host_path;   // full Linux path
+  std::uint8_t attr = 0;
+  DosStamp stamp;
+  std::uint64_t size = 0;
+};
+
+// The disk transfer area of a search: the entry found last and the search's own state.
+struct FindData {
+  std::uint8_t attr = 0;
+  DosStamp stamp;
+  std::uint64_t size = 0;
+  std::string name;  // 8.3 short name, upper case or alias, at most 12 characters
+
+  std::vector<SearchEntry> pending;  // matches not yet returned
+  std::size_t next = 0;
+};
+
+struct DiskSpace {
+  std::uint64_t free_bytes = 0;
+  std::uint64_t total_bytes = 0;
+};
+
+using DosHandle = std::uint16_t;
+
+enum class OpenMode : std::uint8_t { read = 0, write = 1, read_write = 2 };
+enum class SeekOrigin : std::uint8_t { start = 0, current = 1, end = 2 };
+
+class Dos {
+ public:
+  // `current_drive` is 0 for A:.
+  Dos(std::vector<DriveMapping> drives, int current_drive, DeviceBackend& devices);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  DosVersion version() const { return {}; }
+
+  // Drives, 0 = A:.
+  int current_drive() const { return current_drive_; }
+  // Selects the drive when it is mapped; always answers the count of logical drives (one past
+  // the highest mapped letter), as DOS does.
+  int select_drive(int drive);
+  int logical_drive_count() const;
+  bool drive_mapped(int drive) const;
+  // The Linux directory behind the current directory of a drive (for display and host files).
+  std::string host_directory(int drive) const;
+
+  // Directories. Paths are DOS paths: an optional drive letter, '\' or '/' separators, any case,
+  // short names or real names. The current directory comes back without drive letter and without
+  // leading backslash, in short names; empty at the root.
+  DosError get_current_directory(int drive, std::string& path) const;
+  DosError change_directory(std::string_view path);
+  DosError make_directory(std::string_view path);
+  DosError remove_directory(std::string_view path);
+
+  // Search: the pattern's directory part is resolved like any path; the name part is an 8.3
+  // wildcard pattern. `attr_mask` 0 finds normal files only; hidden, system and directory bits
+  // in the mask let those entries through too (as DOS does).
+  DosError find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& data);
+  DosError find_next(FindData& data);
+  DosError get_attributes(std::string_view path, std::uint8_t& attr);
+
+  // Handles. Device names (PRN, LPT1, LPT2, COM1-COM4, AUX, NUL, CON, with any extension, in any
+  // directory) open devices; a path that starts with '/' opens that Linux path.
+  DosError open(std::string_view path, OpenMode mode, DosHandle& handle);
+  // Creates or truncates a file.
+  DosError create(std::string_view path, std::uint8_t attr, DosHandle& handle);
+  DosError read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
+  // A full disk answers with fewer bytes written and no error, as DOS does.
+  DosError write(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done);
+  DosError seek(DosHandle handle, std::int64_t offset, SeekOrigin origin, std::uint64_t& position);
+  DosError close(DosHandle handle);
+  DosError get_file_stamp(DosHandle handle, DosStamp& stamp);
+  // Applied to the file when the handle is closed.
+  DosError set_file_stamp(DosHandle handle, DosStamp stamp);
+  std::size_t open_handle_count() const;
+
+  DosError delete_file(std::string_view path);
+  // Renames or moves a file or directory within one drive.
+  DosError rename(std::string_view from, std::string_view to);
+  DosError free_space(int drive, DiskSpace& space) const;
+
+  // The Linux path a DOS path names (the file need not exist, its directory must).
+  DosError host_path(std::string_view path, std::string& result) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int current_drive_ = 2;
+};
+
+}  // namespace lorvane::platform

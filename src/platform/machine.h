@@ -1,0 +1,83 @@
+#pragma once
+// The machine the program runs on: what the PC, its BIOS, DOS, the mouse driver, the timer and
+// the speaker gave it. Two machines implement it: the terminal machine (a real terminal, the real
+// file system, printers through CUPS) and the test machine (all in memory, scripted input).
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/keys.h"
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
+
+namespace lorvane::platform {
+
+enum class BeepKind : std::uint8_t { normal = 1, warning = 2 };
+
+// The BIOS data area words the program reads.
+struct BiosData {
+  std::uint16_t equipment_word = 0x0020;  // bits 4-5: 10b colour 80x25, 11b monochrome
+  std::uint16_t crt_base_port = 0x3D4;
+  std::uint16_t keyboard_flags = 0;
+};
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Video memory and the BIOS video services.
+  Video& video() { return video_; }
+  const Video& video() const { return video_; }
+  virtual AdapterAnswers adapter() const = 0;
+  BiosData& bios() { return bios_; }
+
+  // Keyboard: BIOS 01h (cheap enough to call after every formatted byte) and 00h.
+  bool key_waiting();
+  // Waits (through `idle`) until a key is there.
+  KeyCode read_key();
+
+  MouseDriver& mouse() { return mouse_; }
+
+  // Clock, sound and waiting.
+  virtual DosDate date() = 0;
+  virtual DosTime time_of_day() = 0;
+  virtual void sleep(std::chrono::microseconds duration) = 0;
+  virtual void tone(std::uint16_t timer_count, std::chrono::microseconds duration) = 0;
+  virtual void bell(BeepKind kind) = 0;
+  // Called by every loop that waits for the user when nothing is pending: returns when input
+  // may have arrived or a few milliseconds have passed, without using the processor.
+  virtual void idle() = 0;
+  // Makes what was drawn visible now (the terminal machine also does this at every wait).
+  virtual void present() {}
+
+  Dos& dos() { return *dos_; }
+  // Directory of the configuration files, ending in '/'; created when first needed.
+  virtual std::string config_directory() = 0;
+
+ protected:
+  explicit Machine(bool mouse_installed);
+  // Moves input that has arrived into the key queue and the mouse driver.
+  virtual void pump_input() = 0;
+  // Appends a key to the BIOS keyboard buffer (15 keys; a full buffer drops the key).
+  void push_key(KeyCode code);
+  bool key_buffer_empty() const { return key_head_ == key_tail_; }
+  void set_dos(std::unique_ptr<Dos> dos) { dos_ = std::move(dos); }
+
+ private:
+  Video video_;
+  BiosData bios_;
+  MouseDriver mouse_;
+  std::unique_ptr<Dos> dos_;
+  static constexpr int key_buffer_size = 16;
+  KeyCode key_buffer_[key_buffer_size] = {};
+  int key_head_ = 0;
+  int key_tail_ = 0;
+};
+
+}  // namespace lorvane::platform
