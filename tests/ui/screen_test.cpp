@@ -115,6 +115,19 @@ TEST_F(ScreenTest, SaveStackHoldsTwoFullScreensAndThenOnlySmallRegions) {
   EXPECT_EQ(machine.video().cells(), before);
 }
 
+// Blocks of 6 + 936 and 6 + 4000 bytes leave 3858: a 24 x 80 block would need 6 + 3840 + the
+// 6 of the end mark, which reaches 8800 exactly and is refused; 23 rows still fit.
+TEST_F(ScreenTest, SaveStackRefusesABlockThatWouldReachItsEnd) {
+  set_window(kit.screen, 0, 0, 5, 77);
+  ASSERT_TRUE(save_window(kit));
+  set_window(kit.screen, 0, 0, 24, 79);
+  ASSERT_TRUE(save_window(kit));
+  set_window(kit.screen, 0, 0, 23, 79);
+  EXPECT_FALSE(save_window(kit));
+  set_window(kit.screen, 0, 0, 22, 79);
+  EXPECT_TRUE(save_window(kit));
+}
+
 TEST_F(ScreenTest, NestedRegionsComeBackExactly) {
   fill_screen_with_pattern();
   const auto original = machine.video().cells();
