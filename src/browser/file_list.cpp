@@ -160,10 +160,6 @@ void show_page(Program& p) {
   ui::flush_keys(p.kit);
 }
 
-bool is_tag(std::uint8_t m) {
-  return m == marker::tagged || m == marker::today_tagged;
-}
-
 // The cursor movements without painting; they call each other.
 void step_right(Program& p);
 
@@ -421,7 +417,7 @@ void draw_cursor_bar(Program& p, std::uint8_t attr) {
     }
   }
   paint_cells(p, row, col, slot_step, colour);
-  list.on_tagged = is_tag(m);
+  list.on_tagged = marker::is_tag(m);
 }
 
 void paint_slot_state(Program& p) {
@@ -450,7 +446,7 @@ void toggle_tag(Program& p) {
         break;
     }
     cell(p, row, col + 12).ch = next;
-    list.newly_tagged = is_tag(next);
+    list.newly_tagged = marker::is_tag(next);
   }
   list.copies_table[copies_position(row, col)] = 1;
 }
@@ -475,7 +471,7 @@ void toggle_all_tags(Program& p) {
 bool next_tagged(Program& p) {
   for (;;) {
     const SlotPosition at = cursor_slot(p);
-    if (is_tag(slot_marker(p, at.row, at.col))) {
+    if (marker::is_tag(slot_marker(p, at.row, at.col))) {
       read_screen_name(p);
       return true;
     }

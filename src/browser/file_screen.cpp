@@ -22,10 +22,6 @@ constexpr KeyCode key_f5 = 0x3F00;
 constexpr KeyCode key_f8 = 0x4200;
 constexpr KeyCode key_f9 = 0x4300;
 
-bool is_tag(std::uint8_t m) {
-  return m == marker::tagged || m == marker::today_tagged;
-}
-
 // TEMP until the number output lands on main.
 void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros) {
   static constexpr std::uint16_t powers[] = {10000, 1000, 100, 10, 1};
@@ -293,7 +289,8 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     case '#':
       toggle_tag(p);
       toggle_tag(p);
-      if (is_tag(slot_marker(p, p.kit.screen.cursor_row, p.kit.screen.cursor_col))) ask_copies(p);
+      if (marker::is_tag(slot_marker(p, p.kit.screen.cursor_row, p.kit.screen.cursor_col)))
+        ask_copies(p);
       return finish(ch);
     case 'Q':
     case 0x1B:
