@@ -67,7 +67,6 @@ struct DriveMapping {
 
 struct SearchEntry {
   std::string short_name;  // 8.3 name as shown, at most 12 characters
-  std::string host_path;   // full Linux path
   std::uint8_t attr = 0;
   DosStamp stamp;
   std::uint64_t size = 0;
