@@ -1,0 +1,406 @@
+#include "platform/test_machine/test_machine.h"
+
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace lorvane::platform {
+
+namespace fs = std::filesystem;
+
+struct TestMachine::Step {
+  enum class Kind { key, move, down, up, pause } kind;
+  KeyCode key = 0;
+  int row = 0;
+  int col = 0;
+  int button = 0;
+  int delay_hundredths = 0;
+};
+
+class TestMachine::CaptureDevices : public DeviceBackend {
+ public:
+  std::unique_ptr<DeviceStream> open(DeviceName device) override {
+    if (missing.count(device) != 0) return nullptr;
+    return std::make_unique<Stream>(*this, device);
+  }
+
+  std::map<DeviceName, std::string> output;
+  std::map<DeviceName, int> jobs;
+  std::set<DeviceName> missing;
+
+ private:
+  class Stream : public DeviceStream {
+   public:
+    Stream(CaptureDevices& owner, DeviceName device) : owner_(owner), device_(device) {}
+    bool write(const std::uint8_t* data, std::size_t count) override {
+      if (device_ != DeviceName::nul) owner_.output[device_].append(data, data + count);
+      return true;
+    }
+    bool close() override {
+      ++owner_.jobs[device_];
+      return true;
+    }
+
+   private:
+    CaptureDevices& owner_;
+    DeviceName device_;
+  };
+};
+
+namespace {
+
+std::string make_temp_root() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/lorvane-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary dir");
+  return pattern;
+}
+
+std::time_t start_time(const TestMachineOptions& options) {
+  std::tm parts{};
+  parts.tm_year = options.date.year - 1900;
+  parts.tm_mon = options.date.month - 1;
+  parts.tm_mday = options.date.day;
+  parts.tm_hour = options.time.hour;
+  parts.tm_min = options.time.minute;
+  parts.tm_sec = options.time.second;
+  parts.tm_isdst = -1;
+  return std::mktime(&parts);
+}
+
+char readable(std::uint8_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+  if (ch == 0xB3 || ch == 0xBA) return '|';
+  if (ch == 0xC4 || ch == 0xCD) return '-';
+  if (ch >= 0xB9 && ch <= 0xDA) return '+';
+  if (ch == 0 || ch == 0xFF) return ' ';
+  return '.';
+}
+
+}  // namespace
+
+TestMachine::TestMachine(TestMachineOptions options)
+    : Machine(options.mouse), options_(std::move(options)), temp_root_(make_temp_root()) {
+  devices_ = std::make_unique<CaptureDevices>();
+  std::vector<DriveMapping> drives;
+  for (char letter : options_.drive_letters) {
+    const std::string root = temp_root_ + "/drive_" + letter;
+    fs::create_directories(root);
+    drive_roots_[letter] = root;
+    drives.push_back({letter, root, ""});
+  }
+  const char first = options_.drive_letters.find('C') != std::string::npos
+                         ? 'C'
+                         : (options_.drive_letters.empty() ? 'C' : options_.drive_letters[0]);
+  set_dos(std::make_unique<Dos>(std::move(drives), first - 'A', *devices_));
+  config_directory_ = temp_root_ + "/config/";
+  if (options_.colour) {
+    bios().equipment_word = 0x0020;
+    bios().crt_base_port = 0x3D4;
+  } else {
+    bios().equipment_word = 0x0030;
+    bios().crt_base_port = 0x3B4;
+  }
+}
+
+TestMachine::~TestMachine() {
+  {
+    std::lock_guard lock(mutex_);
+    halt_ = true;
+  }
+  changed_.notify_all();
+  if (program_thread_.joinable()) program_thread_.join();
+  std::error_code ignored;
+  fs::remove_all(temp_root_, ignored);
+}
+
+std::string TestMachine::drive_root(char letter) const {
+  const auto found = drive_roots_.find(letter);
+  if (found == drive_roots_.end()) throw std::out_of_range("no such test drive");
+  return found->second;
+}
+
+void TestMachine::write_file(char drive, const std::string& relative, std::string_view contents) {
+  const fs::path path = fs::path(drive_root(drive)) / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+std::string TestMachine::read_file(char drive, const std::string& relative) const {
+  std::ifstream in(fs::path(drive_root(drive)) / relative, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+bool TestMachine::file_exists(char drive, const std::string& relative) const {
+  return fs::exists(fs::path(drive_root(drive)) / relative);
+}
+
+std::string TestMachine::config_directory() {
+  std::error_code ignored;
+  fs::create_directories(config_directory_, ignored);
+  if (!config_directory_.empty() && config_directory_.back() != '/') config_directory_ += '/';
+  return config_directory_;
+}
+
+void TestMachine::set_file_stamp(char drive, const std::string& relative, DosDate date,
+                                 DosTime time) {
+  const std::time_t when = time_from_dos_stamp({pack_dos_date(date), pack_dos_time(time)});
+  const timeval times[2] = {{when, 0}, {when, 0}};
+  const std::string path = (fs::path(drive_root(drive)) / relative).string();
+  if (utimes(path.c_str(), times) != 0) throw std::runtime_error("cannot set the file time");
+}
+
+void TestMachine::add_step(Step step) {
+  {
+    std::lock_guard lock(mutex_);
+    script_.push_back(step);
+  }
+  changed_.notify_all();
+}
+
+void TestMachine::press(std::string_view key_name) {
+  const auto code = key_from_name(key_name);
+  if (!code) throw std::invalid_argument("unknown key name: " + std::string(key_name));
+  press(*code);
+}
+
+void TestMachine::press(KeyCode code) {
+  add_step({Step::Kind::key, code});
+}
+
+void TestMachine::type(std::string_view text) {
+  for (char ch : text) {
+    const auto code = key_for_char(ch);
+    if (code) {
+      press(*code);
+    } else {
+      press(static_cast<KeyCode>(static_cast<unsigned char>(ch)));  // no key of its own: Alt+digits
+    }
+  }
+}
+
+void TestMachine::mouse_move(int row, int col) {
+  add_step({Step::Kind::move, 0, row, col});
+}
+
+void TestMachine::mouse_down(int row, int col, int button) {
+  add_step({Step::Kind::down, 0, row, col, button});
+}
+
+void TestMachine::mouse_up(int button, int after_hundredths) {
+  add_step({Step::Kind::up, 0, 0, 0, button, after_hundredths});
+}
+
+void TestMachine::click(int row, int col, int button) {
+  mouse_down(row, col, button);
+  mouse_up(button);
+}
+
+void TestMachine::hold(int row, int col, int button, int hundredths) {
+  mouse_down(row, col, button);
+  mouse_up(button, hundredths < 1 ? 1 : hundredths);
+}
+
+void TestMachine::pause(int hundredths) {
+  add_step({Step::Kind::pause, 0, 0, 0, 0, hundredths < 1 ? 1 : hundredths});
+}
+
+bool TestMachine::script_empty() const {
+  std::lock_guard lock(mutex_);
+  return script_.empty();
+}
+
+void TestMachine::apply(const Step& step) {
+  switch (step.kind) {
+    case Step::Kind::key:
+      push_key(step.key);
+      break;
+    case Step::Kind::move:
+      mouse().move_to(step.col * 8, step.row * 8);
+      break;
+    case Step::Kind::down:
+      mouse().move_to(step.col * 8, step.row * 8);
+      mouse().press(step.button);
+      break;
+    case Step::Kind::up:
+      mouse().release(step.button);
+      break;
+    case Step::Kind::pause:
+      break;
+  }
+}
+
+// Called with the lock held by neither side; takes it itself.
+bool TestMachine::deliver_due_step(bool waiting) {
+  std::lock_guard lock(mutex_);
+  if (script_.empty()) return false;
+  const Step step = script_.front();
+  if (step.delay_hundredths > 0) {
+    const auto due = last_delivery_ + std::chrono::milliseconds(10 * step.delay_hundredths);
+    if (now_ < due) {
+      if (!waiting) return false;
+      now_ = due;  // waiting lets the time pass
+    }
+  } else if (!waiting) {
+    return false;
+  }
+  script_.pop_front();
+  apply(step);
+  last_delivery_ = now_;
+  return true;
+}
+
+void TestMachine::check_halt() {
+  std::lock_guard lock(mutex_);
+  if (halt_ && std::this_thread::get_id() == program_thread_id_) throw Halted{};
+}
+
+void TestMachine::pump_input() {
+  check_halt();
+  deliver_due_step(false);
+}
+
+void TestMachine::idle() {
+  check_halt();
+  if (deliver_due_step(true)) return;
+  {
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() != program_thread_id_) throw InputExhausted();
+    program_waiting_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return halt_ || !script_.empty(); });
+    program_waiting_ = false;
+    if (halt_) throw Halted{};
+  }
+  deliver_due_step(true);
+}
+
+void TestMachine::start(std::function<void()> program) {
+  {
+    std::lock_guard lock(mutex_);
+    program_running_ = true;
+  }
+  program_thread_ = std::thread([this, program = std::move(program)] {
+    {
+      std::lock_guard lock(mutex_);
+      program_thread_id_ = std::this_thread::get_id();
+    }
+    std::string error;
+    try {
+      program();
+    } catch (const Halted&) {
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    std::lock_guard lock(mutex_);
+    program_error_ = error;
+    program_running_ = false;
+    changed_.notify_all();
+  });
+  settle();
+}
+
+void TestMachine::settle() {
+  std::unique_lock lock(mutex_);
+  const bool settled = changed_.wait_for(lock, std::chrono::seconds(30), [this] {
+    return !program_running_ || (program_waiting_ && script_.empty());
+  });
+  if (!settled) throw std::runtime_error("the program did not come to wait:\n" + screen_dump());
+  if (!program_error_.empty()) throw std::runtime_error("the program failed: " + program_error_);
+}
+
+bool TestMachine::program_finished() const {
+  std::lock_guard lock(mutex_);
+  return !program_running_ && program_thread_.joinable();
+}
+
+std::string TestMachine::text(int row, int col, int length) const {
+  std::string result;
+  for (int i = 0; i < length; ++i) {
+    const int offset = row * screen_cols + col + i;
+    result += static_cast<char>(video().at(offset / screen_cols, offset % screen_cols).ch);
+  }
+  return result;
+}
+
+std::string TestMachine::screen_dump() const {
+  std::ostringstream out;
+  for (int row = 0; row < screen_rows; ++row) {
+    out << (row < 10 ? " " : "") << row << " ";
+    for (int col = 0; col < screen_cols; ++col) out << readable(video().at(row, col).ch);
+    out << '\n';
+  }
+  return out.str();
+}
+
+std::string TestMachine::device_output(DeviceName device) const {
+  const auto found = devices_->output.find(device);
+  return found == devices_->output.end() ? std::string() : found->second;
+}
+
+int TestMachine::device_jobs(DeviceName device) const {
+  const auto found = devices_->jobs.find(device);
+  return found == devices_->jobs.end() ? 0 : found->second;
+}
+
+void TestMachine::set_device_missing(DeviceName device, bool missing) {
+  if (missing) {
+    devices_->missing.insert(device);
+  } else {
+    devices_->missing.erase(device);
+  }
+}
+
+AdapterAnswers TestMachine::adapter() const {
+  AdapterAnswers answers;
+  if (options_.colour) {
+    answers.vga = true;
+  } else {
+    answers.mono_crtc = true;
+  }
+  return answers;
+}
+
+DosDate TestMachine::date() {
+  const std::time_t when = start_time(options_) + static_cast<std::time_t>(elapsed_centis() / 100);
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_wday};
+}
+
+DosTime TestMachine::time_of_day() {
+  const long long centis = elapsed_centis();
+  const std::time_t when = start_time(options_) + static_cast<std::time_t>(centis / 100);
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  return {parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(centis % 100)};
+}
+
+long long TestMachine::elapsed_centis() const {
+  return options_.time.hundredths + now_.count() / 10000;
+}
+
+void TestMachine::sleep(std::chrono::microseconds duration) {
+  check_halt();
+  if (duration.count() > 0) now_ += duration;
+}
+
+void TestMachine::tone(std::uint16_t timer_count, std::chrono::microseconds duration) {
+  tones_.push_back({timer_count, duration});
+  sleep(duration);
+}
+
+void TestMachine::bell(BeepKind kind) {
+  beeps_.push_back(kind);
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,141 @@
+#pragma once
+// The test machine: a screen in memory, keys and mouse events scripted by name, a virtual clock
+// in which delays and beeps pass at once but in order, drives C: and D: on temporary
+// directories, captured device output and recorded beeps.
+//
+// A scenario starts the program on its own thread with `start`; the program runs until it waits
+// for input with nothing left in the script (or ends). Then the test reads the screen, adds more
+// input and calls `settle` to let the program run on. Code run without `start` (a unit test of a
+// prompt) gets the scripted input the same way; waiting with nothing scripted throws
+// `InputExhausted` there.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace lorvane::platform {
+
+struct InputExhausted : std::runtime_error {
+  InputExhausted() : std::runtime_error("the program waits for input and the script is empty") {}
+};
+
+struct TestMachineOptions {
+  bool colour = true;
+  bool mouse = true;
+  std::string drive_letters = "CD";  // each letter gets its own temporary directory
+  DosDate date{2026, 12, 13, 0};
+  DosTime time{10, 0, 0, 0};
+};
+
+struct RecordedTone {
+  std::uint16_t timer_count;
+  std::chrono::microseconds duration;
+};
+
+class TestMachine : public Machine {
+ public:
+  explicit TestMachine(TestMachineOptions options = {});
+  ~TestMachine() override;
+
+  // Drives and files.
+  std::string drive_root(char letter) const;
+  // Writes a file below a drive root, making its directories; `relative` uses '/'.
+  void write_file(char drive, const std::string& relative, std::string_view contents);
+  std::string read_file(char drive, const std::string& relative) const;
+  bool file_exists(char drive, const std::string& relative) const;
+  std::string config_directory() override;
+  void set_config_directory(std::string directory) { config_directory_ = std::move(directory); }
+  // Sets a file's modification time from DOS date and time.
+  void set_file_stamp(char drive, const std::string& relative, DosDate date, DosTime time);
+
+  // The script. Untimed steps are delivered one at a time when the program waits; a step with a
+  // delay is delivered once that much virtual time has passed since the step before it.
+  void press(std::string_view key_name);  // "Enter", "Alt-P", "F5", "y"...
+  void press(KeyCode code);
+  void type(std::string_view text);  // every character as its key
+  void mouse_move(int row, int col);
+  void mouse_down(int row, int col, int button = 0);
+  void mouse_up(int button = 0, int after_hundredths = 0);
+  void click(int row, int col, int button = 0);
+  // Holds a button on a cell for that much virtual time, then lets go.
+  void hold(int row, int col, int button, int hundredths);
+  // Lets that much virtual time pass at this point of the script.
+  void pause(int hundredths);
+  // Puts a key straight into the keyboard buffer (type-ahead).
+  void type_ahead(KeyCode code) { push_key(code); }
+  bool script_empty() const;
+
+  // Scenarios.
+  void start(std::function<void()> program);
+  void settle();
+  bool program_finished() const;
+
+  // The screen.
+  std::string text(int row, int col, int length) const;  // code page 437 bytes
+  std::uint8_t ch(int row, int col) const { return video().at(row, col).ch; }
+  std::uint8_t attr(int row, int col) const { return video().at(row, col).attr; }
+  std::string screen_dump() const;  // the 25 rows, readable, for failure messages
+
+  // What the program did.
+  const std::vector<BeepKind>& beeps() const { return beeps_; }
+  const std::vector<RecordedTone>& tones() const { return tones_; }
+  std::string device_output(DeviceName device) const;
+  int device_jobs(DeviceName device) const;
+  void set_device_missing(DeviceName device, bool missing);
+  std::chrono::microseconds elapsed() const { return now_; }
+
+  // Machine.
+  AdapterAnswers adapter() const override;
+  DosDate date() override;
+  DosTime time_of_day() override;
+  void sleep(std::chrono::microseconds duration) override;
+  void tone(std::uint16_t timer_count, std::chrono::microseconds duration) override;
+  void bell(BeepKind kind) override;
+  void idle() override;
+
+ protected:
+  void pump_input() override;
+
+ private:
+  struct Step;
+  class CaptureDevices;
+  struct Halted {};
+
+  void add_step(Step step);
+  bool deliver_due_step(bool waiting);
+  void apply(const Step& step);
+  void check_halt();
+  // Hundredths since the start time's whole second.
+  long long elapsed_centis() const;
+
+  TestMachineOptions options_;
+  std::string temp_root_;
+  std::map<char, std::string> drive_roots_;
+  std::string config_directory_;
+  std::unique_ptr<CaptureDevices> devices_;
+  std::chrono::microseconds now_{0};
+  std::chrono::microseconds last_delivery_{0};
+  std::vector<BeepKind> beeps_;
+  std::vector<RecordedTone> tones_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Step> script_;
+  std::thread program_thread_;
+  std::thread::id program_thread_id_;
+  bool program_running_ = false;
+  bool program_waiting_ = false;
+  bool halt_ = false;
+  std::string program_error_;
+};
+
+}  // namespace lorvane::platform
