@@ -20,13 +20,14 @@ struct CharKey {
 
 // Every other printable character with the scan code of the key that types it.
 constexpr std::array<CharKey, 47> char_keys = {{
-    {'1', 0x02}, {'!', 0x02}, {'2', 0x03}, {'@', 0x03}, {'3', 0x04}, {'#', 0x04}, {'4', 0x05},
-    {'$', 0x05}, {'5', 0x06}, {'%', 0x06}, {'6', 0x07}, {'^', 0x07}, {'7', 0x08}, {'&', 0x08},
-    {'8', 0x09}, {'*', 0x09}, {'9', 0x0A}, {'(', 0x0A}, {'0', 0x0B}, {')', 0x0B}, {'-', 0x0C},
-    {'_', 0x0C}, {'=', 0x0D}, {'+', 0x0D}, {'[', 0x1A}, {'{', 0x1A}, {']', 0x1B}, {'}', 0x1B},
-    {';', 0x27}, {':', 0x27}, {'\'', 0x28}, {'"', 0x28}, {'`', 0x29}, {'~', 0x29}, {'\\', 0x2B},
-    {'|', 0x2B}, {',', 0x33}, {'<', 0x33}, {'.', 0x34}, {'>', 0x34}, {'/', 0x35}, {'?', 0x35},
-    {' ', 0x39}, {'\r', 0x1C}, {'\x1b', 0x01}, {'\t', 0x0F}, {'\b', 0x0E},
+    {'1', 0x02},  {'!', 0x02},  {'2', 0x03},    {'@', 0x03},  {'3', 0x04},  {'#', 0x04},
+    {'4', 0x05},  {'$', 0x05},  {'5', 0x06},    {'%', 0x06},  {'6', 0x07},  {'^', 0x07},
+    {'7', 0x08},  {'&', 0x08},  {'8', 0x09},    {'*', 0x09},  {'9', 0x0A},  {'(', 0x0A},
+    {'0', 0x0B},  {')', 0x0B},  {'-', 0x0C},    {'_', 0x0C},  {'=', 0x0D},  {'+', 0x0D},
+    {'[', 0x1A},  {'{', 0x1A},  {']', 0x1B},    {'}', 0x1B},  {';', 0x27},  {':', 0x27},
+    {'\'', 0x28}, {'"', 0x28},  {'`', 0x29},    {'~', 0x29},  {'\\', 0x2B}, {'|', 0x2B},
+    {',', 0x33},  {'<', 0x33},  {'.', 0x34},    {'>', 0x34},  {'/', 0x35},  {'?', 0x35},
+    {' ', 0x39},  {'\r', 0x1C}, {'\x1b', 0x01}, {'\t', 0x0F}, {'\b', 0x0E},
 }};
 
 struct NamedKey {
@@ -35,10 +36,22 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 16> named_keys = {{
-    {"Enter", key::enter}, {"Esc", key::escape}, {"Tab", key::tab}, {"Backspace", key::backspace},
-    {"Space", key::space}, {"Home", key::home}, {"Up", key::up}, {"PgUp", key::page_up},
-    {"Left", key::left}, {"Right", key::right}, {"End", key::end}, {"Down", key::down},
-    {"PgDn", key::page_down}, {"Ins", key::insert}, {"Del", key::del}, {"ShiftTab", 0x0F00},
+    {"Enter", key::enter},
+    {"Esc", key::escape},
+    {"Tab", key::tab},
+    {"Backspace", key::backspace},
+    {"Space", key::space},
+    {"Home", key::home},
+    {"Up", key::up},
+    {"PgUp", key::page_up},
+    {"Left", key::left},
+    {"Right", key::right},
+    {"End", key::end},
+    {"Down", key::down},
+    {"PgDn", key::page_down},
+    {"Ins", key::insert},
+    {"Del", key::del},
+    {"ShiftTab", 0x0F00},
 }};
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -68,7 +81,9 @@ std::optional<KeyCode> key_for_char(char ch) {
   return std::nullopt;
 }
 
-KeyCode alt_letter(char letter) { return static_cast<KeyCode>(letter_scan_code(letter) << 8); }
+KeyCode alt_letter(char letter) {
+  return static_cast<KeyCode>(letter_scan_code(letter) << 8);
+}
 
 KeyCode ctrl_letter(char letter) {
   const int upper = std::toupper(static_cast<unsigned char>(letter));

@@ -31,8 +31,12 @@ inline constexpr KeyCode insert = 0x5200;
 inline constexpr KeyCode del = 0x5300;
 }  // namespace key
 
-inline constexpr std::uint8_t key_char(KeyCode code) { return code & 0xFF; }
-inline constexpr std::uint8_t key_scan(KeyCode code) { return code >> 8; }
+inline constexpr std::uint8_t key_char(KeyCode code) {
+  return code & 0xFF;
+}
+inline constexpr std::uint8_t key_scan(KeyCode code) {
+  return code >> 8;
+}
 
 // The scan code of a letter key (either case).
 std::uint8_t letter_scan_code(char letter);

@@ -34,9 +34,9 @@ class MouseDriver {
   void show();  // 01h
   void hide();  // 02h
   bool pointer_visible() const { return installed_ && show_counter_ >= 0; }
-  MouseStatus status();                       // 03h
-  void set_position(int x, int y);            // 04h
-  PressData press_data(int button);           // 05h
+  MouseStatus status();                         // 03h
+  void set_position(int x, int y);              // 04h
+  PressData press_data(int button);             // 05h
   void set_x_limits(int minimum, int maximum);  // 07h
   void set_y_limits(int minimum, int maximum);  // 08h
   // 0Ah with a software pointer: the pointer cell shows (cell AND screen_mask) XOR pointer_mask.

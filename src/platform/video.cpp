@@ -4,7 +4,9 @@
 
 namespace lorvane::platform {
 
-Video::Video() { cells_.fill(Cell{}); }
+Video::Video() {
+  cells_.fill(Cell{});
+}
 
 void Video::set_cursor_position(int row, int col) {
   cursor_row_ = row;
@@ -32,7 +34,9 @@ void Video::scroll_up(int top, int left, int bottom, int right, int lines, std::
   }
 }
 
-Cell Video::read_at_cursor() const { return at(cursor_row_, cursor_col_); }
+Cell Video::read_at_cursor() const {
+  return at(cursor_row_, cursor_col_);
+}
 
 void Video::write_at_cursor(Cell cell, int count) {
   unsigned offset = static_cast<unsigned>(cursor_row_ * screen_cols + cursor_col_) * 2;

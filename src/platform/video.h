@@ -18,13 +18,13 @@ struct Cell {
 
 // What the adapter answers to the detection queries, in the order the program asks them.
 struct AdapterAnswers {
-  bool vga = false;             // video refresh control answered
-  bool mcga = false;            // video addressing answered
-  bool ega = false;             // EGA information answered
-  bool colour_crtc = false;     // a CRT controller answered at 3D4h
-  bool mono_crtc = false;       // a CRT controller answered at 3B4h
-  bool hercules_status = false; // the 3BAh status bit 7 ever read clear
-  std::uint8_t hercules_id = 0; // bits 4-6 of that reading
+  bool vga = false;              // video refresh control answered
+  bool mcga = false;             // video addressing answered
+  bool ega = false;              // EGA information answered
+  bool colour_crtc = false;      // a CRT controller answered at 3D4h
+  bool mono_crtc = false;        // a CRT controller answered at 3B4h
+  bool hercules_status = false;  // the 3BAh status bit 7 ever read clear
+  std::uint8_t hercules_id = 0;  // bits 4-6 of that reading
 };
 
 class Video {

@@ -10,10 +10,10 @@ TEST(Keys, NamesGiveBiosCodes) {
     const char* name;
     KeyCode code;
   } cases[] = {
-      {"Enter", 0x1C0D}, {"Esc", 0x011B}, {"Tab", 0x0F09},   {"Backspace", 0x0E08},
-      {"Space", 0x3920}, {"F1", 0x3B00},  {"F10", 0x4400},  {"PgDn", 0x5100},
-      {"Up", 0x4800},    {"Alt-P", 0x1900}, {"Alt-A", 0x1E00}, {"Ctrl-S", 0x1F13},
-      {"Ctrl-Q", 0x1011}, {"V", 0x2F56},  {"v", 0x2F76},    {"1", 0x0231},
+      {"Enter", 0x1C0D},  {"Esc", 0x011B},   {"Tab", 0x0F09},   {"Backspace", 0x0E08},
+      {"Space", 0x3920},  {"F1", 0x3B00},    {"F10", 0x4400},   {"PgDn", 0x5100},
+      {"Up", 0x4800},     {"Alt-P", 0x1900}, {"Alt-A", 0x1E00}, {"Ctrl-S", 0x1F13},
+      {"Ctrl-Q", 0x1011}, {"V", 0x2F56},     {"v", 0x2F76},     {"1", 0x0231},
       {"\\", 0x2B5C},
   };
   for (const auto& c : cases) {

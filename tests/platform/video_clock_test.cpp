@@ -8,7 +8,8 @@ namespace {
 
 TEST(Video, ScrollUpMovesRowsAndFillsBlanks) {
   Video video;
-  for (int row = 0; row < 5; ++row) video.at(row, 3) = Cell{static_cast<std::uint8_t>('A' + row), 0x1F};
+  for (int row = 0; row < 5; ++row)
+    video.at(row, 3) = Cell{static_cast<std::uint8_t>('A' + row), 0x1F};
   video.scroll_up(1, 2, 3, 4, 1, 0x70);
   EXPECT_EQ(video.at(0, 3).ch, 'A');
   EXPECT_EQ(video.at(1, 3).ch, 'C');
@@ -55,8 +56,8 @@ TEST(DosWords, StampsAreClampedToTheDosRange) {
   EXPECT_EQ(dos_stamp_from_time(0).date, pack_dos_date({1980, 1, 1, 0}));
   const DosStamp late = dos_stamp_from_time(static_cast<std::time_t>(5000000000LL));  // 2128
   EXPECT_EQ(unpack_dos_date(late.date).year, 2107);
-  const std::time_t when = time_from_dos_stamp({pack_dos_date({2026, 12, 13, 0}),
-                                                pack_dos_time({10, 30, 44, 0})});
+  const std::time_t when =
+      time_from_dos_stamp({pack_dos_date({2026, 12, 13, 0}), pack_dos_time({10, 30, 44, 0})});
   const DosStamp back = dos_stamp_from_time(when);
   EXPECT_EQ(unpack_dos_date(back.date).month, 12);
   EXPECT_EQ(unpack_dos_time(back.time).minute, 30);

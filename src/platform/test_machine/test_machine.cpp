@@ -56,8 +56,8 @@ namespace {
 
 std::string make_temp_root() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                        "/lorvane-test-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/lorvane-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary dir");
   return pattern;
 }
@@ -173,7 +173,9 @@ void TestMachine::press(std::string_view key_name) {
   press(*code);
 }
 
-void TestMachine::press(KeyCode code) { add_step({Step::Kind::key, code}); }
+void TestMachine::press(KeyCode code) {
+  add_step({Step::Kind::key, code});
+}
 
 void TestMachine::type(std::string_view text) {
   for (char ch : text) {
@@ -186,7 +188,9 @@ void TestMachine::type(std::string_view text) {
   }
 }
 
-void TestMachine::mouse_move(int row, int col) { add_step({Step::Kind::move, 0, row, col}); }
+void TestMachine::mouse_move(int row, int col) {
+  add_step({Step::Kind::move, 0, row, col});
+}
 
 void TestMachine::mouse_down(int row, int col, int button) {
   add_step({Step::Kind::down, 0, row, col, button});
@@ -367,18 +371,22 @@ AdapterAnswers TestMachine::adapter() const {
 }
 
 DosDate TestMachine::date() {
-  const std::time_t when = start_time(options_) + static_cast<std::time_t>(now_.count() / 1000000);
+  const std::time_t when = start_time(options_) + static_cast<std::time_t>(elapsed_centis() / 100);
   std::tm parts{};
   localtime_r(&when, &parts);
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_wday};
 }
 
 DosTime TestMachine::time_of_day() {
-  const long long centis = options_.time.hundredths + now_.count() / 10000;
+  const long long centis = elapsed_centis();
   const std::time_t when = start_time(options_) + static_cast<std::time_t>(centis / 100);
   std::tm parts{};
   localtime_r(&when, &parts);
   return {parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(centis % 100)};
+}
+
+long long TestMachine::elapsed_centis() const {
+  return options_.time.hundredths + now_.count() / 10000;
 }
 
 void TestMachine::sleep(std::chrono::microseconds duration) {
@@ -391,6 +399,8 @@ void TestMachine::tone(std::uint16_t timer_count, std::chrono::microseconds dura
   sleep(duration);
 }
 
-void TestMachine::bell(BeepKind kind) { beeps_.push_back(kind); }
+void TestMachine::bell(BeepKind kind) {
+  beeps_.push_back(kind);
+}
 
 }  // namespace lorvane::platform

@@ -114,6 +114,8 @@ class TestMachine : public Machine {
   bool deliver_due_step(bool waiting);
   void apply(const Step& step);
   void check_halt();
+  // Hundredths since the start time's whole second.
+  long long elapsed_centis() const;
 
   TestMachineOptions options_;
   std::string temp_root_;
