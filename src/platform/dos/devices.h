@@ -28,6 +28,7 @@ class DeviceBackend {
 };
 
 // Recognises a DOS device name in the last component of a path: "PRN", "lpt1.txt", "C:\X\NUL".
+// A path that starts with '/' is a Linux path and never a DOS device.
 bool parse_device_name(std::string_view path, DeviceName& device);
 
 }  // namespace lorvane::platform

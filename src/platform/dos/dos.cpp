@@ -1,39 +1,572 @@
 #include "platform/dos/dos.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <unordered_map>
 #include <utility>
+
+#include "platform/dos/short_names.h"
 
 namespace lorvane::platform {
 
 namespace {
+
 constexpr int max_drives = 26;
+// DOS gives a program 20 handles and keeps the first five for itself.
+constexpr DosHandle first_handle = 5;
+constexpr std::size_t handle_slots = 15;
+// A directory listing is kept for reuse only when the directory had not changed for this long
+// when it was read: a change within one tick of the file system clock leaves its time alone.
+constexpr std::time_t settled_seconds = 2;
+constexpr std::size_t max_cached_listings = 32;
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool is_dot_part(std::string_view part) {
+  return part == "." || part == "..";
+}
+
+// A name that may be given to a new file or directory.
+bool valid_new_name(std::string_view name) {
+  if (name.empty() || is_dot_part(name)) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F ||
+           std::string_view("*?\"<>|:").find(c) != std::string_view::npos;
+  });
+}
+
+// A typed path component that can name an existing entry.
+bool valid_lookup_name(std::string_view name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '*' || c == '?';
+  });
+}
+
+struct DosPath {
+  int drive = -1;  // -1: the current drive
+  bool absolute = false;
+  bool trailing_separator = false;
+  std::vector<std::string_view> parts;
+};
+
+DosPath split_dos_path(std::string_view path) {
+  DosPath result;
+  if (path.size() >= 2 && path[1] == ':') {
+    const char letter = static_cast<char>(path[0] | 0x20);
+    result.drive = letter >= 'a' && letter <= 'z' ? letter - 'a' : max_drives;
+    path.remove_prefix(2);
+  }
+  result.absolute = !path.empty() && is_separator(path.front());
+  result.trailing_separator = !path.empty() && is_separator(path.back());
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    if (end > start) result.parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
+std::string base_name(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Opens without blocking on a FIFO or a device that is not ready, then makes the descriptor
+// blocking again for the transfers.
+int open_descriptor(const std::string& path, int flags, mode_t mode = 0666) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
+class NulStream final : public DeviceStream {
+ public:
+  bool write(const std::uint8_t*, std::size_t) override { return true; }
+  bool close() override { return true; }
+};
+
 }  // namespace
+
+DosError dos_error_from_errno(int error_number) {
+  switch (error_number) {
+    case 0:
+      return dos_error::none;
+    case ENOENT:
+      return dos_error::file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos_error::path_not_found;
+    case EMFILE:
+    case ENFILE:
+      return dos_error::too_many_open_files;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTEMPTY:
+      return dos_error::access_denied;
+    case EBADF:
+      return dos_error::invalid_handle;
+    case ENOMEM:
+      return dos_error::insufficient_memory;
+    case EINVAL:
+      return dos_error::invalid_function;
+    case EXDEV:
+      return dos_error::not_same_device;
+    case EROFS:
+      return dos_error::write_protected;
+    case ENXIO:
+    case ENODEV:
+    case EAGAIN:
+      return dos_error::not_ready;
+    case EBUSY:
+    case ETXTBSY:
+      return dos_error::sharing_violation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos_error::disk_full;
+    case EEXIST:
+      return dos_error::file_exists;
+    default:
+      return dos_error::general_failure;
+  }
+}
 
 struct Dos::Impl {
   struct Drive {
     bool mapped = false;
-    std::string root;
-    std::string current;  // relative to root, '/' separated, real names; empty at the root
+    std::string root;                  // without a trailing '/'; empty for the Linux root
+    std::vector<std::string> current;  // real names below the root
   };
+
+  struct Listing {
+    std::vector<std::string> names;  // real names in byte order
+    std::vector<std::string> keys;   // the same upper-cased
+    std::vector<std::string> short_names;
+  };
+
+  struct CachedListing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    std::shared_ptr<const Listing> listing;
+  };
+
+  struct OpenFile {
+    bool used = false;
+    int fd = -1;
+    std::unique_ptr<DeviceStream> device;
+    OpenMode mode = OpenMode::read;
+    bool stamp_pending = false;
+    DosStamp stamp;
+  };
+
+  // What a DOS path names: an entry `name` in the directory `dir`, or, with `name` empty, the
+  // directory `dir` itself (the root, "." or "..", or a path ending in a separator).
+  struct Target {
+    int drive = 0;
+    std::vector<std::string> dir;
+    std::string dir_host;
+    std::string name;  // the real name when found, else as typed
+    bool found = false;
+
+    bool names_directory() const { return name.empty(); }
+    std::string host() const {
+      if (name.empty()) return dir_host;
+      return dir_host == "/" ? "/" + name : dir_host + "/" + name;
+    }
+  };
+
   std::array<Drive, max_drives> drives;
   DeviceBackend* devices = nullptr;
+  std::array<OpenFile, handle_slots> files;
+  std::unordered_map<std::string, CachedListing> listings;
+  uid_t user = 0;
+  std::vector<gid_t> groups;
+
+  std::string host_of(int drive, const std::vector<std::string>& parts) const {
+    std::string path = drives[drive].root;
+    for (const std::string& part : parts) {
+      path += '/';
+      path += part;
+    }
+    return path.empty() ? "/" : path;
+  }
+
+  bool mapped(int drive) const { return drive >= 0 && drive < max_drives && drives[drive].mapped; }
+
+  bool user_can_write(const struct stat& st) const {
+    if (user == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (st.st_uid == user) return (st.st_mode & S_IWUSR) != 0;
+    if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) {
+      return (st.st_mode & S_IWGRP) != 0;
+    }
+    return (st.st_mode & S_IWOTH) != 0;
+  }
+
+  std::uint8_t attributes_of(const struct stat& st, std::string_view name) const {
+    std::uint8_t attr = 0;
+    if (S_ISDIR(st.st_mode)) {
+      attr |= dos_attr::directory;
+    } else if (!S_ISREG(st.st_mode)) {
+      attr |= dos_attr::system;
+    } else if (!user_can_write(st)) {
+      attr |= dos_attr::read_only;
+    }
+    if (!name.empty() && name.front() == '.' && !is_dot_part(name)) attr |= dos_attr::hidden;
+    return attr;
+  }
+
+  // Attributes of an existing path, following a link; a link that leads nowhere is a system
+  // entry.
+  DosError attributes_at(const std::string& path, std::string_view name, std::uint8_t& attr,
+                         struct stat* out = nullptr) const {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) {
+      return dos_error_from_errno(errno);
+    }
+    attr = attributes_of(st, name);
+    if (out != nullptr) *out = st;
+    return dos_error::none;
+  }
+
+  void forget_listings() { listings.clear(); }
+
+  std::shared_ptr<const Listing> listing_of(const std::string& dir_host) {
+    FileDescriptor dir(::open(dir_host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(dir.get(), &st) != 0) return nullptr;
+    const auto cached = listings.find(dir_host);
+    if (cached != listings.end()) {
+      const CachedListing& entry = cached->second;
+      if (entry.device == st.st_dev && entry.inode == st.st_ino &&
+          entry.modified.tv_sec == st.st_mtim.tv_sec &&
+          entry.modified.tv_nsec == st.st_mtim.tv_nsec &&
+          entry.changed.tv_sec == st.st_ctim.tv_sec &&
+          entry.changed.tv_nsec == st.st_ctim.tv_nsec) {
+        return entry.listing;
+      }
+      listings.erase(cached);
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+
+    DIR* stream = ::fdopendir(dir.get());
+    if (stream == nullptr) return nullptr;
+    dir.release();
+    auto listing = std::make_shared<Listing>();
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(stream);
+      if (entry == nullptr) break;
+      const std::string_view name = entry->d_name;
+      if (!is_dot_part(name)) listing->names.emplace_back(name);
+    }
+    const int read_error = errno;
+    ::closedir(stream);
+    if (read_error != 0) return nullptr;
+    std::sort(listing->names.begin(), listing->names.end());
+    listing->keys.reserve(listing->names.size());
+    for (const std::string& name : listing->names) listing->keys.push_back(upper_ascii(name));
+    listing->short_names = make_short_names(listing->names);
+
+    if (now.tv_sec - st.st_mtim.tv_sec >= settled_seconds &&
+        now.tv_sec - st.st_ctim.tv_sec >= settled_seconds) {
+      if (listings.size() >= max_cached_listings) listings.clear();
+      listings[dir_host] = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, listing};
+    }
+    return listing;
+  }
+
+  // The entry a typed name means: the real name as typed, else a short name or a real name in
+  // any case. Answers the position in the listing, or -1.
+  static std::ptrdiff_t find_in_listing(const Listing& listing, std::string_view typed) {
+    const std::string key = upper_ascii(typed);
+    // "NAME." is how DOS writes a name without extension.
+    std::string_view bare = key;
+    if (bare.size() > 1 && bare.back() == '.' && bare[bare.size() - 2] != '.')
+      bare.remove_suffix(1);
+    std::ptrdiff_t by_real_name = -1;
+    for (std::size_t i = 0; i < listing.names.size(); ++i) {
+      if (listing.names[i] == typed) return static_cast<std::ptrdiff_t>(i);
+      if (listing.short_names[i] == key || listing.short_names[i] == bare) {
+        return static_cast<std::ptrdiff_t>(i);
+      }
+      if (by_real_name < 0 && listing.keys[i] == key) by_real_name = static_cast<std::ptrdiff_t>(i);
+    }
+    return by_real_name;
+  }
+
+  // Finds the real name of `typed` in a directory; false when there is none.
+  bool find_entry(const std::string& dir_host, std::string_view typed, std::string& real) {
+    if (!valid_lookup_name(typed) || is_dot_part(typed)) return false;
+    struct stat st {};
+    std::string exact = dir_host == "/" ? "/" : dir_host + "/";
+    exact += typed;
+    if (::lstat(exact.c_str(), &st) == 0) {
+      real = typed;
+      return true;
+    }
+    const auto listing = listing_of(dir_host);
+    if (listing == nullptr) return false;
+    const std::ptrdiff_t index = find_in_listing(*listing, typed);
+    if (index < 0) return false;
+    real = listing->names[static_cast<std::size_t>(index)];
+    return true;
+  }
+
+  // Walks directory parts from `parts` (real names below the drive root); ".." never climbs
+  // above the root.
+  DosError walk(int drive, std::vector<std::string>& parts,
+                const std::vector<std::string_view>& steps) {
+    for (const std::string_view step : steps) {
+      if (step == ".") continue;
+      if (step == "..") {
+        if (!parts.empty()) parts.pop_back();
+        continue;
+      }
+      std::string real;
+      if (!find_entry(host_of(drive, parts), step, real)) return dos_error::path_not_found;
+      parts.push_back(std::move(real));
+      struct stat st {};
+      if (::stat(host_of(drive, parts).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return dos_error::path_not_found;
+      }
+    }
+    return dos_error::none;
+  }
+
+  DosError resolve(std::string_view path, int current_drive, Target& target) {
+    if (path.empty()) return dos_error::path_not_found;
+    const DosPath parsed = split_dos_path(path);
+    target.drive = parsed.drive < 0 ? current_drive : parsed.drive;
+    if (!mapped(target.drive)) return dos_error::path_not_found;
+    target.dir = parsed.absolute ? std::vector<std::string>{} : drives[target.drive].current;
+    std::vector<std::string_view> steps = parsed.parts;
+    std::string_view last;
+    if (!steps.empty() && !parsed.trailing_separator && !is_dot_part(steps.back())) {
+      last = steps.back();
+      steps.pop_back();
+    }
+    if (const DosError error = walk(target.drive, target.dir, steps); error != dos_error::none) {
+      return error;
+    }
+    target.dir_host = host_of(target.drive, target.dir);
+    if (last.empty()) {
+      target.found = true;
+      return dos_error::none;
+    }
+    std::string real;
+    target.found = find_entry(target.dir_host, last, real);
+    target.name = target.found ? std::move(real) : std::string(last);
+    return dos_error::none;
+  }
+
+  // Short name of the real entry `name` in a directory, as a listing would show it.
+  std::string short_name_in(const std::string& dir_host, const std::string& name) {
+    if (const auto listing = listing_of(dir_host)) {
+      const auto found = std::lower_bound(listing->names.begin(), listing->names.end(), name);
+      if (found != listing->names.end() && *found == name) {
+        return listing->short_names[static_cast<std::size_t>(found - listing->names.begin())];
+      }
+    }
+    return make_short_names({name}).front();
+  }
+
+  OpenFile* file(DosHandle handle) {
+    if (handle < first_handle || handle >= first_handle + handle_slots) return nullptr;
+    OpenFile& entry = files[handle - first_handle];
+    return entry.used ? &entry : nullptr;
+  }
+
+  // A free handle, or none (too many open files).
+  bool free_slot(DosHandle& handle) const {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!files[i].used) {
+        handle = static_cast<DosHandle>(first_handle + i);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void install(DosHandle handle, int fd, std::unique_ptr<DeviceStream> device, OpenMode mode) {
+    OpenFile& entry = files[handle - first_handle];
+    entry = OpenFile{};
+    entry.used = true;
+    entry.fd = fd;
+    entry.device = std::move(device);
+    entry.mode = mode;
+  }
+
+  DosError open_device(DeviceName name, OpenMode mode, DosHandle handle) {
+    std::unique_ptr<DeviceStream> stream = devices->open(name);
+    if (stream == nullptr) {
+      if (name != DeviceName::nul) return dos_error::not_ready;
+      stream = std::make_unique<NulStream>();
+    }
+    install(handle, -1, std::move(stream), mode);
+    return dos_error::none;
+  }
+
+  DosError open_host(const std::string& path, int flags, OpenMode mode, DosHandle handle,
+                     mode_t create_mode = 0666) {
+    FileDescriptor fd(open_descriptor(path, flags, create_mode));
+    if (fd.get() < 0) return dos_error_from_errno(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return dos_error_from_errno(errno);
+    if (S_ISDIR(st.st_mode)) return dos_error::access_denied;
+    install(handle, fd.release(), nullptr, mode);
+    return dos_error::none;
+  }
+
+  DosError close_file(OpenFile& entry) {
+    DosError result = dos_error::none;
+    if (entry.device != nullptr) {
+      if (!entry.device->close()) result = dos_error::write_fault;
+    } else {
+      if (entry.stamp_pending) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_from_dos_stamp(entry.stamp), 0}};
+        if (::futimens(entry.fd, times) != 0) result = dos_error_from_errno(errno);
+      }
+      if (::close(entry.fd) != 0 && result == dos_error::none && errno != EINTR) {
+        result = dos_error_from_errno(errno);
+      }
+    }
+    entry = OpenFile{};
+    return result;
+  }
 };
+
+namespace {
+
+// Moves a regular file to another file system of the same drive: copy with its mode and times,
+// then remove the original. A failed copy leaves nothing behind.
+DosError move_file_across(const std::string& from, const std::string& to) {
+  FileDescriptor source(open_descriptor(from, O_RDONLY));
+  if (source.get() < 0) return dos_error_from_errno(errno);
+  struct stat st {};
+  if (::fstat(source.get(), &st) != 0) return dos_error_from_errno(errno);
+  if (!S_ISREG(st.st_mode)) return dos_error::not_same_device;
+  FileDescriptor target(open_descriptor(to, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
+  if (target.get() < 0)
+    return errno == EEXIST ? dos_error::access_denied : dos_error_from_errno(errno);
+  const auto fail = [&to](int error_number) {
+    ::unlink(to.c_str());
+    return dos_error_from_errno(error_number);
+  };
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(source.get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(errno);
+    if (got == 0) break;
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t put =
+          ::write(target.get(), buffer.data() + written, static_cast<std::size_t>(got - written));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
+      written += put;
+    }
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ::futimens(target.get(), times);
+  if (::close(target.release()) != 0) return fail(errno);
+  if (::unlink(from.c_str()) != 0) return fail(errno);
+  return dos_error::none;
+}
+
+}  // namespace
 
 Dos::Dos(std::vector<DriveMapping> drives, int current_drive, DeviceBackend& devices)
     : impl_(std::make_unique<Impl>()) {
   impl_->devices = &devices;
+  impl_->user = ::geteuid();
+  impl_->groups.push_back(::getegid());
+  const int group_count = ::getgroups(0, nullptr);
+  if (group_count > 0) {
+    std::vector<gid_t> more(static_cast<std::size_t>(group_count));
+    if (::getgroups(group_count, more.data()) == group_count) {
+      impl_->groups.insert(impl_->groups.end(), more.begin(), more.end());
+    }
+  }
   for (DriveMapping& mapping : drives) {
     const int index = (mapping.letter | 0x20) - 'a';
     if (index < 0 || index >= max_drives) continue;
     Impl::Drive& drive = impl_->drives[index];
     drive.mapped = true;
     drive.root = std::move(mapping.root);
-    drive.current = std::move(mapping.start_directory);
+    while (!drive.root.empty() && drive.root.back() == '/') drive.root.pop_back();
+    std::string_view start = mapping.start_directory;
+    // An absolute start directory is taken relative to the root it lies in.
+    if (!start.empty() && start.front() == '/' &&
+        start.substr(0, drive.root.size()) == drive.root) {
+      start.remove_prefix(drive.root.size());
+    }
+    drive.current.clear();
+    std::size_t begin = 0;
+    while (begin <= start.size()) {
+      const std::size_t end = std::min(start.find('/', begin), start.size());
+      const std::string_view part = start.substr(begin, end - begin);
+      if (part == "..") {
+        if (!drive.current.empty()) drive.current.pop_back();
+      } else if (!part.empty() && part != ".") {
+        drive.current.emplace_back(part);
+      }
+      begin = end + 1;
+    }
   }
   if (drive_mapped(current_drive)) current_drive_ = current_drive;
 }
 
-Dos::~Dos() = default;
+Dos::~Dos() {
+  for (Impl::OpenFile& entry : impl_->files) {
+    if (entry.used) impl_->close_file(entry);
+  }
+}
 
 int Dos::select_drive(int drive) {
   if (drive_mapped(drive)) current_drive_ = drive;
@@ -49,13 +582,435 @@ int Dos::logical_drive_count() const {
 }
 
 bool Dos::drive_mapped(int drive) const {
-  return drive >= 0 && drive < max_drives && impl_->drives[drive].mapped;
+  return impl_->mapped(drive);
 }
 
 std::string Dos::host_directory(int drive) const {
   if (!drive_mapped(drive)) return {};
-  const Impl::Drive& entry = impl_->drives[drive];
-  return entry.current.empty() ? entry.root : entry.root + "/" + entry.current;
+  return impl_->host_of(drive, impl_->drives[drive].current);
+}
+
+DosError Dos::get_current_directory(int drive, std::string& path) const {
+  if (!drive_mapped(drive)) return dos_error::invalid_drive;
+  path.clear();
+  std::vector<std::string> parent;
+  for (const std::string& part : impl_->drives[drive].current) {
+    if (!path.empty()) path += '\\';
+    path += impl_->short_name_in(impl_->host_of(drive, parent), part);
+    parent.push_back(part);
+  }
+  return dos_error::none;
+}
+
+DosError Dos::change_directory(std::string_view path) {
+  DeviceName device{};
+  if (path.empty() || parse_device_name(path, device)) return dos_error::path_not_found;
+  const DosPath parsed = split_dos_path(path);
+  const int drive = parsed.drive < 0 ? current_drive_ : parsed.drive;
+  if (!drive_mapped(drive)) return dos_error::path_not_found;
+  std::vector<std::string> parts =
+      parsed.absolute ? std::vector<std::string>{} : impl_->drives[drive].current;
+  if (const DosError error = impl_->walk(drive, parts, parsed.parts); error != dos_error::none) {
+    return error;
+  }
+  impl_->drives[drive].current = std::move(parts);
+  return dos_error::none;
+}
+
+DosError Dos::make_directory(std::string_view path) {
+  DeviceName device{};
+  if (parse_device_name(path, device)) return dos_error::access_denied;
+  Impl::Target target;
+  if (const DosError error = impl_->resolve(path, current_drive_, target);
+      error != dos_error::none) {
+    return error;
+  }
+  if (target.names_directory() || target.found) return dos_error::access_denied;
+  if (!valid_new_name(target.name)) return dos_error::path_not_found;
+  impl_->forget_listings();
+  if (::mkdir(target.host().c_str(), 0777) != 0) {
+    return errno == EEXIST ? dos_error::access_denied : dos_error_from_errno(errno);
+  }
+  return dos_error::none;
+}
+
+DosError Dos::remove_directory(std::string_view path) {
+  DeviceName device{};
+  if (parse_device_name(path, device)) return dos_error::path_not_found;
+  Impl::Target target;
+  if (const DosError error = impl_->resolve(path, current_drive_, target);
+      error != dos_error::none) {
+    return error;
+  }
+  if (!target.found) return dos_error::path_not_found;
+  std::vector<std::string> parts = target.dir;
+  if (!target.names_directory()) parts.push_back(target.name);
+  struct stat st {};
+  const std::string host = impl_->host_of(target.drive, parts);
+  if (::lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_error::path_not_found;
+  if (parts.empty()) return dos_error::access_denied;
+  const std::vector<std::string>& current = impl_->drives[target.drive].current;
+  if (parts == current) return dos_error::current_directory;
+  if (parts.size() < current.size() && std::equal(parts.begin(), parts.end(), current.begin())) {
+    return dos_error::access_denied;
+  }
+  impl_->forget_listings();
+  if (::rmdir(host.c_str()) != 0) {
+    return errno == EEXIST ? dos_error::access_denied : dos_error_from_errno(errno);
+  }
+  return dos_error::none;
+}
+
+DosError Dos::find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& data) {
+  data.pending.clear();
+  data.next = 0;
+  const DosPath parsed = split_dos_path(pattern);
+  const int drive = parsed.drive < 0 ? current_drive_ : parsed.drive;
+  if (!drive_mapped(drive)) return dos_error::path_not_found;
+  std::vector<std::string_view> steps = parsed.parts;
+  if (steps.empty() || parsed.trailing_separator) return dos_error::no_more_files;
+  const std::string_view name = steps.back();
+  steps.pop_back();
+  std::vector<std::string> parts =
+      parsed.absolute ? std::vector<std::string>{} : impl_->drives[drive].current;
+  if (const DosError error = impl_->walk(drive, parts, steps); error != dos_error::none) {
+    return error;
+  }
+  const std::string dir_host = impl_->host_of(drive, parts);
+  const auto listing = impl_->listing_of(dir_host);
+  if (listing == nullptr) return dos_error::path_not_found;
+  FileDescriptor dir(::open(dir_host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return dos_error::path_not_found;
+
+  const std::uint8_t hidden_bits = dos_attr::hidden | dos_attr::system | dos_attr::directory;
+  const std::string prefix = dir_host == "/" ? "/" : dir_host + "/";
+  const auto add = [&](const std::string& real, const std::string& short_name, bool dot_entry) {
+    struct stat st {};
+    if (::fstatat(dir.get(), real.c_str(), &st, 0) != 0 &&
+        ::fstatat(dir.get(), real.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return;  // gone since the listing was read
+    }
+    const std::uint8_t attr = dot_entry ? dos_attr::directory : impl_->attributes_of(st, real);
+    if ((attr & hidden_bits & ~attr_mask) != 0) return;
+    SearchEntry entry;
+    entry.short_name = short_name;
+    entry.host_path = dot_entry ? impl_->host_of(drive, parts) : prefix + real;
+    entry.attr = attr;
+    entry.stamp = dos_stamp_from_time(st.st_mtime);
+    entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    data.pending.push_back(std::move(entry));
+  };
+
+  const bool wildcards = has_wildcards(name);
+  // DOS lists "." and ".." in every directory but the root.
+  if (!parts.empty()) {
+    for (const std::string dot : {".", ".."}) {
+      if (wildcards ? match_dos_pattern(name, dot) : name == dot) add(dot, dot, true);
+    }
+  }
+  if (wildcards) {
+    for (std::size_t i = 0; i < listing->names.size(); ++i) {
+      if (match_dos_pattern(name, listing->short_names[i])) {
+        add(listing->names[i], listing->short_names[i], false);
+      }
+    }
+  } else if (!is_dot_part(name) && valid_lookup_name(name)) {
+    const std::ptrdiff_t index = Impl::find_in_listing(*listing, name);
+    if (index >= 0) {
+      const auto at = static_cast<std::size_t>(index);
+      add(listing->names[at], listing->short_names[at], false);
+    }
+  }
+  if (data.pending.empty()) return wildcards ? dos_error::no_more_files : dos_error::file_not_found;
+  return find_next(data);
+}
+
+DosError Dos::find_next(FindData& data) {
+  if (data.next >= data.pending.size()) {
+    data.pending.clear();
+    data.next = 0;
+    return dos_error::no_more_files;
+  }
+  SearchEntry& entry = data.pending[data.next++];
+  data.attr = entry.attr;
+  data.stamp = entry.stamp;
+  data.size = entry.size;
+  data.name = std::move(entry.short_name);
+  return dos_error::none;
+}
+
+DosError Dos::get_attributes(std::string_view path, std::uint8_t& attr) {
+  if (!path.empty() && path.front() == '/') {
+    return impl_->attributes_at(std::string(path), base_name(path), attr);
+  }
+  DeviceName device{};
+  if (parse_device_name(path, device)) return dos_error::file_not_found;
+  Impl::Target target;
+  if (const DosError error = impl_->resolve(path, current_drive_, target);
+      error != dos_error::none) {
+    return error;
+  }
+  if (!target.found) return dos_error::file_not_found;
+  if (target.names_directory()) {
+    // The root, "." and "..": plain directories, whatever their names on disk.
+    struct stat st {};
+    if (::stat(target.dir_host.c_str(), &st) != 0) return dos_error_from_errno(errno);
+    attr = dos_attr::directory;
+    return dos_error::none;
+  }
+  return impl_->attributes_at(target.host(), target.name, attr);
+}
+
+DosError Dos::open(std::string_view path, OpenMode mode, DosHandle& handle) {
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  const int flags = mode == OpenMode::read ? O_RDONLY : mode == OpenMode::write ? O_WRONLY : O_RDWR;
+  DosError error = dos_error::none;
+  DeviceName device{};
+  if (!path.empty() && path.front() == '/') {
+    error = impl_->open_host(std::string(path), flags, mode, slot);
+  } else if (parse_device_name(path, device)) {
+    error = impl_->open_device(device, mode, slot);
+  } else {
+    Impl::Target target;
+    error = impl_->resolve(path, current_drive_, target);
+    if (error == dos_error::none && !target.found) error = dos_error::file_not_found;
+    if (error == dos_error::none && target.names_directory()) error = dos_error::access_denied;
+    std::uint8_t attr = 0;
+    struct stat st {};
+    if (error == dos_error::none)
+      error = impl_->attributes_at(target.host(), target.name, attr, &st);
+    if (error == dos_error::none && !S_ISREG(st.st_mode)) error = dos_error::access_denied;
+    if (error == dos_error::none && mode != OpenMode::read && (attr & dos_attr::read_only) != 0) {
+      error = dos_error::access_denied;
+    }
+    if (error == dos_error::none) error = impl_->open_host(target.host(), flags, mode, slot);
+  }
+  if (error == dos_error::none) handle = slot;
+  return error;
+}
+
+DosError Dos::create(std::string_view path, std::uint8_t attr, DosHandle& handle) {
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  const mode_t create_mode = (attr & dos_attr::read_only) != 0 ? 0444 : 0666;
+  DosError error = dos_error::none;
+  DeviceName device{};
+  if (!path.empty() && path.front() == '/') {
+    error = impl_->open_host(std::string(path), O_WRONLY | O_CREAT | O_TRUNC, OpenMode::write, slot,
+                             create_mode);
+    impl_->forget_listings();
+  } else if (parse_device_name(path, device)) {
+    error = impl_->open_device(device, OpenMode::write, slot);
+  } else {
+    Impl::Target target;
+    error = impl_->resolve(path, current_drive_, target);
+    if (error == dos_error::none && target.names_directory()) error = dos_error::access_denied;
+    if (error == dos_error::none && target.found) {
+      std::uint8_t old_attr = 0;
+      struct stat st {};
+      error = impl_->attributes_at(target.host(), target.name, old_attr, &st);
+      if (error == dos_error::none &&
+          (!S_ISREG(st.st_mode) || (old_attr & dos_attr::read_only) != 0)) {
+        error = dos_error::access_denied;
+      }
+      if (error == dos_error::none) {
+        error = impl_->open_host(target.host(), O_RDWR | O_TRUNC, OpenMode::read_write, slot);
+      }
+    } else if (error == dos_error::none) {
+      if (!valid_new_name(target.name)) return dos_error::path_not_found;
+      impl_->forget_listings();
+      error = impl_->open_host(target.host(), O_RDWR | O_CREAT | O_EXCL, OpenMode::read_write, slot,
+                               create_mode);
+      if (error == dos_error::file_exists) error = dos_error::access_denied;
+    }
+  }
+  if (error == dos_error::none) handle = slot;
+  return error;
+}
+
+DosError Dos::read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done) {
+  done = 0;
+  Impl::OpenFile* entry = impl_->file(handle);
+  if (entry == nullptr) return dos_error::invalid_handle;
+  if (entry->mode == OpenMode::write) return dos_error::access_denied;
+  if (entry->device != nullptr) return dos_error::none;  // devices are written only
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  while (done < count) {
+    const ssize_t got = ::read(entry->fd, bytes + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return dos_error_from_errno(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return dos_error::none;
+}
+
+DosError Dos::write(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done) {
+  done = 0;
+  Impl::OpenFile* entry = impl_->file(handle);
+  if (entry == nullptr) return dos_error::invalid_handle;
+  if (entry->mode == OpenMode::read) return dos_error::access_denied;
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  if (entry->device != nullptr) {
+    if (count > 0 && !entry->device->write(bytes, count)) return dos_error::write_fault;
+    done = count;
+    return dos_error::none;
+  }
+  while (done < count) {
+    const ssize_t put = ::write(entry->fd, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
+    if (put < 0) return dos_error_from_errno(errno);
+    if (put == 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  return dos_error::none;
+}
+
+DosError Dos::seek(DosHandle handle, std::int64_t offset, SeekOrigin origin,
+                   std::uint64_t& position) {
+  position = 0;
+  Impl::OpenFile* entry = impl_->file(handle);
+  if (entry == nullptr) return dos_error::invalid_handle;
+  if (entry->device != nullptr) return dos_error::none;
+  const int whence = origin == SeekOrigin::start     ? SEEK_SET
+                     : origin == SeekOrigin::current ? SEEK_CUR
+                                                     : SEEK_END;
+  const off_t result = ::lseek(entry->fd, static_cast<off_t>(offset), whence);
+  if (result < 0) return errno == ESPIPE ? dos_error::none : dos_error_from_errno(errno);
+  position = static_cast<std::uint64_t>(result);
+  return dos_error::none;
+}
+
+DosError Dos::close(DosHandle handle) {
+  Impl::OpenFile* entry = impl_->file(handle);
+  if (entry == nullptr) return dos_error::invalid_handle;
+  return impl_->close_file(*entry);
+}
+
+DosError Dos::get_file_stamp(DosHandle handle, DosStamp& stamp) {
+  Impl::OpenFile* entry = impl_->file(handle);
+  if (entry == nullptr) return dos_error::invalid_handle;
+  if (entry->device != nullptr) return dos_error::invalid_function;
+  if (entry->stamp_pending) {
+    stamp = entry->stamp;
+    return dos_error::none;
+  }
+  struct stat st {};
+  if (::fstat(entry->fd, &st) != 0) return dos_error_from_errno(errno);
+  stamp = dos_stamp_from_time(st.st_mtime);
+  return dos_error::none;
+}
+
+DosError Dos::set_file_stamp(DosHandle handle, DosStamp stamp) {
+  Impl::OpenFile* entry = impl_->file(handle);
+  if (entry == nullptr) return dos_error::invalid_handle;
+  if (entry->device != nullptr) return dos_error::none;
+  entry->stamp_pending = true;
+  entry->stamp = stamp;
+  return dos_error::none;
+}
+
+std::size_t Dos::open_handle_count() const {
+  return static_cast<std::size_t>(std::count_if(impl_->files.begin(), impl_->files.end(),
+                                                [](const Impl::OpenFile& f) { return f.used; }));
+}
+
+DosError Dos::delete_file(std::string_view path) {
+  DeviceName device{};
+  if (parse_device_name(path, device)) return dos_error::access_denied;
+  Impl::Target target;
+  if (const DosError error = impl_->resolve(path, current_drive_, target);
+      error != dos_error::none) {
+    return error;
+  }
+  if (!target.found) return dos_error::file_not_found;
+  if (target.names_directory()) return dos_error::access_denied;
+  const std::string host = target.host();
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) != 0) return dos_error_from_errno(errno);
+  if (S_ISDIR(st.st_mode)) return dos_error::access_denied;
+  if (S_ISREG(st.st_mode) && !impl_->user_can_write(st)) return dos_error::access_denied;
+  impl_->forget_listings();
+  if (::unlink(host.c_str()) != 0) return dos_error_from_errno(errno);
+  return dos_error::none;
+}
+
+DosError Dos::rename(std::string_view from, std::string_view to) {
+  DeviceName device{};
+  if (parse_device_name(from, device) || parse_device_name(to, device)) {
+    return dos_error::access_denied;
+  }
+  Impl::Target source;
+  if (const DosError error = impl_->resolve(from, current_drive_, source);
+      error != dos_error::none) {
+    return error;
+  }
+  if (!source.found) return dos_error::file_not_found;
+  if (source.names_directory()) return dos_error::access_denied;
+  Impl::Target target;
+  if (const DosError error = impl_->resolve(to, current_drive_, target); error != dos_error::none) {
+    return error;
+  }
+  if (target.drive != source.drive) return dos_error::not_same_device;
+  if (target.names_directory() || target.found) return dos_error::access_denied;
+  if (!valid_new_name(target.name)) return dos_error::path_not_found;
+
+  // The current directory of the drive, or a directory above it, stays where it is.
+  std::vector<std::string> moved = source.dir;
+  moved.push_back(source.name);
+  const std::vector<std::string>& current = impl_->drives[source.drive].current;
+  if (moved.size() <= current.size() && std::equal(moved.begin(), moved.end(), current.begin())) {
+    return dos_error::access_denied;
+  }
+
+  const std::string from_host = source.host();
+  const std::string to_host = target.host();
+  impl_->forget_listings();
+  if (::renameat2(AT_FDCWD, from_host.c_str(), AT_FDCWD, to_host.c_str(), RENAME_NOREPLACE) == 0) {
+    return dos_error::none;
+  }
+  int error_number = errno;
+  if (error_number == EINVAL || error_number == ENOSYS) {
+    // A file system without no-replace renames: check by hand.
+    struct stat st {};
+    if (::lstat(to_host.c_str(), &st) == 0) return dos_error::access_denied;
+    if (::rename(from_host.c_str(), to_host.c_str()) == 0) return dos_error::none;
+    error_number = errno;
+  }
+  switch (error_number) {
+    case EEXIST:
+    case EINVAL:  // a directory into itself
+      return dos_error::access_denied;
+    case EXDEV:
+      return move_file_across(from_host, to_host);
+    default:
+      return dos_error_from_errno(error_number);
+  }
+}
+
+DosError Dos::free_space(int drive, DiskSpace& space) const {
+  if (!drive_mapped(drive)) return dos_error::invalid_drive;
+  struct statvfs info {};
+  if (::statvfs(host_directory(drive).c_str(), &info) != 0) return dos_error_from_errno(errno);
+  space.free_bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  space.total_bytes = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
+  return dos_error::none;
+}
+
+DosError Dos::host_path(std::string_view path, std::string& result) const {
+  if (!path.empty() && path.front() == '/') {
+    result = path;
+    return dos_error::none;
+  }
+  Impl::Target target;
+  if (const DosError error = impl_->resolve(path, current_drive_, target);
+      error != dos_error::none) {
+    return error;
+  }
+  result = target.host();
+  return dos_error::none;
 }
 
 }  // namespace lorvane::platform

@@ -1,0 +1,64 @@
+#pragma once
+// The program object: the machine and every piece of the program's state, one instance per run.
+// Operations of the subsystems take it (or just the records they need).
+
+#include <cstdint>
+#include <string>
+
+#include "help/info_screen.h"
+#include "platform/machine.h"
+#include "shell/config_file.h"
+#include "shell/settings_record.h"
+#include "ui/kit.h"
+
+namespace lorvane {
+
+namespace shell {
+
+// Codes a pull-down menu leaves in menu_bar_request when the user walks the menu bar.
+namespace menu_code {
+inline constexpr std::uint8_t none = 0;
+inline constexpr std::uint8_t view = 1;
+inline constexpr std::uint8_t print = 2;
+inline constexpr std::uint8_t file = 3;
+inline constexpr std::uint8_t file_from_drive = 4;  // File from the X Drive menu, X Drive from File
+inline constexpr std::uint8_t drive = 5;
+inline constexpr std::uint8_t dir = 6;
+inline constexpr std::uint8_t set = 7;
+inline constexpr std::uint8_t help = 8;
+inline constexpr std::uint8_t quit = 9;
+inline constexpr std::uint8_t view_now = 10;
+}  // namespace menu_code
+
+struct ShellState {
+  std::uint8_t start_drive = 2;
+  std::string start_directory;  // as DOS gives it: no drive, no leading backslash
+  std::uint16_t saved_keyboard_flags = 0;
+  platform::DosVersion dos_version;
+  bool rescan_request = false;
+  bool refresh_request = false;
+  bool print_range_request = false;
+  std::uint8_t menu_bar_request = menu_code::none;
+  std::uint8_t quit_answer = 0;
+  std::uint8_t menu_attr = 0x1F;  // attr_mark as taken at the last rebuild
+  // Where the pointer goes back to before each command wait.
+  std::uint16_t restore_mouse_x = 104;
+  std::uint16_t restore_mouse_y = 40;
+};
+
+}  // namespace shell
+
+struct Program {
+  explicit Program(platform::Machine& machine_in) : machine(machine_in) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  platform::Machine& machine;
+  SettingsRecord settings = SettingsRecord::defaults();
+  ui::Kit kit{machine, settings};
+  shell::ShellState shell;
+  shell::ConfigFile config;
+  help::InfoState info;
+};
+
+}  // namespace lorvane
