@@ -8,7 +8,9 @@ namespace lorvane::print {
 
 namespace {
 
-bool valid_month(const DateFields& date) { return date.month >= 1 && date.month <= 12; }
+bool valid_month(const DateFields& date) {
+  return date.month >= 1 && date.month <= 12;
+}
 
 void append_number(std::string& text, std::uint16_t value, int digits, bool keep_zeros) {
   char positions[5];
@@ -80,9 +82,8 @@ void emit_number(OutputBuffer& out, std::uint16_t value, int digits, bool keep_z
 void emit_text(OutputBuffer& out, const SettingsRecord& settings, std::string_view text) {
   for (const char ch : text) {
     const auto byte = static_cast<std::uint8_t>(ch);
-    out.emit_byte(settings.box_mode == 1
-                      ? printer::translate_box_char(settings.user_box_chars, byte)
-                      : byte);
+    out.emit_byte(
+        settings.box_mode == 1 ? printer::translate_box_char(settings.user_box_chars, byte) : byte);
   }
 }
 

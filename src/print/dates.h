@@ -35,9 +35,9 @@ struct DateTimeFields {
 };
 
 // Month names, entry 0 empty; every name is four characters.
-inline constexpr std::string_view month_names[13] = {
-    "", "Jan.", "Feb.", "Mar.", "Apr.", "May ", "June", "July", "Aug.", "Sep.", "Oct.", "Nov.",
-    "Dec."};
+inline constexpr std::string_view month_names[13] = {"",     "Jan.", "Feb.", "Mar.", "Apr.",
+                                                     "May ", "June", "July", "Aug.", "Sep.",
+                                                     "Oct.", "Nov.", "Dec."};
 
 void read_today(platform::Machine& machine, DateTimeFields& fields);
 void read_clock(platform::Machine& machine, TimeFields& fields);

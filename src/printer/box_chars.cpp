@@ -33,7 +33,9 @@ constexpr std::array<std::int8_t, 256> slots = make_slots();
 
 }  // namespace
 
-int box_slot(std::uint8_t byte) { return slots[byte]; }
+int box_slot(std::uint8_t byte) {
+  return slots[byte];
+}
 
 std::uint8_t translate_box_char(const std::array<std::uint8_t, 12>& user_box_chars,
                                 std::uint8_t byte) {

@@ -80,12 +80,11 @@ constexpr std::array<PrinterEntry, 19> entries{{
     {'E', " E. Panasonic KX-P1124", "", kx1124_init, dc2_esc_x0, esc_x1, si, false},
     {'F', " F. Tandy DMP 130A     Tandy mode", "", empty, tandy_pica, tandy_nlq, tandy_compress,
      false},
-    {'G', " G. Tandy DMP 130A     IBM mode", "", empty, tandy_ibm_pica, diconix_nlq, esc_si,
-     false},
+    {'G', " G. Tandy DMP 130A     IBM mode", "", empty, tandy_ibm_pica, diconix_nlq, esc_si, false},
     {'H', " H. Toshiba 321", "", empty, toshiba_pica, toshiba_nlq, toshiba_compress, false},
     {'I', " I. Citizen MSP 20/40/50", "", kx1091_init, citizen_pica, esc_x1, si, false},
-    {'J', " J. Laser printers , HP IIP,  Epson Action Laser,  HP 500c ", "", laser_init,
-     laser_pica, laser_nlq, laser_compress, true},
+    {'J', " J. Laser printers , HP IIP,  Epson Action Laser,  HP 500c ", "", laser_init, laser_pica,
+     laser_nlq, laser_compress, true},
 }};
 
 template <std::size_t Size>
@@ -96,7 +95,9 @@ void copy_code(CodeField<Size>& field, Code code) {
 
 }  // namespace
 
-std::span<const PrinterEntry> printer_list() { return entries; }
+std::span<const PrinterEntry> printer_list() {
+  return entries;
+}
 
 const PrinterEntry* find_printer(std::uint8_t key) {
   for (const PrinterEntry& entry : entries) {
