@@ -182,7 +182,8 @@ void Formatter::start_block() {
 
   if (state_.file_start) {
     state_.file_start = false;
-    if (!state_.skipping && (settings_.line_numbers == 1 || state_.work_left != 0)) new_line();
+    // Also while skipping, so that the skipped pages count their lines as a full print does.
+    if (settings_.line_numbers == 1 || state_.work_left != 0) new_line();
   }
   if (state_.pending_skip != 0) {
     const std::uint32_t budget = state_.pending_skip;
