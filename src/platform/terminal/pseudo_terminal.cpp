@@ -1,0 +1,57 @@
+#include "platform/terminal/pseudo_terminal.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace lorvane::platform {
+
+PseudoTerminal::PseudoTerminal(int rows, int cols) {
+  user_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (user_fd_ < 0) return;
+  if (grantpt(user_fd_) != 0 || unlockpt(user_fd_) != 0) return;
+  const char* name = ptsname(user_fd_);
+  if (name == nullptr) return;
+  terminal_fd_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ::fcntl(user_fd_, F_SETFL, O_NONBLOCK);
+  resize(rows, cols);
+}
+
+PseudoTerminal::~PseudoTerminal() {
+  if (terminal_fd_ >= 0) ::close(terminal_fd_);
+  if (user_fd_ >= 0) ::close(user_fd_);
+}
+
+void PseudoTerminal::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(user_fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string PseudoTerminal::take_output() {
+  std::string output;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(user_fd_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(got));
+  }
+  return output;
+}
+
+void PseudoTerminal::resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ::ioctl(user_fd_, TIOCSWINSZ, &size);
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,31 @@
+#pragma once
+// A pseudo-terminal pair, so that tests and benchmarks can run the terminal machine without a
+// terminal: the machine gets the terminal end, the test plays the user at the other end.
+
+#include <string>
+#include <string_view>
+
+namespace lorvane::platform {
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal(int rows, int cols);
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool valid() const { return terminal_fd_ >= 0; }
+  int terminal_fd() const { return terminal_fd_; }
+  // Bytes as the user's terminal would send them.
+  void type(std::string_view bytes);
+  // Everything written to the terminal since the last call.
+  std::string take_output();
+  // Sets the window size that the terminal end reports.
+  void resize(int rows, int cols);
+
+ private:
+  int user_fd_ = -1;
+  int terminal_fd_ = -1;
+};
+
+}  // namespace lorvane::platform

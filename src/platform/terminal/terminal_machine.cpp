@@ -1,0 +1,433 @@
+#include "platform/terminal/terminal_machine.h"
+
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/terminal/config_directory.h"
+
+namespace lorvane::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How often a key test may look at the terminal, how long an Esc waits for the rest of a
+// sequence, how long at least between frames drawn while the program is busy, and how long an
+// idle wait sleeps at most.
+constexpr auto look_interval = milliseconds(2);
+constexpr auto escape_timeout = milliseconds(30);
+constexpr auto frame_interval = milliseconds(16);
+constexpr int idle_wait_ms = 10;
+
+// The monotonic clock at the resolution of the scheduler tick: cheap enough for every key test.
+Clock::time_point coarse_now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
+
+// What the signal handlers need. Handlers can reach nothing but statics, and a process has one
+// terminal to put back, so this one lives here.
+struct SignalState {
+  volatile std::sig_atomic_t active = 0;  // the terminal is ours and must be put back
+  int fd = -1;
+  termios shell_modes{};
+  std::array<char, 512> leave{};
+  std::size_t leave_length = 0;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t suspend_requested = 0;
+  volatile std::sig_atomic_t continued = 0;
+  bool installed = false;
+  bool at_exit_registered = false;
+};
+SignalState signal_state;
+
+constexpr std::array<int, 9> ending_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+                                               SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 3> notice_signals = {SIGTSTP, SIGCONT, SIGWINCH};
+std::array<struct sigaction, NSIG> previous_actions{};
+
+// Async-signal-safe: write() and tcsetattr() only.
+void put_terminal_back() {
+  if (!signal_state.active) return;
+  signal_state.active = 0;
+  std::size_t done = 0;
+  while (done < signal_state.leave_length) {
+    const ssize_t written = ::write(signal_state.fd, signal_state.leave.data() + done,
+                                    signal_state.leave_length - done);
+    if (written <= 0 && errno != EINTR) break;
+    if (written > 0) done += static_cast<std::size_t>(written);
+  }
+  tcsetattr(signal_state.fd, TCSANOW, &signal_state.shell_modes);
+}
+
+void on_ending_signal(int number, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  put_terminal_back();
+  sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
+  const bool fault =
+      (number == SIGSEGV || number == SIGBUS || number == SIGFPE || number == SIGILL) &&
+      info != nullptr && info->si_code > 0;
+  // A fault happens again when the handler returns, now reaching the previous handler; any
+  // other signal is raised again to end the process as it would have without us.
+  if (!fault) raise(number);
+  errno = saved_errno;
+}
+
+void on_notice_signal(int number) {
+  if (number == SIGTSTP) signal_state.suspend_requested = 1;
+  if (number == SIGCONT) signal_state.continued = 1;
+  if (number == SIGWINCH) signal_state.resized = 1;
+}
+
+void install_signal_handlers() {
+  if (signal_state.installed) return;
+  signal_state.installed = true;
+  for (int number : ending_signals) {
+    struct sigaction action {};
+    action.sa_sigaction = on_ending_signal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    struct sigaction& previous = previous_actions[static_cast<std::size_t>(number)];
+    sigaction(number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;  // whoever started us wants it ignored
+    sigaction(number, &action, nullptr);
+  }
+  for (int number : notice_signals) {
+    struct sigaction action {};
+    action.sa_handler = on_notice_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    struct sigaction& previous = previous_actions[static_cast<std::size_t>(number)];
+    sigaction(number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
+  if (!signal_state.at_exit_registered) {
+    signal_state.at_exit_registered = true;
+    std::atexit(put_terminal_back);
+  }
+}
+
+void remove_signal_handlers() {
+  if (!signal_state.installed) return;
+  signal_state.installed = false;
+  for (int number : ending_signals)
+    sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
+  for (int number : notice_signals)
+    sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
+}
+
+std::string program_directory() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : executable.parent_path().string();
+}
+
+std::string home_directory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+    return entry->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+struct TerminalMachine::Modes {
+  termios shell{};
+  termios raw{};
+};
+
+struct TerminalMachine::Setup {
+  TerminalOptions options;
+  std::unique_ptr<TerminalScreen> screen;
+  std::unique_ptr<Modes> modes;
+};
+
+std::unique_ptr<TerminalMachine> TerminalMachine::open(TerminalOptions options,
+                                                       std::string& error) {
+  if (!isatty(options.input_fd) || !isatty(options.output_fd)) {
+    error = "Lorvane runs in a terminal; its input and output are not one.";
+    return nullptr;
+  }
+  if (options.devices == nullptr) {
+    error = "no device backend";
+    return nullptr;
+  }
+  if (options.term.empty()) {
+    const char* term = std::getenv("TERM");
+    options.term = term != nullptr ? term : "";
+  }
+  if (options.term.empty() || options.term == "dumb") {
+    error = "TERM does not name a terminal type that can show a full screen.";
+    return nullptr;
+  }
+  // The character set of the terminal is the user's, as the locale says.
+  std::setlocale(LC_CTYPE, "");
+  auto modes = std::make_unique<Modes>();
+  if (tcgetattr(options.input_fd, &modes->shell) != 0) {
+    error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return nullptr;
+  }
+  // Installed before ncurses starts, so that it leaves these signals to us.
+  if (options.handle_signals) install_signal_handlers();
+  std::unique_ptr<TerminalScreen> screen =
+      TerminalScreen::open(options.output_fd, options.term, options.mouse, error);
+  if (screen == nullptr) {
+    if (options.handle_signals) remove_signal_handlers();
+    return nullptr;
+  }
+  // Raw: every key arrives as typed, Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q included; reads never
+  // wait. Output processing stays as the shell had it, as ncurses expects.
+  modes->raw = modes->shell;
+  modes->raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                               ICRNL | IXON | IXOFF);
+  modes->raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes->raw.c_cflag |= CS8;
+  modes->raw.c_cc[VMIN] = 0;
+  modes->raw.c_cc[VTIME] = 0;
+  Setup setup{std::move(options), std::move(screen), std::move(modes)};
+  std::unique_ptr<TerminalMachine> machine(new TerminalMachine(std::move(setup)));
+  machine->resume();
+  return machine;
+}
+
+TerminalMachine::TerminalMachine(Setup&& setup)
+    : Machine(setup.screen->mouse_reporting()),
+      options_(std::move(setup.options)),
+      screen_(std::move(setup.screen)),
+      devices_(std::move(options_.devices)),
+      decoder_(screen_->utf8()),
+      modes_(std::move(setup.modes)),
+      colour_(screen_->depth() != ColourDepth::monochrome) {
+  bios().equipment_word = colour_ ? 0x0020 : 0x0030;
+  bios().crt_base_port = colour_ ? 0x3D4 : 0x3B4;
+  std::string directory = options_.working_directory;
+  if (directory.empty()) {
+    std::error_code error;
+    directory = std::filesystem::current_path(error).string();
+  }
+  // Drive C: is the root; its current directory is the start directory, below the root.
+  while (!directory.empty() && directory.front() == '/') directory.erase(0, 1);
+  std::vector<DriveMapping> drives{{'C', "/", directory}};
+  set_dos(std::make_unique<Dos>(std::move(drives), 2, *devices_));
+}
+
+TerminalMachine::~TerminalMachine() {
+  screen_->close();
+  tcsetattr(options_.input_fd, TCSANOW, &modes_->shell);
+  if (options_.handle_signals) {
+    signal_state.active = 0;
+    remove_signal_handlers();
+  }
+}
+
+void TerminalMachine::resume() {
+  tcsetattr(options_.input_fd, TCSANOW, &modes_->raw);
+  if (options_.handle_signals) {
+    signal_state.fd = options_.output_fd;
+    signal_state.shell_modes = modes_->shell;
+    const std::string& leave = screen_->leave_sequence();
+    signal_state.leave_length = std::min(leave.size(), signal_state.leave.size());
+    std::memcpy(signal_state.leave.data(), leave.data(), signal_state.leave_length);
+    signal_state.active = 1;
+  }
+  screen_->resume();
+  render();
+}
+
+void TerminalMachine::suspend() {
+  screen_->send(screen_->leave_sequence());
+  tcsetattr(options_.input_fd, TCSANOW, &modes_->shell);
+  signal_state.active = 0;
+  // Stop as the default action of SIGTSTP would, then take the terminal again.
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  signal_state.continued = 0;
+  resume();
+}
+
+void TerminalMachine::handle_signals() {
+  if (!options_.handle_signals) return;
+  if (signal_state.suspend_requested) {
+    signal_state.suspend_requested = 0;
+    suspend();
+  }
+  if (signal_state.continued) {
+    // Stopped by someone else: the shell may have changed the modes and the screen.
+    signal_state.continued = 0;
+    resume();
+  }
+  if (signal_state.resized) {
+    signal_state.resized = 0;
+    screen_->update_size();
+    render();
+  }
+}
+
+void TerminalMachine::pump_input() {
+  const Clock::time_point now = coarse_now();
+  if (now - last_look_ < look_interval) return;
+  look_at_terminal(now);
+}
+
+void TerminalMachine::look_at_terminal(Clock::time_point now) {
+  last_look_ = now;
+  handle_signals();
+  read_input(now);
+  if (now - last_frame_ >= frame_interval) render();
+}
+
+void TerminalMachine::read_input(Clock::time_point now) {
+  while (!input_closed_) {
+    pollfd ready{options_.input_fd, POLLIN, 0};
+    const int count = ::poll(&ready, 1, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    if ((ready.revents & POLLIN) == 0) {
+      input_closed_ = true;  // hung up: nothing will come any more
+      break;
+    }
+    char buffer[4096];
+    const ssize_t got = ::read(options_.input_fd, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      input_closed_ = true;
+      break;
+    }
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), events_);
+    last_input_ = now;
+  }
+  if (decoder_.waiting() && now - last_input_ >= escape_timeout) decoder_.expire(events_);
+  if (events_.empty()) return;
+  apply(events_);
+  events_.clear();
+}
+
+void TerminalMachine::apply(const std::vector<InputEvent>& events) {
+  for (const InputEvent& event : events) {
+    if (event.kind == InputKind::key) {
+      push_key(event.key);
+      continue;
+    }
+    if (!mouse().installed()) continue;
+    const bool on_screen = event.row < screen_rows && event.col < screen_cols;
+    // A click beside the 80 x 25 screen of a larger terminal is no click on its edge.
+    if (event.kind == InputKind::press && !on_screen) continue;
+    mouse().move_to(std::min(event.col, screen_cols - 1) * 8,
+                    std::min(event.row, screen_rows - 1) * 8);
+    if (event.kind == InputKind::press) mouse().press(event.button);
+    if (event.kind == InputKind::release) mouse().release(event.button);
+  }
+}
+
+void TerminalMachine::render() {
+  PointerOverlay pointer;
+  if (mouse().pointer_visible()) {
+    pointer.visible = true;
+    pointer.row = mouse().pointer_row();
+    pointer.col = mouse().pointer_col();
+    pointer.screen_mask = mouse().screen_mask();
+    pointer.pointer_mask = mouse().pointer_mask();
+  }
+  screen_->render(video(), pointer);
+  last_frame_ = coarse_now();
+}
+
+void TerminalMachine::present() {
+  render();
+}
+
+void TerminalMachine::idle() {
+  render();
+  int wait_ms = idle_wait_ms;
+  if (decoder_.waiting()) {
+    const auto left =
+        std::chrono::ceil<milliseconds>(escape_timeout - (coarse_now() - last_input_));
+    wait_ms = std::clamp(static_cast<int>(left.count()), 1, idle_wait_ms);
+  }
+  pollfd ready{options_.input_fd, POLLIN, 0};
+  ::poll(&ready, input_closed_ ? 0 : 1, wait_ms);
+  look_at_terminal(coarse_now());
+}
+
+void TerminalMachine::sleep(std::chrono::microseconds duration) {
+  render();
+  const Clock::time_point deadline = Clock::now() + duration;
+  for (;;) {
+    const Clock::duration left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) break;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    timespec wait{static_cast<time_t>(seconds.count()),
+                  static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    if (nanosleep(&wait, nullptr) != 0) handle_signals();
+  }
+}
+
+void TerminalMachine::tone(std::uint16_t, std::chrono::microseconds duration) {
+  // A terminal has no speaker to tune; the tone keeps its time.
+  sleep(duration);
+}
+
+void TerminalMachine::bell(BeepKind) {
+  screen_->bell();
+}
+
+AdapterAnswers TerminalMachine::adapter() const {
+  AdapterAnswers answers;
+  if (colour_) {
+    answers.vga = true;
+    answers.colour_crtc = true;
+  } else {
+    answers.mono_crtc = true;  // and no Hercules status bit: a plain MDA
+  }
+  return answers;
+}
+
+DosDate TerminalMachine::date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DosDate{std::clamp(local.tm_year + 1900, 1980, 2107), local.tm_mon + 1, local.tm_mday,
+                 local.tm_wday};
+}
+
+DosTime TerminalMachine::time_of_day() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return DosTime{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                 static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+std::string TerminalMachine::config_directory() {
+  if (config_directory_.empty()) {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    config_directory_ =
+        choose_config_directory(program_directory(), xdg != nullptr ? xdg : "", home_directory());
+  }
+  return config_directory_;
+}
+
+}  // namespace lorvane::platform

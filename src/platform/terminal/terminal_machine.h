@@ -1,0 +1,82 @@
+#pragma once
+// The terminal machine: the program's PC on a real terminal. Video memory is drawn through
+// ncursesw, keys and mouse reports are read raw from the terminal, the clock is the local clock,
+// DOS runs on the real file system with drive C: as the root directory.
+//
+// The terminal is put back as it was on every way out: when the machine is destroyed, at exit(),
+// on SIGTERM, SIGHUP, SIGINT and SIGQUIT, on a crash that can be caught (the signal is raised
+// again afterwards), and around a suspend (SIGTSTP, then SIGCONT redraws).
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/terminal_screen.h"
+
+namespace lorvane::platform {
+
+struct TerminalOptions {
+  int input_fd = 0;
+  int output_fd = 1;
+  std::string term;  // terminal type; empty takes $TERM
+  bool mouse = true;
+  // Install the signal handlers that put the terminal back (one machine per process).
+  bool handle_signals = true;
+  std::unique_ptr<DeviceBackend> devices;  // the printers and ports behind DOS device names
+  std::string working_directory;           // drive C:'s start directory; empty: the process's
+};
+
+class TerminalMachine final : public Machine {
+ public:
+  // Takes over the terminal; null with `error` set when it cannot (no terminal, unknown type).
+  static std::unique_ptr<TerminalMachine> open(TerminalOptions options, std::string& error);
+  ~TerminalMachine() override;
+
+  AdapterAnswers adapter() const override;
+  DosDate date() override;
+  DosTime time_of_day() override;
+  void sleep(std::chrono::microseconds duration) override;
+  void tone(std::uint16_t timer_count, std::chrono::microseconds duration) override;
+  void bell(BeepKind kind) override;
+  void idle() override;
+  void present() override;
+  std::string config_directory() override;
+
+  // What went to the terminal so far.
+  OutputCounters output_counters() const { return screen_->counters(); }
+
+ protected:
+  void pump_input() override;
+
+ private:
+  struct Setup;
+  explicit TerminalMachine(Setup&& setup);
+
+  // Reads what the terminal sent, acts on signals, and renders when a frame is due.
+  void look_at_terminal(std::chrono::steady_clock::time_point now);
+  void read_input(std::chrono::steady_clock::time_point now);
+  void apply(const std::vector<InputEvent>& events);
+  void handle_signals();
+  void suspend();
+  void resume();
+  void render();
+
+  TerminalOptions options_;
+  std::unique_ptr<TerminalScreen> screen_;
+  std::unique_ptr<DeviceBackend> devices_;
+  InputDecoder decoder_;
+  std::vector<InputEvent> events_;
+  struct Modes;
+  std::unique_ptr<Modes> modes_;  // the terminal's modes as the shell had them and as we set them
+  bool colour_;
+  bool input_closed_ = false;
+  std::string config_directory_;
+  std::chrono::steady_clock::time_point last_look_{};
+  std::chrono::steady_clock::time_point last_input_{};
+  std::chrono::steady_clock::time_point last_frame_{};
+};
+
+}  // namespace lorvane::platform
