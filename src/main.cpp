@@ -1,5 +1,6 @@
 // Lorvane: prints plain text files well from a Linux terminal.
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include "shell/run.h"
 
 int main() {
+  // The terminal's character set comes from the locale.
+  std::setlocale(LC_ALL, "");
   lorvane::platform::TerminalOptions options;
   options.devices = lorvane::platform::make_cups_device_backend();
   std::string error;
