@@ -11,10 +11,6 @@ namespace lorvane::shell {
 
 namespace {
 
-// A file longer than the record is read to the record's end; one beyond this size cannot be a
-// configuration file and is taken as missing.
-constexpr std::size_t largest_config_file = 64 * 1024;
-
 constexpr int path_row = 14;
 constexpr int path_col = 9;
 constexpr std::size_t path_cells = 64;  // columns 9 to 72, inside the frame
@@ -34,7 +30,7 @@ void apply_config_bytes(SettingsRecord& settings, std::span<const std::uint8_t> 
 }
 
 bool load_settings(const ConfigFile& config, SettingsRecord& settings) {
-  const auto bytes = platform::read_host_file(config.config_path, largest_config_file);
+  const auto bytes = platform::read_host_file(config.config_path, settings_record_size);
   if (!bytes) return false;
   apply_config_bytes(settings, *bytes);
   return true;
