@@ -4,6 +4,8 @@
 
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
+#include "print/dates.h"
+#include "print/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -21,21 +23,6 @@ constexpr KeyCode key_f4 = 0x3E00;
 constexpr KeyCode key_f5 = 0x3F00;
 constexpr KeyCode key_f8 = 0x4200;
 constexpr KeyCode key_f9 = 0x4300;
-
-// TEMP until the number output lands on main.
-void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros) {
-  static constexpr std::uint16_t powers[] = {10000, 1000, 100, 10, 1};
-  bool started = keep_zeros;
-  unsigned offset = ui::cell_offset(kit.screen);
-  for (int i = 5 - digits; i < 5; ++i) {
-    const int digit = value / powers[i];
-    value = static_cast<std::uint16_t>(value % powers[i]);
-    started = started || digit != 0;
-    offset = ui::put_cell(kit, started ? static_cast<std::uint8_t>('0' + digit) : ' ', offset);
-    ++kit.screen.cursor_col;
-  }
-  ui::set_cursor(kit);
-}
 
 void put_cell_at(Program& p, int row, int col, std::uint8_t ch, std::uint8_t attr) {
   p.machine.video().at(row, col) = {ch, attr};
@@ -128,7 +115,7 @@ void show_copies(Program& p) {
   clear_area(p, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p, 0, 9);
-  put_number(p.kit, p.file_list.copies_table[p.file_list.copies_index], 5, false);
+  print::put_number(p.kit, p.file_list.copies_table[p.file_list.copies_index], 5, false);
 }
 
 void draw_margins(Program& p) {
@@ -138,9 +125,9 @@ void draw_margins(Program& p) {
   const std::uint16_t right = compressed ? settings.compress_right_margin : settings.right_margin;
   p.kit.screen.text_attr = compressed ? settings.attr_highlight : settings.attr_normal;
   move_cursor(p, 3, 3);
-  put_number(p.kit, left > 99 ? 99 : left, 2, false);
+  print::put_number(p.kit, left > 99 ? 99 : left, 2, false);
   move_cursor(p, 3, 9);
-  put_number(p.kit, right, 5, false);
+  print::put_number(p.kit, right, 5, false);
 }
 
 std::string menu_bar_text() {
@@ -171,8 +158,8 @@ std::string menu_bar_text() {
 void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) {
   ui::Kit& kit = p.kit;
   if (exact_fits) {
-    put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
-    put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+    print::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
+    print::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
     return;
   }
   std::uint64_t limit = 1;
@@ -185,8 +172,8 @@ void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) 
     unit = next;
   }
   if (value >= limit) value = limit - 1;
-  put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
-  put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+  print::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
+  print::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
   ui::put_text(kit, std::string(1, unit));
 }
 
@@ -637,11 +624,11 @@ void show_entry_info(Program& p) {
   move_cursor(p, 1, 28);
   put_size(p, size, 5, size <= 655'359'999);
   move_cursor(p, 1, 41);
-  // TEMP: date and time text until the screen formatters land.
-  const platform::DosDate date = platform::unpack_dos_date(stamp.date);
-  const platform::DosTime time = platform::unpack_dos_time(stamp.time);
-  (void)date;
-  (void)time;
+  print::DateTimeFields fields;
+  print::read_file_date(fields, stamp);
+  print::read_file_time(fields);
+  print::show_date(p.kit, fields.date);
+  print::show_time(p.kit, fields.time);
   ui::mouse_show(p.kit);
 }
 
