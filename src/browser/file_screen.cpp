@@ -483,9 +483,7 @@ std::uint8_t file_screen(Program& p) {
     KeyCode key = 0;
     for (;;) {
       if (kit.mouse.mouse_present != 0) {
-        ui::mouse_poll(kit);
-        state.mouse_x = kit.mouse.mouse_x;
-        state.mouse_y = kit.mouse.mouse_y;
+        ui::mouse_poll(kit);  // the main loop puts the pointer back where it was polled last
         const int row = (kit.mouse.mouse_y + 7) / 8;
         const int col = (kit.mouse.mouse_x + 7) / 8;
         const bool left = kit.mouse.left_down == 1;
