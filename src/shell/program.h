@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "help/colour_setup.h"
+#include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
 #include "shell/config_file.h"
@@ -59,6 +61,8 @@ struct Program {
   shell::ShellState shell;
   shell::ConfigFile config;
   help::InfoState info;
+  help::HelpState help_screens;
+  help::ColourState colours;
 };
 
 }  // namespace lorvane
