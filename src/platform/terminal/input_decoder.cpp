@@ -336,6 +336,7 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
   if (second == 'O') {
     Parameters parameters;
     const std::size_t at = read_parameters(input, 2, parameters);
+    if (at >= max_sequence) return at;
     if (at >= input.size()) return incomplete();
     const char last = input[at];
     const Modifier modifier = modifier_from_parameter(parameters.get(0, 1));
