@@ -5,6 +5,7 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "help/help_screens.h"
 #include "shell/program.h"
 #include "shell/quit_prompt.h"
 #include "ui/keyboard.h"
@@ -68,6 +69,9 @@ Next run_menu(Program& program, Menu menu) {
     case Menu::drive:
       browser::drive_menu(program);
       return program.drives.drive_chosen ? Next::rebuild : Next::follow_request;
+    case Menu::help:
+      help::help_menu(program);
+      return Next::follow_request;
     case Menu::dir:
       browser::read_screen_name(program);
       browser::dir_menu(program);
