@@ -10,6 +10,7 @@
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "viewer/viewer_state.h"
 
 namespace lorvane {
 
@@ -59,6 +60,7 @@ struct Program {
   shell::ShellState shell;
   shell::ConfigFile config;
   help::InfoState info;
+  viewer::ViewerState viewer;
 };
 
 }  // namespace lorvane
