@@ -190,8 +190,8 @@ int prev_byte(Program& p) {
     }
     // read_pos left the window: load it with the byte before read_pos in the upper half.
     const std::uint64_t half = (v.read_pos - 1) - (v.read_pos - 1) % half_size;
+    v.window_moved = true;
     load_window(p, half >= half_size ? half - half_size : 0);
-    clear_text_area(p);
     if (v.read_pos > v.window_offset + v.valid_end) v.read_pos = v.window_offset + v.valid_end;
   }
 }
