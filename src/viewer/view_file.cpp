@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "browser/file_list.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -302,6 +303,11 @@ void view_file(Program& p, std::string_view name) {
   ui::mouse_limits_list(kit);
   ui::cell_to_pixel(kit);
   ui::mouse_move_to(kit);
+}
+
+void view_file(Program& p) {
+  browser::read_screen_name(p);
+  view_file(p, browser::current_name_text(p.file_list));
 }
 
 }  // namespace lorvane::viewer

@@ -2,6 +2,9 @@
 #include <fstream>
 #include <functional>
 
+#include "browser/drive_dir.h"
+#include "browser/file_list.h"
+#include "browser/file_screen.h"
 #include "viewer/viewer_fixture.h"
 
 namespace lorvane::viewer {
@@ -65,6 +68,32 @@ TEST(ViewerLeaving, EveryWayOutPutsTheScreenCursorAndPointerBack) {
     EXPECT_EQ(rig.p.kit.mouse.y_min, 24) << "the file screen's pointer limits";
     EXPECT_EQ(rig.machine.dos().open_handle_count(), 0u);
   }
+}
+
+TEST_F(ViewerTest, ViewsTheEntryUnderTheListCursorAndLeavesTheListAsItWas) {
+  machine.write_file('C', "ALPHA.TXT", "alpha\n");
+  machine.write_file('C', "BETA.TXT", "beta\n");
+  browser::get_current_drive(p);
+  ASSERT_TRUE(browser::scan_directory(p));
+  browser::sort_list(p, browser::SortRun::files);
+  browser::show_first_page(p);
+  browser::draw_menu_and_status(p);
+  int beta_row = -1;
+  for (int row = browser::slot_top_row; row <= browser::slot_bottom_row; ++row)
+    if (machine.text(row, browser::first_slot_col, 8) == "BETA.TXT") beta_row = row;
+  ASSERT_GE(beta_row, 0) << machine.screen_dump();
+  p.kit.screen.cursor_row = static_cast<std::uint8_t>(beta_row);
+  p.kit.screen.cursor_col = browser::first_slot_col;
+  browser::draw_cursor_bar(p, p.settings.attr_cursor);
+  const platform::Video list = machine.video();
+
+  machine.start([this] { view_file(p); });
+  EXPECT_EQ(row_text(0), "beta");
+  EXPECT_EQ(machine.text(24, 1, 9), "BETA.TXT ");
+  leave();
+  EXPECT_EQ(browser::current_name_text(p.file_list), "BETA.TXT");
+  EXPECT_EQ(machine.video().cells(), list.cells());
+  EXPECT_EQ(p.kit.screen.cursor_row, beta_row);
 }
 
 TEST_F(ViewerTest, KeyBarShowsTheLabelsAndTheName) {
