@@ -15,6 +15,7 @@
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "viewer/viewer_state.h"
 
 namespace lorvane {
 
@@ -69,6 +70,7 @@ struct Program {
   browser::DriveState drives;
   help::HelpState help_screens;
   help::ColourState colours;
+  viewer::ViewerState viewer;
 };
 
 }  // namespace lorvane
