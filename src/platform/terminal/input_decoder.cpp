@@ -12,7 +12,6 @@ namespace {
 
 // Longer than any sequence a terminal sends: past this a sequence is dropped as broken.
 constexpr std::size_t max_sequence = 48;
-constexpr char escape = '\x1B';
 
 enum class Modifier : std::uint8_t { none, shift, alt, ctrl };
 
