@@ -30,7 +30,7 @@ using std::chrono::milliseconds;
 constexpr auto look_interval = milliseconds(2);
 constexpr auto escape_timeout = milliseconds(30);
 constexpr auto frame_interval = milliseconds(16);
-constexpr int idle_wait_ms = 10;
+constexpr int idle_wait_ms = 25;
 
 // The monotonic clock at the resolution of the scheduler tick: cheap enough for every key test.
 Clock::time_point coarse_now() {
@@ -161,7 +161,7 @@ struct TerminalMachine::Setup {
 std::unique_ptr<TerminalMachine> TerminalMachine::open(TerminalOptions options,
                                                        std::string& error) {
   if (!isatty(options.input_fd) || !isatty(options.output_fd)) {
-    error = "Lorvane runs in a terminal; its input and output are not one.";
+    error = "Lorvane needs a terminal for its input and output.";
     return nullptr;
   }
   if (options.devices == nullptr) {
