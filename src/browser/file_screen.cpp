@@ -4,6 +4,9 @@
 
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
+#include "help/colour_setup.h"
+#include "help/help_screens.h"
+#include "help/info_screen.h"
 #include "print/dates.h"
 #include "print/screen_numbers.h"
 #include "shell/program.h"
@@ -305,7 +308,8 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
       next_sort_mode(p);
       p.shell.rescan_request = true;
       return finish(ch);
-    case 0x01:  // Ctrl-A: help on the Ctrl keys
+    case 0x01:  // Ctrl-A
+      help::show_key_screen(p, help::KeyScreen::ctrl_keys);
       state.skip_bar_once = true;
       return finish(ch);
     case 0x00:
@@ -325,7 +329,8 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     if (!state.info_on) clear_area(p, 1, 1, 1, 78, settings.attr_normal);
     return {};
   }
-  if (key == platform::alt_letter('A')) {  // help on the Alt keys
+  if (key == platform::alt_letter('A')) {
+    help::show_key_screen(p, help::KeyScreen::alt_keys);
     state.skip_bar_once = true;
     return {};
   }
@@ -345,8 +350,17 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     ui::beep(p.kit, ui::beep_warning);
     return finish(0);
   }
-  if (key == platform::key::f10) {  // help on the mouse
+  if (key == platform::key::f10) {
+    help::show_key_screen(p, help::KeyScreen::mouse_keys);
     state.skip_bar_once = true;
+    return finish(0);
+  }
+  if (key == key_f9) {
+    help::show_info(p);
+    return finish(0);
+  }
+  if (key == platform::alt_letter('C')) {
+    help::colour_setup(p);
     return finish(0);
   }
   if (key == key_f2) {  // print options and margins
@@ -355,8 +369,6 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
   }
   if (key == key_f4 ||                     // install a printer
       key == key_f5 ||                     // make a directory
-      key == key_f9 ||                     // information screen
-      key == platform::alt_letter('C') ||  // colours
       key == platform::alt_letter('P') ||  // page preview
       key == platform::alt_letter('R')) {  // rename
     return finish(0);
