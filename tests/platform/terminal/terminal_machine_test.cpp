@@ -143,6 +143,17 @@ TEST_F(TerminalMachineTest, ClicksReachTheDriverInCellUnits) {
   EXPECT_EQ(mouse.status().buttons, 0);
 }
 
+TEST_F(TerminalMachineTest, APressAndReleaseReadTogetherAreSeenAsAClick) {
+  TerminalMachine& machine = start();
+  MouseDriver& mouse = machine.mouse();
+  mouse.reset();
+  pty_->type("\x1b[<0;11;6M\x1b[<0;11;6mx");
+  ASSERT_TRUE(wait_until([&] { return mouse.status().buttons != 0; }))
+      << "the button is seen down before it goes up";
+  EXPECT_TRUE(wait_until([&] { return mouse.status().buttons == 0; }));
+  EXPECT_EQ(next_key(), KeyCode{0x2D78}) << "what followed the release still arrives";
+}
+
 TEST_F(TerminalMachineTest, AdapterFollowsTheTerminalsColours) {
   {
     TerminalMachine& machine = start("tmux-256color");
