@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "browser/drive_dir.h"
+#include "browser/file_list.h"
+#include "browser/file_screen.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
 #include "shell/config_file.h"
@@ -59,6 +62,9 @@ struct Program {
   shell::ShellState shell;
   shell::ConfigFile config;
   help::InfoState info;
+  browser::FileList file_list;
+  browser::FileScreenState file_screen_state;
+  browser::DriveState drives;
 };
 
 }  // namespace lorvane
