@@ -8,6 +8,7 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "fileops/file_ops.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
 #include "shell/config_file.h"
@@ -65,6 +66,7 @@ struct Program {
   browser::FileList file_list;
   browser::FileScreenState file_screen_state;
   browser::DriveState drives;
+  fileops::FileOpsState file_ops;
 };
 
 }  // namespace lorvane

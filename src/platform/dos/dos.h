@@ -63,6 +63,9 @@ struct DriveMapping {
   char letter = 'C';
   std::string root;
   std::string start_directory;
+  // Bytes the drive's files may hold together, so that a full disk can be had on purpose;
+  // 0 = only what the file system has.
+  std::uint64_t byte_limit = 0;
 };
 
 struct SearchEntry {
@@ -145,8 +148,12 @@ class Dos {
   std::size_t open_handle_count() const;
 
   DosError delete_file(std::string_view path);
+  // Whether two paths name the same file or directory (same device and inode, links followed),
+  // whatever the form of the paths; an error when either does not exist.
+  DosError same_file(std::string_view a, std::string_view b, bool& same);
   // Renames or moves a file or directory within one drive.
   DosError rename(std::string_view from, std::string_view to);
+  // Within a drive's byte limit, what the limit leaves.
   DosError free_space(int drive, DiskSpace& space) const;
 
   // The Linux path a DOS path names (the file need not exist, its directory must).
