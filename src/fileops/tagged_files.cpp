@@ -1,6 +1,5 @@
 // Copy, move and delete of the tagged files of the page.
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -280,8 +279,9 @@ class TaggedCopy {
     }
     ops_.ran_out_of_space = false;
     for (;;) {
-      std::size_t got = 0;
-      if (dos_.read(source.get(), buffer_.data(), buffer_.size(), got) != dos_error::none) {
+      const platform::TransferResult moved =
+          dos_.transfer(source.get(), copy.get(), copy_chunk_bytes);
+      if (moved.read_error != dos_error::none) {
         // The source is kept whole; a copy that is not the whole file is not left behind.
         copy.close();
         source.close();
@@ -289,14 +289,12 @@ class TaggedCopy {
         show_read_error(p_);
         return Next::finish;
       }
-      if (got == 0) break;
-      std::size_t put = 0;
-      if (const DosError error = dos_.write(copy.get(), buffer_.data(), got, put);
-          error != dos_error::none) {
-        show_write_error(p_, error);
+      if (moved.read == 0) break;
+      if (moved.write_error != dos_error::none) {
+        show_write_error(p_, moved.write_error);
         return Next::finish;
       }
-      if (put < got) {
+      if (moved.written < moved.read) {
         ops_.ran_out_of_space = true;
         copy.close();
         source.close();
@@ -304,7 +302,7 @@ class TaggedCopy {
         show_no_room(p_);
         return Next::next_file;
       }
-      if (got < buffer_.size()) break;
+      if (moved.read < copy_chunk_bytes) break;
     }
     if (p_.settings.new_copy_date != 1) dos_.set_file_stamp(copy.get(), stamp);
     // A move gives up its source only when the copy has reached the disk whole.
@@ -338,7 +336,6 @@ class TaggedCopy {
   Dos& dos_;
   FileOpsState& ops_;
   std::string destination_;  // ends in a backslash; each file's name goes behind it
-  std::array<std::uint8_t, copy_chunk_bytes> buffer_{};
 };
 
 // The destination as typed, made into a directory path: a backslash at its end, the drive
@@ -361,7 +358,8 @@ std::string fix_up_destination(FileOpsState& ops, std::string text, int current_
 
 // The current directory with a backslash on either side ("\" at the root).
 std::string current_dir_path(Program& p) {
-  std::string path = "\\" + browser::get_current_dir(p);
+  std::string path(1, '\\');
+  path += browser::get_current_dir(p);
   if (path.back() != '\\') path += '\\';
   return path;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/test_machine/test_machine.h"
 
@@ -95,6 +96,59 @@ TEST_F(DosServicesTest, SameFileFollowsDotsLinksAndOtherDrives) {
   EXPECT_EQ(dos().same_file("A.TXT", "NONE.TXT", same), dos_error::file_not_found);
   EXPECT_FALSE(same);
   EXPECT_EQ(dos().same_file("\\NOWHERE\\A.TXT", "A.TXT", same), dos_error::path_not_found);
+}
+
+TEST_F(DosServicesTest, TransferTellsReadFromWriteAndStopsShortOnAFullDisk) {
+  machine.write_file('C', "SRC.BIN", std::string(25000, 's'));
+  const auto open = [&](std::string_view path, OpenMode mode) {
+    DosHandle handle = 0;
+    EXPECT_EQ(dos().open(path, mode, handle), dos_error::none) << path;
+    return handle;
+  };
+  const auto create = [&](std::string_view path) {
+    DosHandle handle = 0;
+    EXPECT_EQ(dos().create(path, 0, handle), dos_error::none) << path;
+    return handle;
+  };
+  struct Case {
+    const char* target;  // created, or a Linux path opened for writing
+    std::vector<std::size_t> read;
+    std::vector<std::size_t> written;
+  };
+  // Chunks of 10,000 bytes: C: copies inside the system, D: (with its limit) through a buffer.
+  const Case cases[] = {
+      {"C:\\OUT.BIN", {10000, 10000, 5000, 0}, {10000, 10000, 5000, 0}},
+      {"D:\\OUT.BIN", {10000, 10000, 5000, 0}, {1000, 0, 0, 0}},
+      {"/dev/full", {10000, 10000, 5000, 0}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const DosHandle from = open("C:\\SRC.BIN", OpenMode::read);
+    const DosHandle to = c.target[0] == '/' ? open(c.target, OpenMode::write) : create(c.target);
+    for (std::size_t i = 0; i < c.read.size(); ++i) {
+      const TransferResult moved = dos().transfer(from, to, 10000);
+      EXPECT_EQ(moved.read_error, dos_error::none) << c.target;
+      EXPECT_EQ(moved.write_error, dos_error::none) << c.target;
+      EXPECT_EQ(moved.read, c.read[i]) << c.target << " chunk " << i;
+      EXPECT_EQ(moved.written, c.written[i]) << c.target << " chunk " << i;
+      if (moved.written < moved.read) break;  // as a copy does when the disk is full
+    }
+    dos().close(from);
+    dos().close(to);
+  }
+  EXPECT_EQ(machine.read_file('C', "OUT.BIN"), std::string(25000, 's'));
+
+  // Reading /proc/self/mem from its start fails; a handle opened for reading takes no writes.
+  fs::create_symlink("/proc/self/mem", fs::path(machine.drive_root('C')) / "MEM.BIN");
+  const DosHandle mem = open("MEM.BIN", OpenMode::read);
+  const DosHandle out = create("C:\\OUT2.BIN");
+  EXPECT_NE(dos().transfer(mem, out, 10000).read_error, dos_error::none);
+  const TransferResult wrong_way = dos().transfer(out, mem, 10000);
+  EXPECT_EQ(wrong_way.write_error, dos_error::access_denied);
+  EXPECT_EQ(wrong_way.read, 0u);
+  EXPECT_EQ(dos().transfer(99, out, 10000).read_error, dos_error::invalid_handle);
+  dos().close(mem);
+  dos().close(out);
+  EXPECT_EQ(dos().open_handle_count(), 0u);
 }
 
 }  // namespace

@@ -203,7 +203,8 @@ struct Dos::Impl {
     OpenMode mode = OpenMode::read;
     bool stamp_pending = false;
     DosStamp stamp;
-    int drive = -1;  // the drive of a file opened by a DOS path
+    int drive = -1;               // the drive of a file opened by a DOS path
+    bool no_direct_copy = false;  // the system cannot copy into it by itself
   };
 
   // What a DOS path names: an entry `name` in the directory `dir`, or, with `name` empty, the
@@ -914,6 +915,50 @@ DosError Dos::write(DosHandle handle, const void* buffer, std::size_t count, std
     done += static_cast<std::size_t>(put);
   }
   return dos_error::none;
+}
+
+TransferResult Dos::transfer(DosHandle from, DosHandle to, std::size_t count) {
+  TransferResult result;
+  Impl::OpenFile* source = impl_->file(from);
+  Impl::OpenFile* target = impl_->file(to);
+  if (source == nullptr || source->mode == OpenMode::write) {
+    result.read_error = source == nullptr ? dos_error::invalid_handle : dos_error::access_denied;
+    return result;
+  }
+  if (target == nullptr || target->mode == OpenMode::read) {
+    result.write_error = target == nullptr ? dos_error::invalid_handle : dos_error::access_denied;
+    return result;
+  }
+  std::uint64_t room = 0;
+  if (source->device == nullptr && target->device == nullptr && !target->no_direct_copy &&
+      !(target->drive >= 0 && impl_->room_left(target->drive, room))) {
+    while (result.read < count) {
+      const ssize_t moved =
+          ::copy_file_range(source->fd, nullptr, target->fd, nullptr, count - result.read, 0);
+      if (moved < 0 && errno == EINTR) continue;
+      if (moved == 0) return result;  // the end of the source
+      if (moved < 0) {
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+          target->no_direct_copy = true;
+        }
+        break;
+      }
+      result.read += static_cast<std::size_t>(moved);
+      result.written += static_cast<std::size_t>(moved);
+    }
+    if (result.read == count) return result;
+  }
+  // The rest through a buffer: a failed read is told from a failed write, and a full disk gives
+  // a short count.
+  std::vector<std::uint8_t> buffer(count - result.read);
+  std::size_t got = 0;
+  result.read_error = read(from, buffer.data(), buffer.size(), got);
+  result.read += got;
+  if (result.read_error != dos_error::none || got == 0) return result;
+  std::size_t put = 0;
+  result.write_error = write(to, buffer.data(), got, put);
+  result.written += put;
+  return result;
 }
 
 DosError Dos::seek(DosHandle handle, std::int64_t offset, SeekOrigin origin,

@@ -94,6 +94,14 @@ struct DiskSpace {
 
 using DosHandle = std::uint16_t;
 
+// What `Dos::transfer` did: the answers of a read and of a write of the bytes read.
+struct TransferResult {
+  DosError read_error = dos_error::none;
+  DosError write_error = dos_error::none;
+  std::size_t read = 0;     // bytes taken from the source
+  std::size_t written = 0;  // of those, the bytes the target took (fewer on a full disk)
+};
+
 enum class OpenMode : std::uint8_t { read = 0, write = 1, read_write = 2 };
 enum class SeekOrigin : std::uint8_t { start = 0, current = 1, end = 2 };
 
@@ -140,6 +148,9 @@ class Dos {
   DosError read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
   // A full disk answers with fewer bytes written and no error, as DOS does.
   DosError write(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done);
+  // A read of up to `count` bytes from one handle and a write of them to another in one call,
+  // done inside the system where it can be so that the bytes need not pass through the caller.
+  TransferResult transfer(DosHandle from, DosHandle to, std::size_t count);
   DosError seek(DosHandle handle, std::int64_t offset, SeekOrigin origin, std::uint64_t& position);
   DosError close(DosHandle handle);
   DosError get_file_stamp(DosHandle handle, DosStamp& stamp);
