@@ -178,7 +178,7 @@ void drive_menu(Program& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   DriveState& drives = p.drives;
-  p.shell.menu_bar_request = 5;
+  p.shell.menu_bar_request = shell::menu_code::drive;
   drives.drive_chosen = false;
   ui::CursorKeeper keep_cursor(kit);
 
@@ -221,9 +221,9 @@ void drive_menu(Program& p) {
         // next does not take it for its own click.
         ui::mouse_wait_release(kit);
         if (col <= 32) {
-          p.shell.menu_bar_request = 4;
+          p.shell.menu_bar_request = shell::menu_code::file_from_drive;
         } else if (col >= 55) {
-          p.shell.menu_bar_request = 6;
+          p.shell.menu_bar_request = shell::menu_code::dir;
         } else {
           choose(list.bar_index);
         }
@@ -244,10 +244,10 @@ void drive_menu(Program& p) {
     } else if (key == platform::key::up) {
       bar_up(p, list);
     } else if (key == platform::key::left) {
-      p.shell.menu_bar_request = 4;
+      p.shell.menu_bar_request = shell::menu_code::file_from_drive;
       open = false;
     } else if (key == platform::key::right) {
-      p.shell.menu_bar_request = 6;
+      p.shell.menu_bar_request = shell::menu_code::dir;
       open = false;
     } else if (ch >= 'A' && ch <= 'Z') {
       choose(ch - 'A');
@@ -264,7 +264,7 @@ void drive_menu(Program& p) {
 void dir_menu(Program& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
-  p.shell.menu_bar_request = 6;
+  p.shell.menu_bar_request = shell::menu_code::dir;
   p.drives.path_entered = false;
   p.drives.list_cursor = {s.cursor_row, s.cursor_col};
   ui::CursorKeeper keep_cursor(kit);
@@ -305,11 +305,11 @@ void dir_menu(Program& p) {
       const int col = pointer_col(kit);
       const int row = pointer_row(kit);
       if (col <= 45) {
-        p.shell.menu_bar_request = 5;
+        p.shell.menu_bar_request = shell::menu_code::drive;
         break;
       }
       if (col >= 70) {
-        p.shell.menu_bar_request = 7;
+        p.shell.menu_bar_request = shell::menu_code::set;
         break;
       }
       if ((row == 6 || row == 8) && row != bar_row) move_bar(row);
@@ -329,10 +329,10 @@ void dir_menu(Program& p) {
     if (key == platform::key::down || key == platform::key::up) {
       move_bar(bar_row == 6 ? 8 : 6);
     } else if (key == platform::key::left) {
-      p.shell.menu_bar_request = 5;
+      p.shell.menu_bar_request = shell::menu_code::drive;
       break;
     } else if (key == platform::key::right) {
-      p.shell.menu_bar_request = 7;
+      p.shell.menu_bar_request = shell::menu_code::set;
       break;
     }
   }

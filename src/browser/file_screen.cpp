@@ -122,6 +122,7 @@ void flip_bar_blink(Program& p) {
 }
 
 void draw_title(Program& p) {
+  ui::CursorKeeper keep(p.kit);
   ui::put_text_at(p.kit, 0, 1, " LORVANE V6.6 ", p.settings.attr_mark);
 }
 
@@ -496,7 +497,7 @@ std::uint8_t file_screen(Program& p) {
     bool key_pressed = false;
     bool from_mouse = false;
     KeyCode key = 0;
-    while (!key_pressed) {
+    for (;;) {
       if (kit.mouse.mouse_present != 0) {
         ui::mouse_poll(kit);
         state.mouse_x = kit.mouse.mouse_x;
@@ -534,14 +535,17 @@ std::uint8_t file_screen(Program& p) {
           }
           break;
         }
+        if (kit.mouse.buttons_down != 0) {
+          // A button held where it means nothing: wait for it to change.
+          p.machine.idle();
+          continue;
+        }
       }
       key = ui::wait_key(kit);
       if (kit.keys.key_waiting) {
         ui::mouse_hide(kit);
         key_pressed = true;
-      } else {
-        // A button held where it means nothing: wait for it to change.
-        p.machine.idle();
+        break;
       }
     }
     if (key_pressed) action = act_on_key(p, key, from_mouse);

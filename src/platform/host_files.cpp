@@ -38,8 +38,7 @@ std::optional<std::vector<std::uint8_t>> read_host_file(const std::string& path,
   std::optional<std::vector<std::uint8_t>> result;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    // One byte more than allowed tells a file that is too long, even one that grew meanwhile.
-    std::vector<std::uint8_t> bytes(max_bytes + 1);
+    std::vector<std::uint8_t> bytes(max_bytes);
     std::size_t done = 0;
     bool failed = false;
     while (done < bytes.size()) {
@@ -49,7 +48,7 @@ std::optional<std::vector<std::uint8_t>> read_host_file(const std::string& path,
       if (got <= 0) break;
       done += static_cast<std::size_t>(got);
     }
-    if (!failed && done <= max_bytes) {
+    if (!failed) {
       bytes.resize(done);
       result = std::move(bytes);
     }

@@ -11,7 +11,7 @@
 
 namespace lorvane::platform {
 
-// The bytes of a regular file; nothing when it cannot be read or holds more than `max_bytes`.
+// The leading bytes of a regular file, at most `max_bytes`; nothing when it cannot be read.
 std::optional<std::vector<std::uint8_t>> read_host_file(const std::string& path,
                                                         std::size_t max_bytes);
 

@@ -9,11 +9,14 @@
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
 #include "fileops/file_ops.h"
+#include "help/colour_setup.h"
+#include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "viewer/viewer_state.h"
 
 namespace lorvane {
 
@@ -67,6 +70,9 @@ struct Program {
   browser::FileScreenState file_screen_state;
   browser::DriveState drives;
   fileops::FileOpsState file_ops;
+  help::HelpState help_screens;
+  help::ColourState colours;
+  viewer::ViewerState viewer;
 };
 
 }  // namespace lorvane

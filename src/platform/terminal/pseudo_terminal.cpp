@@ -54,4 +54,10 @@ void PseudoTerminal::resize(int rows, int cols) {
   ::ioctl(user_fd_, TIOCSWINSZ, &size);
 }
 
+bool PseudoTerminal::line_editing() const {
+  termios modes{};
+  if (tcgetattr(terminal_fd_, &modes) != 0) return false;
+  return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+
 }  // namespace lorvane::platform

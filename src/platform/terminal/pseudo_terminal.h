@@ -22,6 +22,8 @@ class PseudoTerminal {
   std::string take_output();
   // Sets the window size that the terminal end reports.
   void resize(int rows, int cols);
+  // The terminal echoes and edits lines, as a shell leaves it.
+  bool line_editing() const;
 
  private:
   int user_fd_ = -1;

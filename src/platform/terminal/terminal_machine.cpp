@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -177,8 +176,6 @@ std::unique_ptr<TerminalMachine> TerminalMachine::open(TerminalOptions options,
     error = "TERM does not name a terminal type that can show a full screen.";
     return nullptr;
   }
-  // The character set of the terminal is the user's, as the locale says.
-  std::setlocale(LC_CTYPE, "");
   auto modes = std::make_unique<Modes>();
   if (tcgetattr(options.input_fd, &modes->shell) != 0) {
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);

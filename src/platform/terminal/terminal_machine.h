@@ -32,6 +32,7 @@ struct TerminalOptions {
 class TerminalMachine final : public Machine {
  public:
   // Takes over the terminal; null with `error` set when it cannot (no terminal, unknown type).
+  // The character set is the one the current locale (LC_CTYPE) names.
   static std::unique_ptr<TerminalMachine> open(TerminalOptions options, std::string& error);
   ~TerminalMachine() override;
 

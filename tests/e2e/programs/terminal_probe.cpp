@@ -2,6 +2,7 @@
 // the code of each key it reads and the cell of each mouse click on the bottom row, and ends on
 // q (or aborts on !, to show the terminal is put back after a crash).
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,7 @@ void status(Video& video, const std::string& text) {
 }  // namespace
 
 int main() {
+  std::setlocale(LC_CTYPE, "");
   TerminalOptions options;
   options.devices = std::make_unique<NoDevices>();
   std::string error;

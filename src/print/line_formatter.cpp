@@ -1,0 +1,683 @@
+#include "print/line_formatter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "print/dates.h"
+#include "print/screen_numbers.h"
+#include "printer/box_chars.h"
+#include "printer/code_string.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace lorvane::print {
+
+namespace {
+
+constexpr std::uint8_t tab = 0x09;
+constexpr std::uint8_t line_feed = 0x0A;
+constexpr std::uint8_t form_feed = 0x0C;
+constexpr std::uint8_t carriage_return = 0x0D;
+constexpr std::uint8_t skip_byte = 0xFF;  // never printed; also marks blanks already dropped
+
+// Between two looks at the buffer's level one step appends at most a block's worth of plain
+// characters or one line end (whose margin is written in pieces); beyond the high-water mark the
+// finished part of the buffer is written out. What stays (the current line's characters of this
+// block, nine per input byte at most) is always far below it.
+constexpr std::size_t step_reserve = block_size + 1024;
+constexpr std::size_t high_water = OutputBuffer::capacity - step_reserve;
+constexpr std::size_t margin_piece = 1024;
+static_assert(9 * block_size + margin_piece < high_water);
+
+constexpr std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
+
+bool is_blank(std::uint8_t byte) {
+  return byte == ' ' || byte == tab;
+}
+
+// Puts the window rectangle and the colour back when a prompt closes.
+class WindowKeeper {
+ public:
+  explicit WindowKeeper(ui::Kit& kit)
+      : screen_(kit.screen),
+        top_(screen_.win_top),
+        left_(screen_.win_left),
+        bottom_(screen_.win_bottom),
+        right_(screen_.win_right),
+        attr_(screen_.text_attr) {}
+  ~WindowKeeper() {
+    ui::set_window(screen_, top_, left_, bottom_, right_);
+    screen_.text_attr = attr_;
+  }
+  WindowKeeper(const WindowKeeper&) = delete;
+  WindowKeeper& operator=(const WindowKeeper&) = delete;
+
+ private:
+  ui::ScreenState& screen_;
+  std::uint8_t top_, left_, bottom_, right_, attr_;
+};
+
+// A run of output characters of the current line that came from the input: either as many
+// bytes from `src` on, or (a tab) `count` spaces from the one byte at `src`.
+struct Segment {
+  std::uint16_t src;
+  std::uint16_t count;
+  bool tab;
+};
+
+class Formatter {
+ public:
+  Formatter(FormatContext& context, std::span<std::uint8_t> block)
+      : kit_(context.kit),
+        settings_(context.kit.settings),
+        state_(context.state),
+        job_(context.job),
+        out_(context.out),
+        in_(block.data()),
+        length_(block.size()) {}
+
+  void run();
+
+ private:
+  void start_block();
+  void step();
+  void place_run();
+  bool line_end(std::size_t src);
+  bool mode_rule();
+  void join_line(std::size_t src);
+  void place(std::uint8_t byte, std::size_t src, bool from_tab);
+  void append_chars(std::size_t src, std::size_t count, bool from_tab);
+  void expand_tab(std::size_t src);
+  void wrap_line(std::uint8_t byte, std::size_t src, bool from_tab);
+  bool find_cut(std::size_t& kept, std::size_t& resume) const;
+  void keep_line_chars(std::size_t kept);
+  void end_wrapped_line();
+  void new_line();
+  void page_break(bool with_code);
+  void show_page_number();
+  void trim_trailing_blanks();
+  void skip_leading_blanks();
+  void skip_blanks(std::uint32_t budget);
+  void emit_line_number();
+  void poll_keyboard();
+
+  std::size_t line_chars() const { return out_.size() - line_out_start_; }
+  bool discarding() const {
+    return state_.skipping || state_.preview || state_.abort_state == abort_code::at_sheet_pause ||
+           stopped_ || job_.output == nullptr;
+  }
+  void spill();
+  void finish_block();
+  bool write_out(const std::uint8_t* bytes, std::size_t count);
+  bool write_bulk(const std::uint8_t* bytes, std::size_t count);
+  bool write_sheets(const std::uint8_t* bytes, std::size_t count);
+  bool sheet_pause();
+
+  ui::Kit& kit_;
+  const SettingsRecord& settings_;
+  FormatState& state_;
+  JobState& job_;
+  OutputBuffer& out_;
+  std::uint8_t* in_;
+  std::size_t length_;
+  std::size_t pos_ = 0;  // next input byte to examine
+
+  // Settings as they stand for this block.
+  std::uint16_t width_ = 0;  // work_right - work_left, as the 16-bit margins give it
+  bool wrap_on_ = false;
+  std::uint8_t mode_ = 0;
+  std::array<bool, 256> special_{};  // bytes that need the step of their own
+  printer::ByteTable translation_{};
+  bool translate_ = false;
+
+  // The current line's characters of this block: where they start in the buffer, how many
+  // characters the line had before this block, and where each came from.
+  std::size_t line_out_start_ = 0;
+  std::uint32_t line_base_ = 0;
+  std::array<Segment, block_size + 1> segments_;
+  std::size_t segment_count_ = 0;
+
+  bool key_seen_ = false;  // a key was waiting at the last poll
+  bool stopped_ = false;   // Esc at a write error or a sheet pause: the block ends unwritten
+};
+
+void Formatter::run() {
+  start_block();
+  while (pos_ < length_) {
+    if (state_.range_done) break;
+    if (out_.size() > high_water) spill();
+    if (stopped_) break;
+    if (!special_[in_[pos_]] && !key_seen_) {
+      place_run();
+    } else {
+      step();
+    }
+    if (stopped_ || state_.abort_state != abort_code::go_on) break;
+  }
+  finish_block();
+}
+
+void Formatter::start_block() {
+  const bool compress = settings_.compress_on != 0;
+  state_.work_left = compress ? settings_.compress_left_margin : settings_.left_margin;
+  std::uint16_t right = compress ? settings_.compress_right_margin : settings_.right_margin;
+  if (settings_.line_numbers == 1) right = static_cast<std::uint16_t>(right - 6);
+  state_.work_right = right;
+  width_ = static_cast<std::uint16_t>(state_.work_right - state_.work_left);
+  wrap_on_ = state_.work_right != 0;
+  mode_ = settings_.print_mode <= 3 ? settings_.print_mode : 0;
+
+  for (int byte = 0; byte < 0x20; ++byte) special_[byte] = settings_.filter_on == 1;
+  for (std::uint8_t byte : {tab, line_feed, form_feed, carriage_return, skip_byte}) {
+    special_[byte] = true;
+  }
+  translate_ = settings_.box_mode == 1;
+  if (translate_) translation_ = printer::box_translation(settings_.user_box_chars);
+
+  line_out_start_ = out_.size();
+  line_base_ = state_.line_used;
+  key_seen_ = kit_.machine.key_waiting();
+
+  if (state_.file_start) {
+    state_.file_start = false;
+    // Also while skipping, so that the skipped pages count their lines as a full print does.
+    if (settings_.line_numbers == 1 || state_.work_left != 0) new_line();
+  }
+  if (state_.pending_skip != 0) {
+    const std::uint32_t budget = state_.pending_skip;
+    state_.pending_skip = 0;
+    skip_blanks(budget);
+  }
+}
+
+// One input byte through every rule, in order.
+void Formatter::step() {
+  const std::size_t src = pos_;
+  std::uint8_t byte = in_[pos_++];
+  if (byte == carriage_return || byte == skip_byte) return;
+  bool from_tab = false;
+  if (byte == tab) {
+    expand_tab(src);
+    byte = ' ';
+    from_tab = true;
+  }
+  if (byte != line_feed) state_.last_char = byte;
+  if (byte > 0x20) state_.page_empty = false;
+  if (settings_.filter_on == 1 && byte < 0x20 && byte != line_feed && byte != form_feed) return;
+  if (byte == form_feed) {
+    if (mode_ != 0) return;
+    state_.page_lines = settings_.page_length;
+    new_line();
+    state_.last_char = form_feed;
+  } else if (byte == line_feed) {
+    if (!line_end(src)) return;
+  } else {
+    state_.blank_run = 0;
+    state_.after_lf = false;
+    place(byte, src, from_tab);
+  }
+  poll_keyboard();
+}
+
+// A run of plain characters that fits the line, placed at once. The keyboard is polled after
+// the run: a key that arrives meanwhile is seen a few bytes later, which nobody can tell apart.
+void Formatter::place_run() {
+  std::size_t end = pos_ + 1;
+  while (end < length_ && !special_[in_[end]]) ++end;
+  std::size_t count = end - pos_;
+  if (wrap_on_) {
+    const std::uint32_t room = state_.line_used < width_ ? width_ - state_.line_used : 0;
+    if (room == 0) {
+      step();  // the first character already overflows: wrap it
+      return;
+    }
+    count = std::min<std::size_t>(count, room);
+  }
+  const std::uint8_t* from = in_ + pos_;
+  std::uint8_t* to = out_.reserve(count);
+  if (translate_) {
+    for (std::size_t index = 0; index < count; ++index) to[index] = translation_[from[index]];
+  } else {
+    std::memcpy(to, from, count);
+  }
+  out_.commit(count);
+  if (state_.page_empty) {
+    state_.page_empty = std::none_of(from, from + count, [](std::uint8_t b) { return b > 0x20; });
+  }
+  state_.last_char = from[count - 1];
+  state_.blank_run = 0;
+  state_.after_lf = false;
+  state_.line_used += static_cast<std::uint32_t>(count);
+  append_chars(pos_, count, false);
+  pos_ += count;
+  poll_keyboard();
+}
+
+// A line feed; false when the print mode drops it.
+bool Formatter::line_end(std::size_t src) {
+  trim_trailing_blanks();
+  if (settings_.linefeed_strip == 1) {
+    if (!state_.after_lf) {
+      state_.after_lf = true;
+      join_line(src);
+      return true;
+    }
+    new_line();
+    if (state_.blank_run < 0xFF) ++state_.blank_run;
+    mode_rule();
+    return true;
+  }
+  state_.after_lf = true;
+  if (settings_.smart_mode == 1 && state_.wrapped) {
+    state_.wrapped = false;
+    join_line(src);
+    return true;
+  }
+  return mode_rule();
+}
+
+// Modes 0 and 1 keep every line end, mode 2 at most one blank line in a row, mode 3 none.
+bool Formatter::mode_rule() {
+  if ((mode_ == 2 && state_.blank_run > 1) || (mode_ == 3 && state_.blank_run > 0)) return false;
+  new_line();
+  if (state_.blank_run < 0xFF) ++state_.blank_run;
+  return true;
+}
+
+// The line end becomes a space (in the block, so that a wrap formats it again as one).
+void Formatter::join_line(std::size_t src) {
+  in_[src] = ' ';
+  skip_leading_blanks();
+  place(' ', src, false);
+}
+
+void Formatter::place(std::uint8_t byte, std::size_t src, bool from_tab) {
+  if (wrap_on_ && state_.line_used >= width_ && state_.line_used > 0) {
+    wrap_line(byte, src, from_tab);
+    return;
+  }
+  out_.emit_byte(translate_ ? translation_[byte] : byte);
+  ++state_.line_used;
+  append_chars(src, 1, from_tab);
+}
+
+void Formatter::append_chars(std::size_t src, std::size_t count, bool from_tab) {
+  const auto source = static_cast<std::uint16_t>(src);
+  if (segment_count_ != 0) {
+    Segment& last = segments_[segment_count_ - 1];
+    const bool continues = from_tab ? (last.tab && last.src == source)
+                                    : (!last.tab && last.src + last.count == source);
+    if (continues) {
+      last.count = static_cast<std::uint16_t>(last.count + count);
+      return;
+    }
+  }
+  segments_[segment_count_++] = {source, static_cast<std::uint16_t>(count), from_tab};
+}
+
+// Tab stops every 8 columns from the left margin; from column 7 (mod 8) a tab gives 9 spaces.
+// All but the last space go on without a margin test; the caller places the last one.
+void Formatter::expand_tab(std::size_t src) {
+  const std::uint32_t column = state_.line_used % 8;
+  const std::uint32_t spaces = column == 7 ? 9 : 8 - column;
+  out_.emit_repeated(' ', spaces - 1);
+  state_.line_used += spaces - 1;
+  append_chars(src, spaces - 1, true);
+}
+
+// The character from `src` does not fit on the line.
+void Formatter::wrap_line(std::uint8_t byte, std::size_t src, bool from_tab) {
+  if (state_.work_right >= 20) {
+    if (byte == ' ' && !from_tab) {
+      end_wrapped_line();  // the line ends at the space, which is dropped
+      return;
+    }
+    std::size_t kept = 0;
+    std::size_t resume = 0;
+    if (find_cut(kept, resume)) {
+      keep_line_chars(kept);
+      pos_ = resume;  // what stood after the cut is formatted again on the next line
+      end_wrapped_line();
+      return;
+    }
+  }
+  // Cut at the margin. A tab's last space goes on the next line as it is, so that the tab is
+  // not expanded a second time.
+  if (from_tab) {
+    end_wrapped_line();
+    place(' ', src, true);
+  } else {
+    pos_ = src;
+    end_wrapped_line();
+  }
+}
+
+// Looks back from the last character of the line (of this block only; never the line's first)
+// for a blank, which is dropped with the cut before it, or for , . - _ or a byte from 0x7B up,
+// after which the cut goes. `kept` counts the characters of this block that stay.
+bool Formatter::find_cut(std::size_t& kept, std::size_t& resume) const {
+  std::size_t end = line_chars();
+  for (std::size_t index = segment_count_; index-- > 0;) {
+    const Segment& segment = segments_[index];
+    const std::size_t first = end - segment.count;
+    for (std::size_t at = end; at-- > first;) {
+      if (line_base_ + at < 1) return false;
+      const std::size_t src = segment.tab ? segment.src : segment.src + (at - first);
+      const std::uint8_t byte = segment.tab ? tab : in_[src];
+      if (is_blank(byte)) {
+        kept = at;
+        resume = src + 1;
+        return true;
+      }
+      if (byte == ',' || byte == '.' || byte == '-' || byte == '_' || byte >= 0x7B) {
+        kept = at + 1;
+        resume = src + 1;
+        return true;
+      }
+    }
+    end = first;
+  }
+  return false;
+}
+
+void Formatter::keep_line_chars(std::size_t kept) {
+  std::size_t dropped = line_chars() - kept;
+  out_.truncate(line_out_start_ + kept);
+  state_.line_used -= static_cast<std::uint32_t>(dropped);
+  while (dropped > 0) {
+    Segment& last = segments_[segment_count_ - 1];
+    const std::size_t take = std::min<std::size_t>(dropped, last.count);
+    last.count = static_cast<std::uint16_t>(last.count - take);
+    dropped -= take;
+    if (last.count == 0) --segment_count_;
+  }
+}
+
+void Formatter::end_wrapped_line() {
+  new_line();
+  state_.wrapped = true;
+}
+
+void Formatter::new_line() {
+  state_.line_used = 0;
+  segment_count_ = 0;
+  line_base_ = 0;
+  line_out_start_ = out_.size();
+
+  const std::uint16_t lines_per_page = settings_.lines_per_page_printed;
+  if (lines_per_page != 0) {
+    ++state_.page_lines;
+    if (state_.page_lines >= lines_per_page) {
+      if (mode_ != 0) {
+        state_.page_lines = 0;
+        page_break(true);
+        state_.page_empty = true;
+      } else if (state_.page_lines >= settings_.page_length) {
+        // Mode 0 fills the physical page; only a form feed of the text sends the code.
+        const bool text_form_feed = state_.last_char == form_feed;
+        state_.page_lines = 0;
+        page_break(text_form_feed);
+        state_.page_empty = true;
+      }
+    }
+  }
+
+  skip_leading_blanks();
+  out_.emit_byte(carriage_return);
+  out_.emit_byte(line_feed);
+  for (std::size_t margin = state_.work_left; margin > 0;) {
+    line_out_start_ = out_.size();
+    if (out_.size() > high_water) spill();
+    const std::size_t piece = std::min(margin, margin_piece);
+    out_.emit_repeated(' ', piece);
+    margin -= piece;
+  }
+  if (settings_.line_numbers == 1) emit_line_number();
+  line_out_start_ = out_.size();
+}
+
+void Formatter::page_break(bool with_code) {
+  const bool was_skipping = state_.skipping;
+  if (static_cast<std::uint32_t>(state_.page_number) + 1 >= state_.start_page) {
+    state_.skipping = false;
+  }
+  if (state_.range_active && state_.last_page <= state_.page_number) state_.range_done = true;
+  ++state_.page_number;
+  show_page_number();
+  if (was_skipping && !state_.skipping) {
+    // The first page to print begins: what the skipped pages made goes, with no form feed.
+    out_.clear();
+    line_out_start_ = 0;
+    if (settings_.header_off == 0) state_.page_lines = 5;
+  } else if (!state_.skipping && with_code && !state_.preview) {
+    printer::send_code(out_, settings_.code_formfeed);
+  }
+  state_.last_char = form_feed;
+}
+
+void Formatter::show_page_number() {
+  ui::CursorKeeper keeper(kit_);
+  kit_.screen.cursor_row = job_.page_row;
+  kit_.screen.cursor_col = job_.page_col;
+  put_number(kit_, state_.page_number, 5, false);
+}
+
+// Only with no left margin: the blanks at the end of the line's characters of this block go.
+void Formatter::trim_trailing_blanks() {
+  if (state_.work_left != 0) return;
+  std::size_t kept = line_chars();
+  const std::uint8_t* bytes = out_.data() + line_out_start_;
+  while (kept > 0 && is_blank(bytes[kept - 1])) --kept;
+  if (kept != line_chars()) keep_line_chars(kept);
+}
+
+void Formatter::skip_leading_blanks() {
+  std::uint32_t budget = 0;
+  if (settings_.delete_left_margin == 1) {
+    // The inspection's smallest indent; with no right margin there is no limit to compare.
+    if (!job_.indent_found) return;
+    if (state_.work_right != 0 && job_.min_indent >= state_.work_right) return;
+    budget = job_.min_indent;
+  } else if (settings_.trim_leading_spaces == 1) {
+    budget = state_.work_right == 0 ? unlimited : state_.work_right;
+  } else {
+    return;
+  }
+  skip_blanks(budget);
+}
+
+// Drops up to `budget` blanks from the input position on, marking them so that a wrap that
+// formats this part again drops them too. When the block ends first, the rest of the budget
+// waits for the next block.
+void Formatter::skip_blanks(std::uint32_t budget) {
+  while (budget > 0 && pos_ < length_) {
+    const std::uint8_t byte = in_[pos_];
+    if (byte == skip_byte) {
+      ++pos_;
+      continue;
+    }
+    if (!is_blank(byte)) return;
+    in_[pos_++] = skip_byte;
+    if (budget != unlimited) --budget;
+  }
+  if (budget > 0) state_.pending_skip = budget;
+}
+
+void Formatter::emit_line_number() {
+  char positions[5];
+  number_positions(state_.line_number % 100000, 5, false, positions);
+  std::uint8_t* to = out_.reserve(6);
+  std::memcpy(to, positions, 5);
+  to[5] = ' ';
+  out_.commit(6);
+  ++state_.line_number;
+}
+
+void Formatter::poll_keyboard() {
+  FormatContext context{kit_, state_, job_, out_};
+  key_seen_ = check_abort(context);
+}
+
+// Writes the finished part of the buffer (all but the current line's characters of this
+// block, which a wrap may still take back).
+void Formatter::spill() {
+  const std::size_t finished = line_out_start_;
+  write_out(out_.data(), finished);
+  out_.drop_front(finished);
+  line_out_start_ = 0;
+}
+
+void Formatter::finish_block() {
+  if (job_.advance_progress) job_.advance_progress(length_);
+  write_out(out_.data(), out_.size());
+  out_.clear();
+}
+
+bool Formatter::write_out(const std::uint8_t* bytes, std::size_t count) {
+  if (count == 0 || discarding()) return true;
+  return settings_.single_sheet == 1 ? write_sheets(bytes, count) : write_bulk(bytes, count);
+}
+
+// One write; on failure the user may have it written again until it goes through, or give up.
+bool Formatter::write_bulk(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t done = job_.output->write({bytes, count});
+  if (done >= count) return true;
+  while (done < count) {
+    job_.write_failed = true;
+    job_.output_error = 7;
+    if (print_error_prompt(kit_, state_) != abort_code::go_on) {
+      stopped_ = true;
+      return false;
+    }
+    done += job_.output->write({bytes + done, count - done});
+  }
+  // Written after all: the job goes on.
+  job_.write_failed = false;
+  job_.output_error = 0;
+  return true;
+}
+
+// Byte by byte, with a new sheet asked for after each form feed and at each 0xFF (which is not
+// written) unless the page range needs no more sheets.
+bool Formatter::write_sheets(const std::uint8_t* bytes, std::size_t count) {
+  job_.first_sheet = false;
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::uint8_t byte = bytes[index];
+    if (byte != skip_byte && job_.output->write({&byte, 1}) != 1) {
+      job_.write_failed = true;
+      job_.output_error = 7;
+    }
+    if ((byte == form_feed || byte == skip_byte) && !sheet_pause()) {
+      state_.abort_state = abort_code::at_sheet_pause;
+      state_.last_char = form_feed;
+      stopped_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Formatter::sheet_pause() {
+  if (state_.range_active &&
+      static_cast<int>(job_.sheet_count) > state_.last_page - state_.start_page) {
+    return true;
+  }
+  return !job_.single_sheet_pause || job_.single_sheet_pause();
+}
+
+}  // namespace
+
+void format_block(FormatContext& context, std::span<std::uint8_t> block) {
+  while (!block.empty()) {
+    const std::size_t length = std::min(block.size(), block_size);
+    Formatter(context, block.first(length)).run();
+    block = block.subspan(length);
+    if (context.state.abort_state != abort_code::go_on || context.state.range_done ||
+        context.job.write_failed) {
+      break;
+    }
+  }
+}
+
+void flush_output(OutputBuffer& out, JobState& job, const FormatState& state) {
+  if (!state.preview && !out.empty()) {
+    const bool written = job.output != nullptr && job.output->write(out.view()) == out.size();
+    job.output_error = written ? 0 : 1;
+  }
+  out.clear();
+}
+
+std::size_t format_output_bound(const SettingsRecord& settings, std::size_t length) {
+  const bool compress = settings.compress_on != 0;
+  const std::size_t left = compress ? settings.compress_left_margin : settings.left_margin;
+  const std::size_t per_line = 2 + left + (settings.line_numbers == 1 ? 6 : 0) +
+                               printer::code_bytes(settings.code_formfeed).size();
+  // Each input byte places at most nine characters (a tab); every line but the first and the
+  // one the block began in holds at least one of them or stands for a line or form feed.
+  const std::size_t characters = 9 * length;
+  const std::size_t lines = characters + 2;
+  return characters + lines * per_line;
+}
+
+bool check_abort(FormatContext& context) {
+  FormatState& state = context.state;
+  ui::Kit& kit = context.kit;
+  state.abort_state = abort_code::go_on;
+  if (!kit.machine.key_waiting()) return false;
+  const platform::KeyCode key = kit.machine.read_key();
+  if (key != platform::key::escape) return true;
+  if (state.preview) {
+    state.abort_state = abort_code::this_file;
+    return true;
+  }
+  ui::CursorKeeper keeper(kit);
+  const WindowKeeper window(kit);
+  kit.screen.text_attr = kit.settings.attr_highlight;
+  ui::set_window(kit.screen, 11, 0, 13, 79);
+  ui::save_window(kit);
+  ui::draw_frame(kit);
+  ui::put_text_at(kit, 12, 10, "[Esc] Abort ALL     [T]his file  or     [C]ontinue",
+                  kit.settings.attr_highlight);
+  ui::delay(kit, 50);
+  for (;;) {
+    const std::uint8_t answer = ui::to_upper(platform::key_char(kit.machine.read_key()));
+    if (answer == 0x1B) {
+      state.abort_state = abort_code::all;
+      break;
+    }
+    if (answer == 'C') break;
+    if (answer == 'T') {
+      state.abort_state = abort_code::this_file;
+      ui::beep(kit, ui::beep_warning);
+      break;
+    }
+  }
+  ui::restore_window(kit);
+  return true;
+}
+
+std::uint8_t print_error_prompt(ui::Kit& kit, FormatState& state) {
+  ui::CursorKeeper keeper(kit);
+  const WindowKeeper window(kit);
+  ui::set_window(kit.screen, 5, 20, 7, 60);
+  ui::save_window(kit);
+  ui::draw_frame(kit);
+  ui::put_text_at(kit, 6, 22, "Print Error!  [C]ontinue    [Esc] ", kit.screen.text_attr);
+  for (;;) {
+    const std::uint8_t answer = ui::to_upper(platform::key_char(kit.machine.read_key()));
+    if (answer == 0x1B) {
+      state.abort_state = abort_code::this_file;
+      break;
+    }
+    if (answer == 'C') {
+      state.abort_state = abort_code::go_on;
+      break;
+    }
+  }
+  ui::restore_window(kit);
+  return state.abort_state;
+}
+
+}  // namespace lorvane::print

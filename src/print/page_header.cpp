@@ -1,0 +1,97 @@
+#include "print/page_header.h"
+
+#include "printer/box_chars.h"
+
+namespace lorvane::print {
+
+namespace {
+
+constexpr std::size_t name_room = 59;
+constexpr std::size_t name_max = 55;
+
+void rule(OutputBuffer& out, std::uint8_t left, std::uint8_t mid1, std::uint8_t mid2,
+          std::uint8_t mid3, std::uint8_t right, bool three_columns) {
+  out.emit_byte(left);
+  out.emit_repeated(0xC4, 15);
+  out.emit_byte(mid1);
+  if (three_columns) {
+    out.emit_repeated(0xC4, 25);
+    out.emit_byte(mid2);
+    out.emit_repeated(0xC4, 10);
+    out.emit_byte(mid3);
+    out.emit_repeated(0xC4, 23);
+  } else {
+    out.emit_repeated(0xC4, 60);
+  }
+  out.emit_byte(right);
+}
+
+void line_end(OutputBuffer& out) {
+  out.emit_byte(0x0D);
+  out.emit_byte(0x0A);
+}
+
+void text(OutputBuffer& out, std::string_view text) {
+  out.emit({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+}  // namespace
+
+void print_header(OutputBuffer& out, const SettingsRecord& settings, std::string_view name,
+                  DateTimeFields& fields, platform::DosStamp file_stamp) {
+  const std::size_t start = out.size();
+
+  rule(out, 0xDA, 0xC2, 0, 0, 0xBF, false);
+  line_end(out);
+
+  out.emit_byte(0xB3);
+  text(out, " Filename:     ");
+  out.emit_byte(0xB3);
+  out.emit_byte(' ');
+  std::size_t shown = 0;
+  for (std::size_t index = 0; index < name.size() && index < name_max; ++index) {
+    auto byte = static_cast<std::uint8_t>(name[index]);
+    if (byte == 0) break;
+    if (byte < 0x20) continue;
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<std::uint8_t>(byte - 0x20);
+    out.emit_byte(byte);
+    ++shown;
+  }
+  out.emit_repeated(' ', name_room - shown);
+  out.emit_byte(0xB3);
+  line_end(out);
+
+  rule(out, 0xC3, 0xC5, 0xC2, 0xC2, 0xB4, true);
+  line_end(out);
+
+  out.emit_byte(0xB3);
+  text(out, " Current date: ");
+  out.emit_byte(0xB3);
+  out.emit_byte(' ');
+  emit_date(out, fields.date);
+  emit_time(out, fields.time);
+  text(out, "  ");
+  out.emit_byte(0xB3);
+  text(out, "File Date:");
+  out.emit_byte(0xB3);
+  out.emit_byte(' ');
+  read_file_date(fields, file_stamp);
+  read_file_time(fields);
+  emit_date(out, fields.date);
+  emit_time(out, fields.time);
+  out.emit_byte(0xB3);
+  line_end(out);
+
+  rule(out, 0xC0, 0xC1, 0xC1, 0xC1, 0xD9, true);
+  line_end(out);
+  line_end(out);
+
+  if (settings.box_mode == 1) {
+    std::uint8_t* bytes = out.data();
+    for (std::size_t index = start; index < out.size(); ++index) {
+      bytes[index] = printer::translate_box_char(settings.user_box_chars, bytes[index]);
+    }
+  }
+}
+
+}  // namespace lorvane::print

@@ -1,0 +1,22 @@
+#pragma once
+// The box printed at the top of each printed file: its name, today's date and time, and the
+// file's own date and time.
+
+#include <string_view>
+
+#include "print/dates.h"
+#include "print/output_buffer.h"
+#include "shell/settings_record.h"
+
+namespace lorvane::print {
+
+inline constexpr int header_lines = 6;
+
+// Appends the six header lines (78 columns each, CR LF ends, then an empty line). `name` is the
+// current file name (read up to a zero byte); `fields` holds the date and time read at the start
+// of the file and receives the file's date and time from `file_stamp`. With `box_mode` 1 every
+// byte goes through the box translation.
+void print_header(OutputBuffer& out, const SettingsRecord& settings, std::string_view name,
+                  DateTimeFields& fields, platform::DosStamp file_stamp);
+
+}  // namespace lorvane::print

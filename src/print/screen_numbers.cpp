@@ -1,0 +1,34 @@
+#include "print/screen_numbers.h"
+
+#include <string>
+
+#include "ui/screen.h"
+
+namespace lorvane::print {
+
+namespace {
+
+void put_chars(ui::Kit& kit, std::string_view text) {
+  for (const char ch : text) {
+    ui::put_cell(kit, static_cast<std::uint8_t>(ch), ui::cell_offset(kit.screen));
+    ui::cursor_advance(kit);
+  }
+}
+
+}  // namespace
+
+void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros) {
+  char positions[5];
+  const int count = number_positions(value, digits, keep_zeros, positions);
+  put_chars(kit, std::string_view(positions, static_cast<std::size_t>(count)));
+}
+
+void show_date(ui::Kit& kit, const DateFields& date) {
+  put_chars(kit, date_text(date));
+}
+
+void show_time(ui::Kit& kit, const TimeFields& time) {
+  put_chars(kit, time_text(time));
+}
+
+}  // namespace lorvane::print

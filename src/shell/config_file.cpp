@@ -1,0 +1,82 @@
+#include "shell/config_file.h"
+
+#include <algorithm>
+
+#include "platform/host_files.h"
+#include "ui/keyboard.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace lorvane::shell {
+
+namespace {
+
+constexpr int path_row = 14;
+constexpr int path_col = 9;
+constexpr std::size_t path_cells = 64;  // columns 9 to 72, inside the frame
+
+}  // namespace
+
+void build_config_path(ConfigFile& config, platform::Machine& machine,
+                       std::uint16_t video_segment) {
+  config.config_directory = machine.config_directory();
+  config.config_path =
+      config.config_directory + (video_segment == 0xB800 ? "lorv6.cfg" : "lorv6m.cfg");
+}
+
+void apply_config_bytes(SettingsRecord& settings, std::span<const std::uint8_t> bytes) {
+  const std::size_t count = std::min(bytes.size(), settings_record_size);
+  std::copy_n(bytes.begin(), count, settings.bytes());
+}
+
+bool load_settings(const ConfigFile& config, SettingsRecord& settings) {
+  const auto bytes = platform::read_host_file(config.config_path, settings_record_size);
+  if (!bytes) return false;
+  apply_config_bytes(settings, *bytes);
+  return true;
+}
+
+void save_settings(ConfigFile& config, ui::Kit& kit) {
+  SettingsRecord record = kit.settings;
+  record.copy_in_progress = 0;
+  const std::span<const std::uint8_t> bytes(record.bytes(), settings_record_size);
+  if (platform::write_host_file_atomically(config.config_path, bytes)) return;
+  ui::beep(kit, ui::beep_warning);
+  config.config_save_failed = true;
+}
+
+void show_config_failure(const ConfigFile& config, ui::Kit& kit) {
+  ui::flush_keys(kit);
+  ui::CursorKeeper keep_cursor(kit);
+  ui::ScreenState& s = kit.screen;
+  const SettingsRecord& settings = kit.settings;
+
+  s.text_attr = settings.attr_normal;
+  ui::set_window(s, 7, 7, 18, 73);
+  ui::save_window(kit);
+  s.text_attr = settings.attr_highlight;
+  ui::draw_frame(kit);
+
+  ui::mouse_hide(kit);
+  s.win_left = path_col;
+  ui::put_text_at(kit, 8, path_col,
+                  "Your SET LORVDATA=  statement is not set up correctly!\r"
+                  "Please read the LORVANE.DOC file and the READ.ME file\r"
+                  "for easy instructions.\r"
+                  "Else your disk may be write-protected!\r"
+                  "\r"
+                  "Lorvane could not find the following path.",
+                  settings.attr_normal);
+  // The path is shown cell by cell, never as marked-up text, and its end when it is too long.
+  std::string path = config.config_directory;
+  if (path.size() > path_cells) path = "..." + path.substr(path.size() - (path_cells - 3));
+  unsigned offset = (path_row * 80 + path_col) * 2;
+  for (const char ch : path) offset = ui::put_cell(kit, static_cast<std::uint8_t>(ch), offset);
+  ui::put_text_at(kit, 17, path_col, "Press a key.", settings.attr_normal);
+  ui::mouse_show(kit);
+
+  ui::wait_key(kit);
+  ui::restore_window(kit);
+}
+
+}  // namespace lorvane::shell

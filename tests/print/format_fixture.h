@@ -1,0 +1,61 @@
+#pragma once
+// A formatter on a fresh test machine, with a port that keeps what is written.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/test_machine/test_machine.h"
+#include "print/line_formatter.h"
+#include "shell/settings_record.h"
+#include "ui/kit.h"
+
+namespace lorvane::print {
+
+// Keeps the bytes written; fails the writes whose number (from 0) is listed, writing nothing.
+class CapturePort : public OutputPort {
+ public:
+  std::size_t write(std::span<const std::uint8_t> bytes) override {
+    const int number = writes++;
+    for (const int failing : fail_writes) {
+      if (failing == number) return 0;
+    }
+    text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return bytes.size();
+  }
+
+  std::string text;
+  int writes = 0;
+  std::vector<int> fail_writes;
+};
+
+struct FormatFixture {
+  FormatFixture() {
+    settings.lines_per_page_printed = 0;  // most cases are about lines, not pages
+    job.output = &port;
+  }
+
+  // Starts a file as the print job does and formats the text as one block per piece.
+  std::string format(std::initializer_list<std::string_view> pieces) {
+    state.file_start = true;
+    for (std::string_view piece : pieces) {
+      std::vector<std::uint8_t> block(piece.begin(), piece.end());
+      FormatContext context{kit, state, job, out};
+      format_block(context, block);
+    }
+    return port.text;
+  }
+  std::string format(std::string_view text) { return format({text}); }
+
+  platform::TestMachine machine;
+  SettingsRecord settings = SettingsRecord::defaults();
+  ui::Kit kit{machine, settings};
+  FormatState state;
+  JobState job;
+  OutputBuffer out;
+  CapturePort port;
+};
+
+}  // namespace lorvane::print

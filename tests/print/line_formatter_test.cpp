@@ -1,0 +1,562 @@
+#include "print/line_formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "print/format_fixture.h"
+
+namespace lorvane::print {
+namespace {
+
+using Tweak = std::function<void(FormatFixture&)>;
+
+struct Case {
+  const char* what;
+  Tweak setup;
+  std::initializer_list<std::string_view> blocks;
+  std::string expected;
+};
+
+void run_cases(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    FormatFixture f;
+    if (c.setup) c.setup(f);
+    EXPECT_EQ(f.format(c.blocks), c.expected) << c.what;
+  }
+}
+
+Tweak mode(int print_mode) {
+  return [=](FormatFixture& f) { f.settings.print_mode = static_cast<std::uint8_t>(print_mode); };
+}
+
+Tweak right(int margin, bool smart = false) {
+  return [=](FormatFixture& f) {
+    f.settings.right_margin = static_cast<std::uint16_t>(margin);
+    f.settings.smart_mode = smart ? 1 : 0;
+  };
+}
+
+Tweak pages(int print_mode, int page_length, int printed) {
+  return [=](FormatFixture& f) {
+    f.settings.print_mode = static_cast<std::uint8_t>(print_mode);
+    f.settings.page_length = static_cast<std::uint16_t>(page_length);
+    f.settings.lines_per_page_printed = static_cast<std::uint16_t>(printed);
+  };
+}
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) text += std::to_string(line) + "\n";
+  return text;
+}
+
+TEST(LineFormatter, PrintModesSqueezeBlankLines) {
+  run_cases({
+      {"mode 0 keeps all", mode(0), {"a\n\n\n\nb\n"}, "a\r\n\r\n\r\n\r\nb\r\n"},
+      {"mode 1 keeps all", mode(1), {"a\n\n\n\nb\n"}, "a\r\n\r\n\r\n\r\nb\r\n"},
+      {"mode 2 keeps one blank line", mode(2), {"a\n\n\n\nb\n"}, "a\r\n\r\nb\r\n"},
+      {"mode 3 keeps none", mode(3), {"a\n\n\n\nb\n"}, "a\r\nb\r\n"},
+      {"CR LF line ends", mode(2), {"a\r\n\r\n\r\nb\r\n"}, "a\r\n\r\nb\r\n"},
+      {"a line of spaces is not empty in mode 3", mode(3), {"a\n  \n\n\nb\n"}, "a\r\n\r\nb\r\n"},
+      {"a line of spaces is not empty in mode 2",
+       mode(2),
+       {"a\n  \n\n\nb\n"},
+       "a\r\n\r\n\r\nb\r\n"},
+      {"trailing blanks go without a margin", mode(0), {"a  \t \n"}, "a\r\n"},
+      {"trailing blanks stay with a margin",
+       [](FormatFixture& f) { f.settings.left_margin = 2; },
+       {"a  \n"},
+       "\r\n  a  \r\n  "},
+      {"a blank run over a block boundary", mode(2), {"a\n\n", "\n\nb\n"}, "a\r\n\r\nb\r\n"},
+  });
+}
+
+TEST(LineFormatter, PagesEndByModeAndFormFeeds) {
+  run_cases({
+      {"mode 1: the first page is one line short",
+       pages(1, 3, 3),
+       {"1\n2\n3\n4\n5\n6\n"},
+       "1\r\n2\f\r\n3\r\n4\r\n5\f\r\n6\r\n"},
+      {"mode 0: the paper moves on by itself",
+       pages(0, 4, 3),
+       {"1\n2\n3\n4\n5\n6\n"},
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"},
+      {"mode 0: a form feed of the text sends the code",
+       pages(0, 66, 58),
+       {"a\fb\n"},
+       "a\f\r\nb\r\n"},
+      {"mode 2 drops form feeds of the text", pages(2, 66, 58), {"a\fb\n"}, "ab\r\n"},
+      {"no pagination: a form feed is a line end", pages(0, 66, 0), {"a\fb\n"}, "a\r\nb\r\n"},
+      {"no pagination in mode 1 either", pages(1, 3, 0), {"1\n2\n3\n4\n"}, "1\r\n2\r\n3\r\n4\r\n"},
+      {"the page count runs on over blocks",
+       pages(3, 3, 3),
+       {"1\n", "2\n3\n", "4\n"},
+       "1\r\n2\f\r\n3\r\n4\r\n"},
+      {"another form-feed code",
+       [](FormatFixture& f) {
+         pages(1, 2, 2)(f);
+         f.settings.code_formfeed = {0x1B, 0x0C, 0x41, 0xFF};
+       },
+       {"1\n2\n"},
+       "1\x1B\x0C\x41\r\n2\r\n"},
+  });
+}
+
+TEST(LineFormatter, PageCountsOfAHundredLines) {
+  struct PageCase {
+    int mode;
+    std::size_t form_feeds;
+    int pages;
+  };
+  for (const PageCase& c : {PageCase{0, 0, 2}, PageCase{1, 1, 2}}) {
+    FormatFixture f;
+    pages(c.mode, 66, 58)(f);
+    const std::string out = f.format(numbered_lines(100));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), c.form_feeds) << c.mode;
+    EXPECT_EQ(f.state.page_number, c.pages) << c.mode;
+    EXPECT_EQ(f.machine.text(2, 30, 5), "    2") << c.mode;
+  }
+  // Mode 1 ends its first page after line 57.
+  FormatFixture f;
+  pages(1, 66, 58)(f);
+  const std::string out = f.format(numbered_lines(100));
+  EXPECT_EQ(out.substr(out.find('\f') - 3, 7), "\n57\f\r\n5");
+}
+
+TEST(LineFormatter, TabsStopEveryEightColumnsFromTheMargin) {
+  run_cases({
+      {"from column 0", {}, {"\tX"}, "        X"},
+      {"from column 3", {}, {"abc\tX"}, "abc     X"},
+      {"from column 6", {}, {"123456\tX"}, "123456  X"},
+      {"from column 7: nine spaces", {}, {"1234567\tX"}, "1234567         X"},
+      {"from column 8", {}, {"12345678\tX"}, "12345678        X"},
+      {"relative to the left margin",
+       [](FormatFixture& f) { f.settings.left_margin = 5; },
+       {"\tX"},
+       "\r\n             X"},
+      {"a tab position over a block boundary", {}, {"abc", "\tX"}, "abc     X"},
+  });
+}
+
+TEST(LineFormatter, WrapsAtTheLastCutPoint) {
+  const std::string a10(10, 'a');
+  const std::string b13(13, 'b');
+  run_cases({
+      {"at the last space",
+       right(20),
+       {"aaaa bbbb cccc dddd eeee\n"},
+       "aaaa bbbb cccc dddd\r\neeee\r\n"},
+      {"no cut point: at the margin",
+       right(20),
+       {"abcdefghijklmnopqrstuvwxyz\n"},
+       "abcdefghijklmnopqrst\r\nuvwxyz\r\n"},
+      {"an overflowing space is dropped",
+       right(20),
+       {"aaaaaaaaaaaaaaaaaaaa bbb\n"},
+       "aaaaaaaaaaaaaaaaaaaa\r\nbbb\r\n"},
+      {"the first character is never a cut point",
+       right(20),
+       {",bbbbbbbbbbbbbbbbbbbbbbb\n"},
+       ",bbbbbbbbbbbbbbbbbbb\r\nbbbb\r\n"},
+      {"below 20 exactly at the margin",
+       right(15),
+       {"aaaa bbbb cccc dddd\n"},
+       "aaaa bbbb cccc \r\ndddd\r\n"},
+      {"a long line over several lines",
+       right(20),
+       {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii\n"},
+       "aaaa bbbb cccc dddd\r\neeee ffff gggg hhhh\r\niiii\r\n"},
+      {"the look-back stays within the block",
+       right(20),
+       {"aaaa bbbb cccc ddd", "ddeeee\n"},
+       "aaaa bbbb cccc ddddd\r\neeee\r\n"},
+      {"a tab wider than a narrow line", right(5), {"\tX\n"}, "       \r\n X\r\n"},
+      {"left margin above the right one: no wrap",
+       [](FormatFixture& f) {
+         f.settings.left_margin = 30;
+         f.settings.right_margin = 25;
+       },
+       {"abcdefghij\n"},
+       "\r\n" + std::string(30, ' ') + "abcdefghij\r\n" + std::string(30, ' ')},
+      {"equal margins: one character a line",
+       [](FormatFixture& f) {
+         f.settings.left_margin = 30;
+         f.settings.right_margin = 30;
+       },
+       {"ab\n"},
+       "\r\n" + std::string(30, ' ') + "a\r\n" + std::string(30, ' ') + "b\r\n" +
+           std::string(30, ' ')},
+  });
+  // Characters that are cut points (after them) and some that are not.
+  for (const char cut : std::string(",.-_{~\x80\xFE")) {
+    FormatFixture f;
+    right(20)(f);
+    EXPECT_EQ(f.format(a10 + cut + b13 + "\n"), a10 + cut + "\r\n" + b13 + "\r\n")
+        << static_cast<int>(static_cast<std::uint8_t>(cut));
+  }
+  for (const char other : std::string("!;z)")) {
+    FormatFixture f;
+    right(20)(f);
+    EXPECT_EQ(f.format(a10 + other + b13 + "\n"), a10 + other + "bbbbbbbbb\r\nbbbb\r\n") << other;
+  }
+}
+
+TEST(LineFormatter, SmartModeAndLinefeedStripJoinLines) {
+  run_cases({
+      {"smart: a wrapped line joins the next",
+       right(20, true),
+       {"aaaa bbbb cccc dddd eeee\nffff\ngggg\n"},
+       "aaaa bbbb cccc dddd\r\neeee ffff\r\ngggg\r\n"},
+      {"smart off",
+       right(20, false),
+       {"aaaa bbbb cccc dddd eeee\nffff\ngggg\n"},
+       "aaaa bbbb cccc dddd\r\neeee\r\nffff\r\ngggg\r\n"},
+      {"smart: a short line is not joined", right(20, true), {"ab\ncd\n"}, "ab\r\ncd\r\n"},
+      {"strip: single line ends join, mode 0",
+       [](FormatFixture& f) { f.settings.linefeed_strip = 1; },
+       {"one\ntwo\n\nthree\n"},
+       "one two\r\n\r\nthree "},
+      {"strip: mode 3 keeps the paragraph end only",
+       [](FormatFixture& f) {
+         f.settings.linefeed_strip = 1;
+         f.settings.print_mode = 3;
+       },
+       {"one\ntwo\n\nthree\n"},
+       "one two\r\nthree "},
+      {"strip: joined text wraps like any other",
+       [](FormatFixture& f) {
+         f.settings.linefeed_strip = 1;
+         f.settings.right_margin = 20;
+       },
+       {"aaaa bbbb\ncccc dddd\neeee ffff\n"},
+       "aaaa bbbb cccc dddd\r\neeee ffff "},
+  });
+}
+
+TEST(LineFormatter, FilterDropsControlCharactersOnly) {
+  const Tweak filter = [](FormatFixture& f) { f.settings.filter_on = 1; };
+  run_cases({
+      {"filter on",
+       filter,
+       {"a\x07"
+        "b\x1B"
+        "c\td\fe\n"},
+       "abc     d\r\ne\r\n"},
+      {"filter off",
+       {},
+       {"a\x07"
+        "b\x1B"
+        "c\n"},
+       "a\x07"
+       "b\x1B"
+       "c\r\n"},
+  });
+}
+
+TEST(LineFormatter, BoxModeTranslatesThroughTheUserCharacters) {
+  const Tweak box = [](FormatFixture& f) { f.settings.box_mode = 1; };
+  run_cases({
+      {"a double box and an accented letter",
+       box,
+       {"\xC9\xCD\xCD\xBB\n\xBA\x82 \xBA\n\xC8\xCD\xCD\xBC\n"},
+       "+--+\r\n|# |\r\n+--+\r\n"},
+      {"0x7F becomes slot 11, 0x7E stays", box, {"\x7E\x7F\n"}, "~#\r\n"},
+      {"box mode off prints the bytes", {}, {"\xC9\xCD\x82\n"}, "\xC9\xCD\x82\r\n"},
+  });
+}
+
+TEST(LineFormatter, LineNumbersNumberEveryLine) {
+  const Tweak numbers = [](FormatFixture& f) {
+    f.settings.line_numbers = 1;
+    f.settings.smart_mode = 0;
+  };
+  run_cases({
+      {"from the start of the file", numbers, {"a\nb\n"}, "\r\n    1 a\r\n    2 b\r\n    3 "},
+      {"after the margin",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.settings.left_margin = 3;
+       },
+       {"a\n"},
+       "\r\n       1 a\r\n       2 "},
+      {"continuation lines too",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.settings.right_margin = 26;
+       },
+       {"aaaa bbbb cccc dddd eeee\n"},
+       "\r\n    1 aaaa bbbb cccc dddd\r\n    2 eeee\r\n    3 "},
+      {"a width below 20 cuts at the margin",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.settings.right_margin = 20;
+       },
+       {"abcdefghijklmnopqrstuvwxyz\n"},
+       "\r\n    1 abcdefghijklmn\r\n    2 opqrstuvwxyz\r\n    3 "},
+      {"no right margin stays unlimited",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.settings.right_margin = 0;
+       },
+       {std::string(100, 'x')},
+       "\r\n    1 " + std::string(100, 'x')},
+  });
+}
+
+Tweak range(int start, int last) {
+  return [=](FormatFixture& f) {
+    pages(1, 3, 3)(f);
+    f.state.range_active = true;
+    f.state.start_page = static_cast<std::uint16_t>(start);
+    f.state.last_page = static_cast<std::uint16_t>(last);
+    f.state.skipping = start > 1;
+  };
+}
+
+TEST(LineFormatter, PageRangesPrintTheirPagesOnly) {
+  // Pages of a 6-page file: 1-2, 3-5, 6-8, 9-11, 12-14, 15-17.
+  const std::string six_pages = numbered_lines(17);
+  run_cases({
+      {"pages 3 to 4", range(3, 4), {six_pages}, "\r\n6\r\n7\r\n8\f\r\n9\r\n10\r\n11\f\r\n"},
+      {"pages 3 to 4 over small blocks",
+       range(3, 4),
+       {"1\n2\n3\n4\n", "5\n6\n7\n8\n9\n1", "0\n11\n12\n13\n"},
+       "\r\n6\r\n7\r\n8\f\r\n9\r\n10\r\n11\f\r\n"},
+      {"page 1 only", range(1, 1), {six_pages}, "1\r\n2\f\r\n"},
+      {"the last page", range(6, 6), {six_pages}, "\r\n15\r\n16\r\n17\f\r\n"},
+      {"a range with a header counts it on its first page",
+       [](FormatFixture& f) {
+         range(2, 2)(f);
+         f.settings.header_off = 0;
+       },
+       {six_pages},
+       "\r\n3\f\r\n"},
+  });
+}
+
+TEST(LineFormatter, LineNumbersOfARangeContinueTheWholeFile) {
+  // The whole file prints "\r\n    1 a\f" on its first page: the numbers of page 2 follow it.
+  run_cases({{"page 2 only",
+              [](FormatFixture& f) {
+                range(2, 2)(f);
+                f.settings.line_numbers = 1;
+              },
+              {"a\nb\nc\nd\ne\nf\n"},
+              "\r\n    2 b\r\n    3 c\r\n    4 d\f\r\n    5 "}});
+}
+
+TEST(LineFormatter, LeadingBlanksAreDropped) {
+  const Tweak delete_margin = [](FormatFixture& f) {
+    f.settings.delete_left_margin = 1;
+    f.job.indent_found = true;
+    f.job.min_indent = 4;
+  };
+  const Tweak trim = [](FormatFixture& f) { f.settings.trim_leading_spaces = 1; };
+  run_cases({
+      {"the common indent of 4 and 8 blanks",
+       delete_margin,
+       {"x\n    a\n        b\n    c\n"},
+       "x\r\na\r\n    b\r\nc\r\n"},
+      {"tabs count as blanks", delete_margin, {"x\n\t\t\t\tb\n"}, "x\r\nb\r\n"},
+      {"no indent found: nothing goes",
+       [&](FormatFixture& f) {
+         delete_margin(f);
+         f.job.indent_found = false;
+       },
+       {"x\n    a\n"},
+       "x\r\n    a\r\n"},
+      {"an indent as wide as the line: nothing goes",
+       [&](FormatFixture& f) {
+         delete_margin(f);
+         f.job.min_indent = 80;
+       },
+       {"x\n    a\n"},
+       "x\r\n    a\r\n"},
+      {"no right margin still deletes",
+       [&](FormatFixture& f) {
+         delete_margin(f);
+         f.settings.right_margin = 0;
+       },
+       {"x\n    a\n"},
+       "x\r\na\r\n"},
+      {"trim drops every leading blank", trim, {"x\n   \t a\n b\n"}, "x\r\na\r\nb\r\n"},
+      {"an indent over a block boundary", trim, {"x\n  ", "  a\n"}, "x\r\na\r\n"},
+      {"blank lines keep their place", trim, {"x\n    \n  a\n"}, "x\r\n\r\na\r\n"},
+      {"a joined line loses its indent",
+       [&](FormatFixture& f) {
+         trim(f);
+         f.settings.linefeed_strip = 1;
+       },
+       {"one\n    two\n"},
+       "one two "},
+  });
+}
+
+TEST(LineFormatter, OutputSpillsWithoutLossOrGrowth) {
+  // A huge left margin makes a block expand far beyond the buffer.
+  FormatFixture f;
+  f.settings.left_margin = 5000;
+  f.settings.right_margin = 0;
+  std::string input;
+  while (input.size() + 3 <= block_size) input += "ab\n";
+  const std::string out = f.format(input);
+  const std::string margin(5000, ' ');
+  std::string expected = "\r\n" + margin;
+  for (std::size_t line = 0; line < input.size() / 3; ++line) expected += "ab\r\n" + margin;
+  EXPECT_EQ(out, expected);
+  EXPECT_GT(f.port.writes, 1);
+  EXPECT_EQ(f.out.allocated(), OutputBuffer::capacity);
+  EXPECT_TRUE(f.out.empty());
+  EXPECT_LE(out.size(), format_output_bound(f.settings, input.size()));
+}
+
+TEST(LineFormatter, LongBlocksAreFormattedInPieces) {
+  FormatFixture f;
+  f.settings.right_margin = 0;
+  const std::string text(3 * block_size + 7, 'x');
+  EXPECT_EQ(f.format(text), text);
+  EXPECT_EQ(f.port.writes, 4);
+}
+
+TEST(LineFormatter, SingleSheetsPauseAfterEachFormFeed) {
+  struct SheetCase {
+    const char* what;
+    Tweak setup;
+    int pauses;
+  };
+  const SheetCase cases[] = {
+      {"every page", [](FormatFixture& f) { pages(1, 3, 3)(f); }, 6},
+      {"a two-page range: none after its last page", [](FormatFixture& f) { range(3, 4)(f); }, 1},
+  };
+  for (const SheetCase& c : cases) {
+    FormatFixture f;
+    c.setup(f);
+    f.settings.single_sheet = 1;
+    int pauses = 0;
+    f.job.single_sheet_pause = [&] {
+      if (!f.job.first_sheet) ++f.job.sheet_count;
+      ++pauses;
+      return true;
+    };
+    const std::string out = f.format(numbered_lines(17));
+    EXPECT_EQ(pauses, c.pauses) << c.what;
+    EXPECT_EQ(f.port.writes, static_cast<int>(out.size())) << c.what;  // byte by byte
+    EXPECT_FALSE(f.job.first_sheet) << c.what;
+  }
+}
+
+TEST(LineFormatter, EscAtASheetPauseEndsTheBlock) {
+  FormatFixture f;
+  pages(1, 3, 3)(f);
+  f.settings.single_sheet = 1;
+  f.job.single_sheet_pause = [] { return false; };
+  EXPECT_EQ(f.format("1\n2\n3\n4\n5\n"), "1\r\n2\f");
+  EXPECT_EQ(f.state.abort_state, abort_code::at_sheet_pause);
+  EXPECT_EQ(f.state.last_char, 0x0C);
+}
+
+TEST(LineFormatter, EscAsksWhetherToAbort) {
+  struct AbortCase {
+    const char* what;
+    const char* answer;
+    std::uint8_t abort_state;
+    std::string written;
+    std::size_t warning_beeps;
+  };
+  const AbortCase cases[] = {
+      {"Esc aborts all", "Esc", abort_code::all, "a", 0},
+      {"T aborts this file", "t", abort_code::this_file, "a", 1},
+      {"C goes on", "C", abort_code::go_on, "ab\r\n", 0},
+  };
+  for (const AbortCase& c : cases) {
+    FormatFixture f;
+    f.machine.type_ahead(platform::key::escape);
+    f.machine.press("x");  // ignored by the prompt
+    f.machine.press(c.answer);
+    EXPECT_EQ(f.format("ab\n"), c.written) << c.what;
+    EXPECT_EQ(f.state.abort_state, c.abort_state) << c.what;
+    EXPECT_EQ(
+        std::count(f.machine.beeps().begin(), f.machine.beeps().end(), platform::BeepKind::warning),
+        c.warning_beeps)
+        << c.what;
+    EXPECT_EQ(f.machine.text(12, 10, 5), "     ") << c.what;  // the prompt is gone
+  }
+}
+
+TEST(LineFormatter, PreviewCountsPagesWithoutWritingOrAsking) {
+  FormatFixture f;
+  pages(1, 3, 3)(f);
+  f.state.preview = true;
+  f.job.page_row = 18;
+  f.job.page_col = 45;
+  EXPECT_EQ(f.format(numbered_lines(7)), "");
+  EXPECT_EQ(f.state.page_number, 3);
+  EXPECT_EQ(f.machine.text(18, 45, 5), "    3");
+
+  FormatFixture esc;
+  esc.state.preview = true;
+  esc.machine.type_ahead(platform::key::escape);
+  esc.format("abc\n");
+  EXPECT_EQ(esc.state.abort_state, abort_code::this_file);
+  EXPECT_EQ(esc.machine.elapsed().count(), 0);  // no prompt and its pause
+}
+
+TEST(LineFormatter, OtherKeysDoNotStopPrinting) {
+  FormatFixture f;
+  f.machine.type_ahead(0x1E61);  // 'a'
+  EXPECT_EQ(f.format("ab\n"), "ab\r\n");
+  EXPECT_EQ(f.state.abort_state, abort_code::go_on);
+  EXPECT_FALSE(f.machine.key_waiting());
+}
+
+TEST(LineFormatter, WriteErrorsAskToContinue) {
+  FormatFixture retry;
+  retry.port.fail_writes = {0, 1};
+  retry.machine.press("c");
+  retry.machine.press("C");
+  EXPECT_EQ(retry.format("ab\n"), "ab\r\n");
+  EXPECT_FALSE(retry.job.write_failed);
+  EXPECT_EQ(retry.job.output_error, 0);
+  EXPECT_EQ(retry.state.abort_state, abort_code::go_on);
+
+  FormatFixture give_up;
+  give_up.port.fail_writes = {0};
+  give_up.machine.press("Esc");
+  EXPECT_EQ(give_up.format("ab\n"), "");
+  EXPECT_TRUE(give_up.job.write_failed);
+  EXPECT_EQ(give_up.job.output_error, 7);
+  EXPECT_EQ(give_up.state.abort_state, abort_code::this_file);
+
+  // Single sheets: no prompt, the other bytes still go out.
+  FormatFixture sheets;
+  sheets.settings.single_sheet = 1;
+  sheets.port.fail_writes = {1};
+  EXPECT_EQ(sheets.format("abc"), "ac");
+  EXPECT_TRUE(sheets.job.write_failed);
+  EXPECT_EQ(sheets.job.output_error, 7);
+}
+
+TEST(LineFormatter, FlushWritesAndReportsShortWrites) {
+  FormatFixture f;
+  f.out.emit_byte('x');
+  flush_output(f.out, f.job, f.state);
+  EXPECT_EQ(f.port.text, "x");
+  EXPECT_EQ(f.job.output_error, 0);
+
+  f.port.fail_writes = {1};
+  f.out.emit_byte('y');
+  flush_output(f.out, f.job, f.state);
+  EXPECT_EQ(f.job.output_error, 1);
+  EXPECT_TRUE(f.out.empty());
+
+  f.state.preview = true;
+  f.out.emit_byte('z');
+  flush_output(f.out, f.job, f.state);
+  EXPECT_EQ(f.port.text, "x");
+  EXPECT_TRUE(f.out.empty());
+}
+
+}  // namespace
+}  // namespace lorvane::print

@@ -1,0 +1,186 @@
+#include "shell/config_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ui/kit_fixture.h"
+#include "ui/screen.h"
+
+namespace lorvane::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> bytes_of(const SettingsRecord& record) {
+  return {record.bytes(), record.bytes() + settings_record_size};
+}
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// A file image whose every byte differs from the defaults.
+std::vector<std::uint8_t> foreign_image(std::size_t size) {
+  const std::vector<std::uint8_t> defaults = bytes_of(SettingsRecord::defaults());
+  std::vector<std::uint8_t> image(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    if (i < settings_record_size && image[i] == defaults[i]) image[i] ^= 0x80;
+  }
+  return image;
+}
+
+class ConfigFileTest : public ui::KitTest {
+ protected:
+  void SetUp() override { build_config_path(config, machine, 0xB800); }
+  ConfigFile config;
+};
+
+TEST_F(ConfigFileTest, NamesByScreenKindInTheConfigDirectory) {
+  EXPECT_EQ(config.config_path, machine.config_directory() + "lorv6.cfg");
+  EXPECT_EQ(config.config_directory, machine.config_directory());
+  ConfigFile mono;
+  build_config_path(mono, machine, 0xB000);
+  EXPECT_EQ(mono.config_path, machine.config_directory() + "lorv6m.cfg");
+}
+
+TEST_F(ConfigFileTest, MissingFileIsAFirstRunAndChangesNothing) {
+  EXPECT_FALSE(load_settings(config, settings));
+  EXPECT_EQ(bytes_of(settings), bytes_of(SettingsRecord::defaults()));
+}
+
+TEST_F(ConfigFileTest, RoundTripOfTheWholeRecord) {
+  const std::vector<std::uint8_t> image = foreign_image(settings_record_size);
+  std::copy(image.begin(), image.end(), settings.bytes());
+  settings.copy_in_progress = 0;
+  save_settings(config, kit);
+  EXPECT_FALSE(config.config_save_failed);
+  EXPECT_EQ(file_bytes(config.config_path), bytes_of(settings));
+
+  SettingsRecord loaded = SettingsRecord::defaults();
+  ASSERT_TRUE(load_settings(config, loaded));
+  EXPECT_EQ(bytes_of(loaded), bytes_of(settings));
+}
+
+TEST_F(ConfigFileTest, SavedRecordNeverCarriesACopyInProgress) {
+  settings.copy_in_progress = 1;
+  save_settings(config, kit);
+  EXPECT_EQ(file_bytes(config.config_path)[315], 0);
+  EXPECT_EQ(settings.copy_in_progress, 1);  // the running program's own record is left as it is
+}
+
+TEST_F(ConfigFileTest, FileLengthDecidesHowMuchIsReplaced) {
+  for (const std::size_t length :
+       {std::size_t{0}, std::size_t{100}, std::size_t{361}, std::size_t{362}, std::size_t{400}}) {
+    SCOPED_TRACE(length);
+    const std::vector<std::uint8_t> image = foreign_image(length);
+    write_bytes(config.config_path, image);
+    SettingsRecord loaded = SettingsRecord::defaults();
+    ASSERT_TRUE(load_settings(config, loaded));
+    std::vector<std::uint8_t> expected = bytes_of(SettingsRecord::defaults());
+    std::copy_n(image.begin(), std::min(length, settings_record_size), expected.begin());
+    EXPECT_EQ(bytes_of(loaded), expected);
+  }
+}
+
+TEST_F(ConfigFileTest, ColourAndMonochromeFilesAreIndependent) {
+  ConfigFile mono;
+  build_config_path(mono, machine, 0xB000);
+  settings.attr_normal = 0x1E;
+  save_settings(config, kit);
+  settings.attr_normal = 0x70;
+  save_settings(mono, kit);
+
+  SettingsRecord colour_loaded = SettingsRecord::defaults();
+  SettingsRecord mono_loaded = SettingsRecord::defaults();
+  ASSERT_TRUE(load_settings(config, colour_loaded));
+  ASSERT_TRUE(load_settings(mono, mono_loaded));
+  EXPECT_EQ(colour_loaded.attr_normal, 0x1E);
+  EXPECT_EQ(mono_loaded.attr_normal, 0x70);
+}
+
+TEST_F(ConfigFileTest, UnwritableDirectoryFailsLoudlyAndWritesNothing) {
+  const std::string blocker = machine.config_directory() + "not_a_directory";
+  write_bytes(blocker, {1, 2, 3});
+  machine.set_config_directory(blocker + "/lorvane/");
+  ConfigFile unwritable;
+  build_config_path(unwritable, machine, 0xB800);
+  save_settings(unwritable, kit);
+  EXPECT_TRUE(unwritable.config_save_failed);
+  ASSERT_EQ(machine.beeps().size(), 1u);
+  EXPECT_EQ(machine.beeps()[0], platform::BeepKind::warning);
+  EXPECT_EQ(file_bytes(blocker), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// A path that cannot be replaced keeps what is there and leaves no temporary file behind.
+TEST_F(ConfigFileTest, FailedSaveLeavesTheDirectoryAsItWas) {
+  fs::create_directories(config.config_path + "/inside");
+  save_settings(config, kit);
+  EXPECT_TRUE(config.config_save_failed);
+  EXPECT_TRUE(fs::is_directory(config.config_path + "/inside"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config.config_directory)) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+class ConfigFailureBox : public ConfigFileTest {
+ protected:
+  void show() {
+    fill_screen_with_pattern();
+    before_ = machine.video().cells();
+    kit.screen.cursor_row = 3;
+    kit.screen.cursor_col = 7;
+    machine.press("Enter");
+    show_config_failure(config, kit);
+  }
+  std::array<platform::Cell, 2000> before_{};
+};
+
+TEST_F(ConfigFailureBox, TellsThePathAndWaitsForAKey) {
+  ASSERT_LE(config.config_directory.size(), 64u);
+  // Look at the box while it waits: run it until the script is used up.
+  fill_screen_with_pattern();
+  EXPECT_THROW(show_config_failure(config, kit), platform::InputExhausted);
+  EXPECT_EQ(machine.ch(7, 7), 0xC9);
+  EXPECT_EQ(machine.ch(18, 73), 0xBC);
+  EXPECT_EQ(machine.attr(7, 7), settings.attr_highlight);
+  EXPECT_EQ(machine.text(8, 9, 54), "Your SET LORVDATA=  statement is not set up correctly!");
+  EXPECT_EQ(machine.attr(8, 9), settings.attr_normal);
+  EXPECT_EQ(machine.text(10, 9, 22), "for easy instructions.");
+  EXPECT_EQ(machine.text(11, 9, 38), "Else your disk may be write-protected!");
+  EXPECT_EQ(machine.text(13, 9, 42), "Lorvane could not find the following path.");
+  EXPECT_EQ(machine.text(14, 9, static_cast<int>(config.config_directory.size())),
+            config.config_directory);
+  EXPECT_EQ(machine.text(17, 9, 12), "Press a key.");
+  EXPECT_EQ(machine.text(12, 9, 10), std::string(10, ' '));
+}
+
+TEST_F(ConfigFailureBox, KeyClosesTheBoxAndTheScreenComesBack) {
+  show();
+  EXPECT_EQ(machine.video().cells(), before_);
+  EXPECT_EQ(kit.screen.cursor_row, 3);
+  EXPECT_EQ(kit.screen.cursor_col, 7);
+  EXPECT_TRUE(machine.script_empty());
+}
+
+TEST_F(ConfigFailureBox, LongOrOddPathStaysInsideTheBoxAsPlainCells) {
+  config.config_directory = "/" + std::string(90, 'd') + "/\x01x\r/";
+  EXPECT_THROW(show_config_failure(config, kit), platform::InputExhausted);
+  EXPECT_EQ(machine.text(14, 9, 3), "...");
+  EXPECT_EQ(machine.text(14, 68, 5), "/\x01x\r/");
+  EXPECT_EQ(machine.ch(14, 73), 0xBA);
+  EXPECT_EQ(machine.text(15, 9, 5), std::string(5, ' '));
+}
+
+}  // namespace
+}  // namespace lorvane::shell
