@@ -8,6 +8,7 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "fileops/file_ops.h"
 #include "help/colour_setup.h"
 #include "help/help_screens.h"
 #include "help/info_screen.h"
@@ -68,6 +69,7 @@ struct Program {
   browser::FileList file_list;
   browser::FileScreenState file_screen_state;
   browser::DriveState drives;
+  fileops::FileOpsState file_ops;
   help::HelpState help_screens;
   help::ColourState colours;
   viewer::ViewerState viewer;
