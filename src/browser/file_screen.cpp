@@ -4,6 +4,7 @@
 
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
+#include "fileops/file_ops.h"
 #include "help/colour_setup.h"
 #include "help/help_screens.h"
 #include "help/info_screen.h"
@@ -346,8 +347,17 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     toggle_sound(p);
     return finish(0);
   }
-  if (key == platform::alt_letter('D')) {  // delete the entry under the cursor
+  if (key == platform::alt_letter('D')) {
     ui::beep(p.kit, ui::beep_warning);
+    fileops::delete_entry(p);
+    return finish(0);
+  }
+  if (key == platform::alt_letter('R')) {
+    fileops::rename_entry(p);
+    return finish(0);
+  }
+  if (key == key_f5) {
+    fileops::make_directory(p);
     return finish(0);
   }
   if (key == platform::key::f10) {
@@ -368,9 +378,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     return finish(0);
   }
   if (key == key_f4 ||                     // install a printer
-      key == key_f5 ||                     // make a directory
-      key == platform::alt_letter('P') ||  // page preview
-      key == platform::alt_letter('R')) {  // rename
+      key == platform::alt_letter('P')) {  // page preview
     return finish(0);
   }
   return {};

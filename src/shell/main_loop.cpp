@@ -5,6 +5,7 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "fileops/file_ops.h"
 #include "help/help_screens.h"
 #include "shell/program.h"
 #include "shell/quit_prompt.h"
@@ -62,6 +63,21 @@ Menu menu_for_command(std::uint8_t command) {
   }
 }
 
+// The File menu and the copy, move or delete it chose.
+Next run_file_menu(Program& program) {
+  fileops::FileOpsState& ops = program.file_ops;
+  fileops::file_menu(program);
+  if (ops.copy_requested) {
+    fileops::copy_tagged(program);
+    if (ops.ran_out_of_space) fileops::show_disk_full(program);
+  }
+  if (ops.delete_requested) {
+    fileops::delete_tagged(program);
+    return Next::rebuild;
+  }
+  return Next::follow_request;
+}
+
 Next run_menu(Program& program, Menu menu) {
   switch (menu) {
     case Menu::quit:
@@ -76,6 +92,8 @@ Next run_menu(Program& program, Menu menu) {
       viewer::view_file(program);
       program.file_list.skip_sort_message = true;
       return Next::command_wait;
+    case Menu::file:
+      return run_file_menu(program);
     case Menu::help:
       help::help_menu(program);
       return Next::follow_request;
