@@ -10,6 +10,8 @@
 #include "browser/file_screen.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
+#include "print/print_job.h"
+#include "printmenu/print_menu.h"
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
@@ -65,6 +67,8 @@ struct Program {
   browser::FileList file_list;
   browser::FileScreenState file_screen_state;
   browser::DriveState drives;
+  print::PrintState print;
+  printmenu::PrintMenuState print_menu;
 };
 
 }  // namespace lorvane
