@@ -204,8 +204,9 @@ CopyEnd print_copy(Program& p) {
 bool choose_next_file(Program& p) {
   PrintState& s = p.print;
   if (!s.format.range_active) {
-    s.format.abort_state = abort_code::go_on;
     if (browser::next_tagged(p)) {
+      // A sheet refused in the file before does not keep the end code from this job.
+      s.format.abort_state = abort_code::go_on;
       s.job_copies = show_copies(p);
       s.file_name = browser::current_name_text(p.file_list);
       browser::toggle_tag(p);

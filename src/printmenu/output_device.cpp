@@ -245,6 +245,11 @@ void redirect_to_file(Program& p) {
   settings.single_sheet = 0;
   ui::CursorKeeper keep(kit);
   const WindowKeeper window(kit);
+  const browser::SlotPosition list_slot{kit.screen.cursor_row, kit.screen.cursor_col};
+  const auto at_list_cursor = [&] {
+    kit.screen.cursor_row = list_slot.row;
+    kit.screen.cursor_col = list_slot.col;
+  };
 
   open_framed_box(kit, 0, 0, 4, 79, kit.screen.text_attr);
   bool window_open = true;
@@ -257,6 +262,7 @@ void redirect_to_file(Program& p) {
   ui::cursor_hide(kit);
 
   const std::string name(record.text());
+  at_list_cursor();
   if (!name.empty()) {
     platform::Dos& dos = p.machine.dos();
     platform::DosHandle handle = 0;
@@ -277,6 +283,7 @@ void redirect_to_file(Program& p) {
     if (go) {
       ui::restore_window(kit);
       window_open = false;
+      at_list_cursor();
       print_into(p, handle);
     }
   }
