@@ -12,6 +12,8 @@
 #include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
+#include "print/print_job.h"
+#include "printmenu/print_menu.h"
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
@@ -71,6 +73,8 @@ struct Program {
   help::HelpState help_screens;
   help::ColourState colours;
   viewer::ViewerState viewer;
+  print::PrintState print;
+  printmenu::PrintMenuState print_menu;
 };
 
 }  // namespace lorvane
