@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "print/print_job.h"
 #include "printmenu/print_menu.h"
+#include "settings/settings_screens.h"
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
@@ -75,6 +76,7 @@ struct Program {
   viewer::ViewerState viewer;
   print::PrintState print;
   printmenu::PrintMenuState print_menu;
+  settings::SettingsState settings_screens;
 };
 
 }  // namespace lorvane
