@@ -459,6 +459,8 @@ void toggle_new_copy_date(Program& p) {
     const KeyCode code = ui::wait_key(kit);
     const bool declined = (kit.keys.key_waiting && ui::to_upper(platform::key_char(code)) == 'N') ||
                           (!kit.keys.key_waiting && kit.mouse.right_down != 0);
+    // The button that answered must not act again on the settings screen.
+    ui::mouse_wait_release(kit);
     ui::restore_window(kit);
     s.new_copy_date = declined ? 0 : 1;
   }

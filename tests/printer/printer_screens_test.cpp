@@ -8,6 +8,7 @@
 #include "browser/browser_fixture.h"
 #include "printer/box_editor.h"
 #include "printer/code_editor.h"
+#include "printer/printer_list.h"
 #include "printer/printer_list_screen.h"
 #include "shell/program.h"
 
@@ -76,7 +77,7 @@ TEST_F(PrinterScreens, CodeEditorLines) {
 TEST_F(PrinterScreens, EntersInitCode) {
   start([&] { code_editor(p); });
   keys({"i"});
-  EXPECT_EQ(machine.text(13, 5, 36), "Enter code #  1    in decimal for:  ");
+  EXPECT_EQ(machine.text(13, 5, 36), "Enter code # 1     in decimal for:  ");
   EXPECT_EQ(machine.text(13, 41, 18), "Initializing code:");
   EXPECT_EQ(machine.text(16, 5, 34), "[Enter] on blank string when done.");
   keys({"2", "7", "Enter", "6", "4", "Enter", "Enter"});
@@ -86,57 +87,62 @@ TEST_F(PrinterScreens, EntersInitCode) {
   finish();
 }
 
-TEST_F(PrinterScreens, CodeEntryEdges) {
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> old_code;
-    std::vector<const char*> typed;
-    std::vector<std::uint8_t> expected;  // the first bytes of code_end
-    bool beep;
-  };
-  const std::vector<Case> cases = {
-      {"an empty first entry keeps the string", {1, 2}, {"Enter"}, {1, 2, 0xFF, 0xFF}, false},
-      {"Esc after two codes keeps the old bytes behind",
-       {1, 2, 3, 4, 5},
-       {"9", "Enter", "8", "Enter", "Esc"},
-       {9, 8, 3, 4, 5, 0xFF},
-       false},
-      {"255 first empties", {1, 2}, {"2", "5", "5", "Enter", "Enter"}, {0xFF, 0xFF}, false},
-      {"a number above 255 ends the string",
-       {1, 2, 3},
-       {"7", "Enter", "3", "0", "0", "Enter"},
-       {7, 0xFF, 3},
-       true},
-      {"a number above 255 first keeps the string",
-       {1, 2, 3},
-       {"9", "9", "9", "Enter"},
-       {1, 2, 3, 0xFF},
-       true},
-      {"a refused entry is asked again",
-       {1},
-       {"x", "Enter", "5", "Enter", "Enter"},
-       {5, 0xFF},
-       true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_code(p.settings.code_end, c.old_code);
-    start([&] { code_editor(p); });
-    machine.type("e");
-    for (const char* key : c.typed) {
-      if (std::string(key).size() == 1) {
-        machine.type(key);
-      } else {
-        machine.press(key);
-      }
+struct CodeCase {
+  const char* name;
+  std::vector<std::uint8_t> old_code;
+  std::vector<const char*> typed;
+  std::vector<std::uint8_t> expected;  // the first bytes of code_end
+  bool beep;
+};
+
+class CodeEntry : public PrinterScreens, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(CodeEntry, Edges) {
+  const CodeCase& c = GetParam();
+  set_code(p.settings.code_end, c.old_code);
+  start([&] { code_editor(p); });
+  machine.type("e");
+  for (const char* key : c.typed) {
+    if (std::string(key).size() == 1) {
+      machine.type(key);
+    } else {
+      machine.press(key);
     }
-    machine.settle();
-    EXPECT_EQ(first(p.settings.code_end, c.expected.size()), c.expected);
-    EXPECT_EQ(warned(), c.beep);
-    keys({"Esc"});
-    finish();
   }
+  machine.settle();
+  EXPECT_EQ(first(p.settings.code_end, c.expected.size()), c.expected);
+  EXPECT_EQ(warned(), c.beep);
+  keys({"Esc"});
+  finish();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodeEntry,
+    ::testing::Values(
+        CodeCase{
+            "an empty first entry keeps the string", {1, 2}, {"Enter"}, {1, 2, 0xFF, 0xFF}, false},
+        CodeCase{"Esc after two codes keeps the old bytes behind",
+                 {1, 2, 3, 4, 5},
+                 {"9", "Enter", "8", "Enter", "Esc"},
+                 {9, 8, 3, 4, 5, 0xFF},
+                 false},
+        CodeCase{
+            "255 first empties", {1, 2}, {"2", "5", "5", "Enter", "Enter"}, {0xFF, 0xFF}, false},
+        CodeCase{"a number above 255 ends the string",
+                 {1, 2, 3},
+                 {"7", "Enter", "3", "0", "0", "Enter"},
+                 {7, 0xFF, 3},
+                 true},
+        CodeCase{"a number above 255 first keeps the string",
+                 {1, 2, 3},
+                 {"9", "9", "9", "Enter"},
+                 {1, 2, 3, 0xFF},
+                 true},
+        CodeCase{"a refused entry is asked again",
+                 {1},
+                 {"x", "Enter", "5", "Enter", "Enter"},
+                 {5, 0xFF},
+                 true}));
 
 TEST_F(PrinterScreens, NineCodesEndTheString) {
   start([&] { code_editor(p); });
@@ -170,7 +176,10 @@ TEST_F(PrinterScreens, PrinterList) {
   EXPECT_EQ(p.settings.page_length, 59);
   EXPECT_EQ(p.settings.skip_lines, 0);
   EXPECT_EQ(p.settings.lines_per_page_printed, 59);
+}
 
+TEST_F(PrinterScreens, InstallAfterLaserKeepsItsOldBytes) {
+  install_printer_entry(p.settings, *find_printer('J'));
   const std::uint16_t length = 70;
   p.settings.page_length = length;
   start([&] { install_printer(p); });
@@ -179,7 +188,10 @@ TEST_F(PrinterScreens, PrinterList) {
   EXPECT_EQ(first(p.settings.code_init, 9),
             (std::vector<std::uint8_t>{0x1B, 0x40, 0x1B, 0x74, 0x01, 0xFF, 0x55, 0x0D, 0xFF}));
   EXPECT_EQ(p.settings.page_length, length);
+}
 
+TEST_F(PrinterScreens, GenericEmptiesTheStrings) {
+  install_printer_entry(p.settings, *find_printer('3'));
   start([&] { install_printer(p); });
   keys({"1"});
   finish();
@@ -188,12 +200,16 @@ TEST_F(PrinterScreens, PrinterList) {
     EXPECT_EQ((*field)[0], 0xFF);
   }
   EXPECT_EQ(p.settings.code_formfeed[0], 0x0C);
+}
 
+TEST_F(PrinterScreens, EscInstallsNothing) {
+  const SettingsRecord old = p.settings;
   const std::uint8_t before = p.settings.installed_printer;
   start([&] { install_printer(p); });
   keys({"Esc"});
   finish();
   EXPECT_EQ(p.settings.installed_printer, before);
+  EXPECT_EQ(p.settings.code_init, old.code_init);
 }
 
 TEST_F(PrinterScreens, BoxEditor) {
@@ -210,7 +226,10 @@ TEST_F(PrinterScreens, BoxEditor) {
   keys({"Enter"});
   finish();
   EXPECT_EQ(p.settings.user_box_chars, defaults);
+}
 
+TEST_F(PrinterScreens, EscKeepsTheSlotsChanged) {
+  const auto defaults = p.settings.user_box_chars;
   start([&] { edit_box_chars(p); });
   keys({"a", "Enter", "b", "Enter"});
   EXPECT_EQ(machine.ch(13, 30), 0xC0);

@@ -85,34 +85,37 @@ TEST_F(SettingsTest, ScreenLabelsAndValues) {
   EXPECT_EQ(p.shell.menu_bar_request, shell::menu_code::set);
 }
 
-TEST_F(SettingsTest, NewCopyDateCaution) {
-  struct Case {
-    const char* name;
-    std::function<void(platform::TestMachine&)> answer;
-    std::uint8_t expected;
-  };
-  const Case cases[] = {
-      {"N declines", [](auto& m) { m.type("n"); }, 0},
-      {"the right button declines", [](auto& m) { m.click(12, 40, 1); }, 0},
-      {"another key accepts", [](auto& m) { m.type("x"); }, 1},
-      {"the left button accepts", [](auto& m) { m.click(12, 40); }, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    p.settings.new_copy_date = 0;
-    start([&] { settings_screen(p); });
-    type("n");
-    EXPECT_EQ(copy_date_shown(), " ON  ");
-    EXPECT_EQ(machine.text(21, 22, 43), "CAUTION: unconventional setup. Press a key.");
-    c.answer(machine);
-    machine.settle();
-    EXPECT_EQ(p.settings.new_copy_date, c.expected);
-    EXPECT_EQ(copy_date_shown(), c.expected == 0 ? " OFF " : " ON  ");
-    EXPECT_NE(machine.text(21, 22, 8), "CAUTION:");
-    press("Esc");
-    finish();
-  }
+struct CautionCase {
+  const char* name;
+  std::function<void(platform::TestMachine&)> answer;
+  std::uint8_t expected;
+};
+
+class Caution : public SettingsTest, public ::testing::WithParamInterface<CautionCase> {};
+
+TEST_P(Caution, Answer) {
+  const CautionCase& c = GetParam();
+  p.settings.new_copy_date = 0;
+  start([&] { settings_screen(p); });
+  type("n");
+  EXPECT_EQ(copy_date_shown(), " ON  ");
+  EXPECT_EQ(machine.text(21, 22, 43), "CAUTION: unconventional setup. Press a key.");
+  c.answer(machine);
+  machine.settle();
+  EXPECT_EQ(p.settings.new_copy_date, c.expected);
+  EXPECT_EQ(copy_date_shown(), c.expected == 0 ? " OFF " : " ON  ");
+  EXPECT_NE(machine.text(21, 22, 8), "CAUTION:");
+  press("Esc");
+  finish();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Caution,
+    ::testing::Values(CautionCase{"N declines", [](auto& m) { m.type("n"); }, 0},
+                      CautionCase{"the right button declines", [](auto& m) { m.click(12, 40, 1); },
+                                  0},
+                      CautionCase{"another key accepts", [](auto& m) { m.type("x"); }, 1},
+                      CautionCase{"the left button accepts", [](auto& m) { m.click(12, 40); }, 1}));
 
 TEST_F(SettingsTest, NewCopyDateOffWithoutNotice) {
   p.settings.new_copy_date = 1;
@@ -124,25 +127,27 @@ TEST_F(SettingsTest, NewCopyDateOffWithoutNotice) {
   finish();
 }
 
-TEST_F(SettingsTest, DeviceCycleShowsSpecForLongNames) {
-  for (const std::string name : {"PRN", "MYPRINTER.TXT"}) {
-    SCOPED_TRACE(name);
-    p.settings.device_name[1] = static_cast<std::uint8_t>(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      p.settings.device_name[2 + i] = static_cast<std::uint8_t>(name[i]);
-    }
-    p.settings.device_name[2 + name.size()] = 0;
-    p.settings.device_choice = 0;
-    start([&] { settings_screen(p); });
-    const std::string shown = name.size() > 7 ? "Spec" : name;
-    for (const std::string& expected : {std::string("Lpt2"), shown, std::string("Lpt1")}) {
-      type("t");
-      EXPECT_EQ(machine.text(13, 64, 7), expected + std::string(7 - expected.size(), ' '));
-    }
-    press("Esc");
-    finish();
+class DeviceCycle : public SettingsTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DeviceCycle, ShowsSpecForLongNames) {
+  const std::string name = GetParam();
+  p.settings.device_name[1] = static_cast<std::uint8_t>(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    p.settings.device_name[2 + i] = static_cast<std::uint8_t>(name[i]);
   }
+  p.settings.device_name[2 + name.size()] = 0;
+  p.settings.device_choice = 0;
+  start([&] { settings_screen(p); });
+  const std::string shown = name.size() > 7 ? "Spec" : name;
+  for (const std::string& expected : {std::string("Lpt2"), shown, std::string("Lpt1")}) {
+    type("t");
+    EXPECT_EQ(machine.text(13, 64, 7), expected + std::string(7 - expected.size(), ' '));
+  }
+  press("Esc");
+  finish();
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, DeviceCycle, ::testing::Values("PRN", "PRINTERS", "MYPRINTER.TXT"));
 
 TEST_F(SettingsTest, ColourChangeClosesTheMenu) {
   open_screen();
@@ -172,27 +177,31 @@ TEST_F(SettingsTest, MenuBarWrapsAndWalks) {
   finish();
   EXPECT_EQ(p.shell.menu_bar_request, shell::menu_code::set);
   EXPECT_FALSE(p.shell.refresh_request);
-
-  struct Case {
-    const char* name;
-    std::function<void(platform::TestMachine&)> act;
-    std::uint8_t request;
-  };
-  const Case cases[] = {
-      {"Left", [](auto& m) { m.press("Left"); }, shell::menu_code::dir},
-      {"Right", [](auto& m) { m.press("Right"); }, shell::menu_code::help},
-      {"left edge", [](auto& m) { m.click(6, 50); }, shell::menu_code::dir},
-      {"right edge", [](auto& m) { m.click(6, 70); }, shell::menu_code::help},
-      {"right button", [](auto& m) { m.click(6, 60, 1); }, shell::menu_code::set},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    start([&] { settings_menu(p); });
-    c.act(machine);
-    finish();
-    EXPECT_EQ(p.shell.menu_bar_request, c.request);
-  }
 }
+
+struct WalkCase {
+  const char* name;
+  std::function<void(platform::TestMachine&)> act;
+  std::uint8_t request;
+};
+
+class MenuClose : public SettingsTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(MenuClose, NamesTheNeighbour) {
+  start([&] { settings_menu(p); });
+  GetParam().act(machine);
+  finish();
+  EXPECT_EQ(p.shell.menu_bar_request, GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuClose,
+    ::testing::Values(
+        WalkCase{"Left", [](auto& m) { m.press("Left"); }, shell::menu_code::dir},
+        WalkCase{"Right", [](auto& m) { m.press("Right"); }, shell::menu_code::help},
+        WalkCase{"left edge", [](auto& m) { m.click(6, 50); }, shell::menu_code::dir},
+        WalkCase{"right edge", [](auto& m) { m.click(6, 70); }, shell::menu_code::help},
+        WalkCase{"right button", [](auto& m) { m.click(6, 60, 1); }, shell::menu_code::set}));
 
 TEST_F(SettingsTest, ClicksActOnlyOnKeyLetters) {
   const std::uint8_t header = p.settings.header_off;
@@ -202,11 +211,12 @@ TEST_F(SettingsTest, ClicksActOnlyOnKeyLetters) {
   click(11, 54);
   EXPECT_NE(p.settings.header_off, header);
   EXPECT_EQ(machine.text(11, 64, 5), p.settings.header_off == 0 ? " ON  " : " OFF ");
+  const std::uint8_t codes_off = p.settings.redirect_codes_off;
   click(17, 31);  // beside the 'R'
-  EXPECT_EQ(p.settings.redirect_codes_off, 0);
+  EXPECT_EQ(p.settings.redirect_codes_off, codes_off);
   click(17, 30);
-  EXPECT_EQ(p.settings.redirect_codes_off, 1);
-  EXPECT_EQ(machine.text(17, 45, 5), " OFF ");
+  EXPECT_NE(p.settings.redirect_codes_off, codes_off);
+  EXPECT_EQ(machine.text(17, 45, 5), p.settings.redirect_codes_off == 1 ? " OFF " : " ON  ");
   click(7, 27);  // "Esc"
   finish();
 }
