@@ -5,6 +5,8 @@
 #include "browser/file_screen.h"
 #include "fileops/file_ops.h"
 #include "help/info_screen.h"
+#include "printer/printer_list_screen.h"
+#include "printmenu/print_options.h"
 #include "shell/main_loop.h"
 #include "shell/program.h"
 #include "shell/title_screen.h"
@@ -55,6 +57,8 @@ void start_up(Program& program) {
   ui::mouse_start(kit);
   ui::mouse_show(kit);
   program.help_screens.links.make_directory = fileops::make_directory;
+  program.help_screens.links.printer_list = printer::install_printer;
+  program.help_screens.links.print_options = printmenu::print_options;
   program.help_screens.links.redraw_margins = browser::draw_menu_and_status;
 }
 
