@@ -1124,8 +1124,12 @@ DosError Dos::rename(std::string_view from, std::string_view to) {
 
 DosError Dos::free_space(int drive, DiskSpace& space) const {
   if (!drive_mapped(drive)) return dos_error::invalid_drive;
+  // The current directory's file system, or the drive's when that directory has gone.
   struct statvfs info {};
-  if (::statvfs(host_directory(drive).c_str(), &info) != 0) return dos_error_from_errno(errno);
+  if (::statvfs(host_directory(drive).c_str(), &info) != 0 &&
+      ::statvfs(impl_->host_of(drive, {}).c_str(), &info) != 0) {
+    return dos_error_from_errno(errno);
+  }
   space.free_bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
   space.total_bytes = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
   if (std::uint64_t room = 0; impl_->room_left(drive, room)) {
