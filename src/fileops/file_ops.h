@@ -13,8 +13,9 @@ struct Program;
 
 namespace lorvane::fileops {
 
-// Chunk of one read and one write while copying.
-inline constexpr std::size_t copy_chunk_bytes = 10240;
+// Bytes moved by one transfer while copying: large, so that a copy costs no more than the
+// system's own copy does.
+inline constexpr std::size_t copy_chunk_bytes = std::size_t{8} << 20;
 
 struct FileOpsState {
   // What the File menu chose.

@@ -175,7 +175,7 @@ std::optional<std::uint64_t> file_size(Dos& dos, const std::string& path) {
   return size;
 }
 
-// One cell column of slots on: down the column, then the top of the next one. False when the
+// One slot on: down the column, then the top of the next one. False when the
 // grid has ended or the slot reached is empty.
 bool step_to_next_slot(Program& p) {
   ui::ScreenState& s = p.kit.screen;

@@ -99,7 +99,7 @@ TEST_F(DosServicesTest, SameFileFollowsDotsLinksAndOtherDrives) {
 }
 
 TEST_F(DosServicesTest, TransferTellsReadFromWriteAndStopsShortOnAFullDisk) {
-  machine.write_file('C', "SRC.BIN", std::string(25000, 's'));
+  machine.write_file('C', "SRC.BIN", std::string(150000, 's'));
   const auto open = [&](std::string_view path, OpenMode mode) {
     DosHandle handle = 0;
     EXPECT_EQ(dos().open(path, mode, handle), dos_error::none) << path;
@@ -115,27 +115,28 @@ TEST_F(DosServicesTest, TransferTellsReadFromWriteAndStopsShortOnAFullDisk) {
     std::vector<std::size_t> read;
     std::vector<std::size_t> written;
   };
-  // Chunks of 10,000 bytes: C: copies inside the system, D: (with its limit) through a buffer.
+  // Transfers of 100,000 bytes: C: copies inside the system; D: (with its limit) and the devices
+  // go through a buffer smaller than that.
   const Case cases[] = {
-      {"C:\\OUT.BIN", {10000, 10000, 5000, 0}, {10000, 10000, 5000, 0}},
-      {"D:\\OUT.BIN", {10000, 10000, 5000, 0}, {1000, 0, 0, 0}},
-      {"/dev/full", {10000, 10000, 5000, 0}, {0, 0, 0, 0}},
+      {"C:\\OUT.BIN", {100000, 50000, 0}, {100000, 50000, 0}},
+      {"/dev/null", {100000, 50000, 0}, {100000, 50000, 0}},
+      {"D:\\OUT.BIN", {65536}, {1000}},
+      {"/dev/full", {65536}, {0}},
   };
   for (const Case& c : cases) {
     const DosHandle from = open("C:\\SRC.BIN", OpenMode::read);
     const DosHandle to = c.target[0] == '/' ? open(c.target, OpenMode::write) : create(c.target);
     for (std::size_t i = 0; i < c.read.size(); ++i) {
-      const TransferResult moved = dos().transfer(from, to, 10000);
+      const TransferResult moved = dos().transfer(from, to, 100000);
       EXPECT_EQ(moved.read_error, dos_error::none) << c.target;
       EXPECT_EQ(moved.write_error, dos_error::none) << c.target;
-      EXPECT_EQ(moved.read, c.read[i]) << c.target << " chunk " << i;
-      EXPECT_EQ(moved.written, c.written[i]) << c.target << " chunk " << i;
-      if (moved.written < moved.read) break;  // as a copy does when the disk is full
+      EXPECT_EQ(moved.read, c.read[i]) << c.target << " transfer " << i;
+      EXPECT_EQ(moved.written, c.written[i]) << c.target << " transfer " << i;
     }
     dos().close(from);
     dos().close(to);
   }
-  EXPECT_EQ(machine.read_file('C', "OUT.BIN"), std::string(25000, 's'));
+  EXPECT_EQ(machine.read_file('C', "OUT.BIN"), std::string(150000, 's'));
 
   // Reading /proc/self/mem from its start fails; a handle opened for reading takes no writes.
   fs::create_symlink("/proc/self/mem", fs::path(machine.drive_root('C')) / "MEM.BIN");

@@ -958,14 +958,18 @@ TransferResult Dos::transfer(DosHandle from, DosHandle to, std::size_t count) {
   }
   // The rest through a buffer: a failed read is told from a failed write, and a full disk gives
   // a short count.
-  std::vector<std::uint8_t> buffer(count - result.read);
-  std::size_t got = 0;
-  result.read_error = read(from, buffer.data(), buffer.size(), got);
-  result.read += got;
-  if (result.read_error != dos_error::none || got == 0) return result;
-  std::size_t put = 0;
-  result.write_error = write(to, buffer.data(), got, put);
-  result.written += put;
+  std::vector<std::uint8_t> buffer(std::min<std::size_t>(count - result.read, 65536));
+  while (result.read < count) {
+    std::size_t got = 0;
+    result.read_error =
+        read(from, buffer.data(), std::min(buffer.size(), count - result.read), got);
+    result.read += got;
+    if (result.read_error != dos_error::none || got == 0) break;
+    std::size_t put = 0;
+    result.write_error = write(to, buffer.data(), got, put);
+    result.written += put;
+    if (result.write_error != dos_error::none || put < got) break;
+  }
   return result;
 }
 

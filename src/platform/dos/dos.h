@@ -166,8 +166,9 @@ class Dos {
   DosError read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
   // A full disk answers with fewer bytes written and no error, as DOS does.
   DosError write(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done);
-  // A read of up to `count` bytes from one handle and a write of them to another in one call,
-  // done inside the system where it can be so that the bytes need not pass through the caller.
+  // Up to `count` bytes read from one handle and written to another in one call, copied inside
+  // the system where it can be so that the bytes need not pass through the program. Stops at the
+  // end of the source, at an error and at a short write (a full disk).
   TransferResult transfer(DosHandle from, DosHandle to, std::size_t count);
   DosError seek(DosHandle handle, std::int64_t offset, SeekOrigin origin, std::uint64_t& position);
   DosError close(DosHandle handle);
