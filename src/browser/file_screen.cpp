@@ -391,6 +391,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     return finish(0);
   }
   if (key == platform::alt_letter('P')) {
+    read_screen_name(p);
     print::preview_pages(p);
     return finish(0);
   }
