@@ -98,7 +98,7 @@ void bar_up(Program& p, DriveList& list) {
   paint_row(p, list.bar_row, p.shell.menu_attr);
   if (list.bar_row > list_top_row) {
     --list.bar_row;
-  } else if (list.count > 16) {
+  } else if (p.drives.drives_over_16 > 0) {
     if (list.bar_index >= 0) {
       draw_letters(p, list.bar_index);
     } else {

@@ -58,17 +58,20 @@ std::uint16_t packed_today(Program& p) {
                                     today.day);
 }
 
-// One search pass. True when it ended normally: no more files, or nothing matched a plain name.
-bool search_pass(Program& p, const std::string& pattern, std::uint8_t mask, bool directories) {
+// One search serves both runs: the directories whose attribute is exactly 0x10, and the entries
+// a search for normal files would find (no directory bit; the search leaves out hidden and system
+// entries). True when it ended normally: no more files, or nothing matched a plain name.
+bool search_directory(Program& p, const std::string& pattern, std::vector<FileEntry>& files) {
   platform::FindData found;
-  platform::DosError error = p.machine.dos().find_first(pattern, mask, found);
+  platform::Dos& dos = p.machine.dos();
+  platform::DosError error = dos.find_first(pattern, platform::dos_attr::directory, found);
   while (error == platform::dos_error::none) {
-    const bool is_directory = found.attr == platform::dos_attr::directory;
-    if (is_directory == directories) {
+    if (found.attr == platform::dos_attr::directory) {
       p.file_list.entries.push_back(make_entry(found.name));
-      p.file_list.list_not_empty = true;
+    } else if ((found.attr & platform::dos_attr::directory) == 0) {
+      files.push_back(make_entry(found.name));
     }
-    error = p.machine.dos().find_next(found);
+    error = dos.find_next(found);
   }
   return error == platform::dos_error::no_more_files ||
          error == platform::dos_error::file_not_found;
@@ -155,10 +158,6 @@ void show_page(Program& p) {
   clear_sort_box(p);
   list.skip_sort_message = false;
   ui::flush_keys(p.kit);
-}
-
-bool is_tag(std::uint8_t m) {
-  return m == marker::tagged || m == marker::today_tagged;
 }
 
 // The cursor movements without painting; they call each other.
@@ -280,13 +279,18 @@ bool scan_directory(Program& p) {
   list.shown_count = 1;
   list.page_full = false;
 
-  const std::string pattern = pattern_text(settings);
-  const bool directories_ok = search_pass(p, pattern, platform::dos_attr::directory, true);
+  std::vector<FileEntry> files;
+  const bool searched = search_directory(p, pattern_text(settings), files);
   list.directory_count = list.entries.size();
+  if (!list.entries.empty()) list.list_not_empty = true;
   sort_list(p, SortRun::directories);
   settings.sort_key_length = kept_length;
   settings.sort_key_offset = kept_offset;
-  if (directories_ok && search_pass(p, pattern, 0, false)) return true;
+  if (searched) {
+    list.entries.insert(list.entries.end(), files.begin(), files.end());
+    if (!files.empty()) list.list_not_empty = true;
+    return true;
+  }
 
   ui::beep(p.kit, ui::beep_warning);
   recover_from_failed_scan(p);
@@ -413,7 +417,7 @@ void draw_cursor_bar(Program& p, std::uint8_t attr) {
     }
   }
   paint_cells(p, row, col, slot_step, colour);
-  list.on_tagged = is_tag(m);
+  list.on_tagged = marker::is_tag(m);
 }
 
 void paint_slot_state(Program& p) {
@@ -442,7 +446,7 @@ void toggle_tag(Program& p) {
         break;
     }
     cell(p, row, col + 12).ch = next;
-    list.newly_tagged = is_tag(next);
+    list.newly_tagged = marker::is_tag(next);
   }
   list.copies_table[copies_position(row, col)] = 1;
 }
@@ -467,7 +471,7 @@ void toggle_all_tags(Program& p) {
 bool next_tagged(Program& p) {
   for (;;) {
     const SlotPosition at = cursor_slot(p);
-    if (is_tag(slot_marker(p, at.row, at.col))) {
+    if (marker::is_tag(slot_marker(p, at.row, at.col))) {
       read_screen_name(p);
       return true;
     }

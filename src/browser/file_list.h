@@ -35,6 +35,9 @@ inline constexpr std::uint8_t today = 0xFD;
 inline constexpr std::uint8_t today_tagged = 0x1B;
 inline constexpr std::uint8_t directory = 0xB4;
 inline constexpr std::uint8_t deleted = 0xB1;
+constexpr bool is_tag(std::uint8_t m) {
+  return m == tagged || m == today_tagged;
+}
 }  // namespace marker
 
 inline constexpr std::uint8_t deleted_attr = 0x4E;  // yellow on red

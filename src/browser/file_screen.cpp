@@ -4,6 +4,11 @@
 
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
+#include "help/colour_setup.h"
+#include "help/help_screens.h"
+#include "help/info_screen.h"
+#include "print/dates.h"
+#include "print/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -21,25 +26,6 @@ constexpr KeyCode key_f4 = 0x3E00;
 constexpr KeyCode key_f5 = 0x3F00;
 constexpr KeyCode key_f8 = 0x4200;
 constexpr KeyCode key_f9 = 0x4300;
-
-bool is_tag(std::uint8_t m) {
-  return m == marker::tagged || m == marker::today_tagged;
-}
-
-// TEMP until the number output lands on main.
-void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros) {
-  static constexpr std::uint16_t powers[] = {10000, 1000, 100, 10, 1};
-  bool started = keep_zeros;
-  unsigned offset = ui::cell_offset(kit.screen);
-  for (int i = 5 - digits; i < 5; ++i) {
-    const int digit = value / powers[i];
-    value = static_cast<std::uint16_t>(value % powers[i]);
-    started = started || digit != 0;
-    offset = ui::put_cell(kit, started ? static_cast<std::uint8_t>('0' + digit) : ' ', offset);
-    ++kit.screen.cursor_col;
-  }
-  ui::set_cursor(kit);
-}
 
 void put_cell_at(Program& p, int row, int col, std::uint8_t ch, std::uint8_t attr) {
   p.machine.video().at(row, col) = {ch, attr};
@@ -132,7 +118,7 @@ void show_copies(Program& p) {
   clear_area(p, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p, 0, 9);
-  put_number(p.kit, p.file_list.copies_table[p.file_list.copies_index], 5, false);
+  print::put_number(p.kit, p.file_list.copies_table[p.file_list.copies_index], 5, false);
 }
 
 void draw_margins(Program& p) {
@@ -142,9 +128,9 @@ void draw_margins(Program& p) {
   const std::uint16_t right = compressed ? settings.compress_right_margin : settings.right_margin;
   p.kit.screen.text_attr = compressed ? settings.attr_highlight : settings.attr_normal;
   move_cursor(p, 3, 3);
-  put_number(p.kit, left > 99 ? 99 : left, 2, false);
+  print::put_number(p.kit, left > 99 ? 99 : left, 2, false);
   move_cursor(p, 3, 9);
-  put_number(p.kit, right, 5, false);
+  print::put_number(p.kit, right, 5, false);
 }
 
 std::string menu_bar_text() {
@@ -175,8 +161,8 @@ std::string menu_bar_text() {
 void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) {
   ui::Kit& kit = p.kit;
   if (exact_fits) {
-    put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
-    put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+    print::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
+    print::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
     return;
   }
   std::uint64_t limit = 1;
@@ -189,8 +175,8 @@ void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) 
     unit = next;
   }
   if (value >= limit) value = limit - 1;
-  put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
-  put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+  print::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
+  print::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
   ui::put_text(kit, std::string(1, unit));
 }
 
@@ -293,7 +279,8 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     case '#':
       toggle_tag(p);
       toggle_tag(p);
-      if (is_tag(slot_marker(p, p.kit.screen.cursor_row, p.kit.screen.cursor_col))) ask_copies(p);
+      if (marker::is_tag(slot_marker(p, p.kit.screen.cursor_row, p.kit.screen.cursor_col)))
+        ask_copies(p);
       return finish(ch);
     case 'Q':
     case 0x1B:
@@ -321,7 +308,8 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
       next_sort_mode(p);
       p.shell.rescan_request = true;
       return finish(ch);
-    case 0x01:  // Ctrl-A: help on the Ctrl keys
+    case 0x01:  // Ctrl-A
+      help::show_key_screen(p, help::KeyScreen::ctrl_keys);
       state.skip_bar_once = true;
       return finish(ch);
     case 0x00:
@@ -341,7 +329,8 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     if (!state.info_on) clear_area(p, 1, 1, 1, 78, settings.attr_normal);
     return {};
   }
-  if (key == platform::alt_letter('A')) {  // help on the Alt keys
+  if (key == platform::alt_letter('A')) {
+    help::show_key_screen(p, help::KeyScreen::alt_keys);
     state.skip_bar_once = true;
     return {};
   }
@@ -361,8 +350,17 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     ui::beep(p.kit, ui::beep_warning);
     return finish(0);
   }
-  if (key == platform::key::f10) {  // help on the mouse
+  if (key == platform::key::f10) {
+    help::show_key_screen(p, help::KeyScreen::mouse_keys);
     state.skip_bar_once = true;
+    return finish(0);
+  }
+  if (key == key_f9) {
+    help::show_info(p);
+    return finish(0);
+  }
+  if (key == platform::alt_letter('C')) {
+    help::colour_setup(p);
     return finish(0);
   }
   if (key == key_f2) {  // print options and margins
@@ -371,8 +369,6 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
   }
   if (key == key_f4 ||                     // install a printer
       key == key_f5 ||                     // make a directory
-      key == key_f9 ||                     // information screen
-      key == platform::alt_letter('C') ||  // colours
       key == platform::alt_letter('P') ||  // page preview
       key == platform::alt_letter('R')) {  // rename
     return finish(0);
@@ -499,9 +495,7 @@ std::uint8_t file_screen(Program& p) {
     KeyCode key = 0;
     for (;;) {
       if (kit.mouse.mouse_present != 0) {
-        ui::mouse_poll(kit);
-        state.mouse_x = kit.mouse.mouse_x;
-        state.mouse_y = kit.mouse.mouse_y;
+        ui::mouse_poll(kit);  // the main loop puts the pointer back where it was polled last
         const int row = (kit.mouse.mouse_y + 7) / 8;
         const int col = (kit.mouse.mouse_x + 7) / 8;
         const bool left = kit.mouse.left_down == 1;
@@ -640,11 +634,11 @@ void show_entry_info(Program& p) {
   move_cursor(p, 1, 28);
   put_size(p, size, 5, size <= 655'359'999);
   move_cursor(p, 1, 41);
-  // TEMP: date and time text until the screen formatters land.
-  const platform::DosDate date = platform::unpack_dos_date(stamp.date);
-  const platform::DosTime time = platform::unpack_dos_time(stamp.time);
-  (void)date;
-  (void)time;
+  print::DateTimeFields fields;
+  print::read_file_date(fields, stamp);
+  print::read_file_time(fields);
+  print::show_date(p.kit, fields.date);
+  print::show_time(p.kit, fields.time);
   ui::mouse_show(p.kit);
 }
 

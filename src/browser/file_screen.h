@@ -16,9 +16,6 @@ namespace lorvane::browser {
 struct FileScreenState {
   bool info_on = true;         // the information line follows the cursor bar
   bool skip_bar_once = false;  // the next pass leaves bar and title as a restored screen shows
-  // The pointer position last polled; the main loop puts the pointer back there.
-  std::uint16_t mouse_x = 104;
-  std::uint16_t mouse_y = 40;
   // The key that ended the last call (the main loop keeps the cursor on its slot after Alt-D).
   platform::KeyCode last_key = 0;
 };

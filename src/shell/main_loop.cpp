@@ -5,11 +5,13 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "help/help_screens.h"
 #include "shell/program.h"
 #include "shell/quit_prompt.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "viewer/viewer.h"
 
 namespace lorvane::shell {
 
@@ -68,6 +70,15 @@ Next run_menu(Program& program, Menu menu) {
     case Menu::drive:
       browser::drive_menu(program);
       return program.drives.drive_chosen ? Next::rebuild : Next::follow_request;
+    case Menu::view:
+      viewer::view_menu(program);
+      if (program.shell.menu_bar_request != menu_code::view_now) return Next::follow_request;
+      viewer::view_file(program);
+      program.file_list.skip_sort_message = true;
+      return Next::command_wait;
+    case Menu::help:
+      help::help_menu(program);
+      return Next::follow_request;
     case Menu::dir:
       browser::read_screen_name(program);
       browser::dir_menu(program);

@@ -74,11 +74,13 @@ TEST_F(ProgramScenario, RightInTheQuitPromptWalksOnAndLeftComesBack) {
   start();
   machine.press("Space");
   machine.press("Esc");
-  machine.press("Left");  // to the Help menu: not part of the program yet, back to the list
+  machine.press("Left");
   machine.settle();
   EXPECT_FALSE(machine.program_finished());
-  EXPECT_NE(machine.text(5, 59, 13), "Quit Lorvane?");
-  machine.press("Esc");
+  EXPECT_NE(machine.text(5, 59, 13), "Quit Lorvane?") << "the Help menu replaced the prompt";
+  machine.press("Right");
+  machine.settle();
+  EXPECT_EQ(machine.text(5, 59, 13), "Quit Lorvane?") << "Right in the Help menu walks back";
   machine.press("n");
   machine.settle();
   EXPECT_FALSE(machine.program_finished());
@@ -103,6 +105,28 @@ TEST_F(ProgramScenario, UnwritableConfigurationDirectoryShowsTheFailureBoxAndSti
   machine.settle();
   EXPECT_TRUE(machine.program_finished());
   EXPECT_EQ(exit_code, 0);
+}
+
+TEST_F(ProgramScenario, FileScreenKeysOpenTheHelpAndInformationScreens) {
+  start();
+  machine.press("Space");
+  machine.press("F9");
+  machine.settle();
+  EXPECT_EQ(machine.text(8, 9, 7), "I N F O") << machine.screen_dump();
+  machine.press("Esc");
+  machine.press("Alt-A");
+  machine.settle();
+  EXPECT_NE(machine.text(8, 9, 7), "I N F O");
+  const std::string with_alt_screen = machine.screen_dump();
+  machine.press("Esc");
+  machine.press("F10");
+  machine.settle();
+  EXPECT_NE(machine.screen_dump(), with_alt_screen) << "the mouse help replaced the Alt keys";
+  machine.press("Esc");
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ class TerminalMachine final : public Machine {
   // Reads what the terminal sent, acts on signals, and renders when a frame is due.
   void look_at_terminal(std::chrono::steady_clock::time_point now);
   void read_input(std::chrono::steady_clock::time_point now);
-  void apply(const std::vector<InputEvent>& events);
+  // Applies the events in order; those held back for a later look stay in `events`.
+  void apply(std::vector<InputEvent>& events);
   void handle_signals();
   void suspend();
   void resume();

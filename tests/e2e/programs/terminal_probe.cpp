@@ -2,21 +2,15 @@
 // the code of each key it reads and the cell of each mouse click on the bottom row, and ends on
 // q (or aborts on !, to show the terminal is put back after a crash).
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal/terminal_machine.h"
+#include "platform/terminal/terminal_factory.h"
 
 namespace {
 
 using namespace lorvane::platform;
-
-class NoDevices : public DeviceBackend {
- public:
-  std::unique_ptr<DeviceStream> open(DeviceName) override { return nullptr; }
-};
 
 void put(Video& video, int row, int col, const std::string& text, std::uint8_t attr) {
   for (char c : text) video.at(row, col++) = Cell{static_cast<std::uint8_t>(c), attr};
@@ -30,11 +24,8 @@ void status(Video& video, const std::string& text) {
 }  // namespace
 
 int main() {
-  std::setlocale(LC_CTYPE, "");
-  TerminalOptions options;
-  options.devices = std::make_unique<NoDevices>();
   std::string error;
-  std::unique_ptr<TerminalMachine> machine = TerminalMachine::open(std::move(options), error);
+  std::unique_ptr<TerminalMachine> machine = make_terminal_machine(error);
   if (machine == nullptr) {
     std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
     return 1;

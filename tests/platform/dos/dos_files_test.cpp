@@ -290,6 +290,11 @@ TEST_F(DosFiles, FreeSpaceIsReportedPerDrive) {
   EXPECT_GT(space.total_bytes, 0u);
   EXPECT_LE(space.free_bytes, space.total_bytes);
   EXPECT_EQ(dos.free_space(7, space), dos_error::invalid_drive);
+  // A current directory removed behind the program's back still leaves the drive's figures.
+  ASSERT_EQ(dos.make_directory("GONE"), dos_error::none);
+  ASSERT_EQ(dos.change_directory("GONE"), dos_error::none);
+  std::filesystem::remove(c.path() / "GONE");
+  EXPECT_EQ(dos.free_space(2, space), dos_error::none);
 }
 
 TEST(DosErrors, ErrnoBecomesTheDosCode) {

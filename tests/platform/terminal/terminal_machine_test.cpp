@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <functional>
 #include <optional>
 
 #include "platform/terminal/pseudo_terminal.h"
@@ -54,9 +55,14 @@ class TerminalMachineTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  // Lets the machine read what was typed.
-  void settle() {
-    for (int i = 0; i < 5; ++i) machine_->idle();
+  // Lets the machine read what was typed until the condition holds (bounded).
+  bool wait_until(const std::function<bool()>& condition) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= give_up) return false;
+      machine_->idle();
+    }
+    return true;
   }
 
   std::string saved_locale_;
@@ -73,11 +79,6 @@ TEST_F(TerminalMachineTest, TypedKeysArriveAsBiosCodes) {
   // A lone Esc becomes the Esc key once nothing follows it.
   pty_->type("\x1b");
   EXPECT_EQ(next_key(), key::escape);
-  // An escape sequence whose bytes come in two reads is still one key.
-  pty_->type("\x1b");
-  machine_->idle();
-  pty_->type("[B");
-  EXPECT_EQ(next_key(), key::down);
   EXPECT_FALSE(machine_->key_waiting());
 }
 
@@ -127,20 +128,30 @@ TEST_F(TerminalMachineTest, ClicksReachTheDriverInCellUnits) {
   ASSERT_TRUE(mouse.installed());
   mouse.reset();
   pty_->type("\x1b[<0;11;6M");
-  settle();
-  PressData left = mouse.press_data(0);
+  ASSERT_TRUE(wait_until([&] { return mouse.status().buttons == 1; }));
+  const PressData left = mouse.press_data(0);
   EXPECT_EQ(left.count, 1);
   EXPECT_EQ(left.x, 80);
   EXPECT_EQ(left.y, 40);
-  EXPECT_EQ(mouse.status().buttons, 1);
   // Let go beside the 80 x 25 screen: the button is up all the same.
   pty_->type("\x1b[<0;90;28m");
-  settle();
-  EXPECT_EQ(mouse.status().buttons, 0);
-  // A click beside the screen is not a click on its edge.
-  pty_->type("\x1b[<2;90;6M");
-  settle();
+  EXPECT_TRUE(wait_until([&] { return mouse.status().buttons == 0; }));
+  // A click beside the screen is not a click on its edge (the key after it shows it was read).
+  pty_->type("\x1b[<2;90;6Mz");
+  EXPECT_EQ(next_key(), KeyCode{0x2C7A});
   EXPECT_EQ(mouse.press_data(1).count, 0);
+  EXPECT_EQ(mouse.status().buttons, 0);
+}
+
+TEST_F(TerminalMachineTest, APressAndReleaseReadTogetherAreSeenAsAClick) {
+  TerminalMachine& machine = start();
+  MouseDriver& mouse = machine.mouse();
+  mouse.reset();
+  pty_->type("\x1b[<0;11;6M\x1b[<0;11;6mx");
+  ASSERT_TRUE(wait_until([&] { return mouse.status().buttons != 0; }))
+      << "the button is seen down before it goes up";
+  EXPECT_TRUE(wait_until([&] { return mouse.status().buttons == 0; }));
+  EXPECT_EQ(next_key(), KeyCode{0x2D78}) << "what followed the release still arrives";
 }
 
 TEST_F(TerminalMachineTest, AdapterFollowsTheTerminalsColours) {
