@@ -128,6 +128,11 @@ CopyEnd print_copy(Program& p) {
   }
   reset_for_file(f);
 
+  // Appending to the file being read would feed the output back in without end.
+  if (!s.output_file.empty() && printmenu::same_file(p, s.output_file, s.file_name)) {
+    printmenu::show_output_is_input(p);
+    return CopyEnd::job_ends;
+  }
   InputCloser closer(p);
   platform::DosHandle handle = 0;
   if (dos.open(s.file_name, platform::OpenMode::read, handle) != platform::dos_error::none) {
@@ -164,7 +169,7 @@ CopyEnd print_copy(Program& p) {
   FormatContext context{p.kit, f, s.job, s.out};
   for (;;) {
     std::size_t got = 0;
-    if (dos.read(handle, s.input.data(), block_size, got) != platform::dos_error::none) {
+    if (dos.read(handle, s.input.data(), s.input.size(), got) != platform::dos_error::none) {
       ui::beep(p.kit, ui::beep_warning);
       return CopyEnd::job_ends;
     }
@@ -268,6 +273,26 @@ void report_not_ready(Program& p) {
 }  // namespace
 
 std::size_t DosPort::write(std::span<const std::uint8_t> bytes) {
+  if (held_.size() + bytes.size() > capacity && !flush()) return 0;
+  if (bytes.size() >= capacity) return write_through(bytes);
+  if (held_.capacity() < capacity) held_.reserve(capacity);
+  held_.insert(held_.end(), bytes.begin(), bytes.end());
+  return bytes.size();
+}
+
+bool DosPort::flush() {
+  if (held_.empty()) return true;
+  const std::size_t done = write_through(held_);
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(done));
+  return held_.empty();
+}
+
+void DosPort::detach() {
+  held_.clear();
+  dos = nullptr;
+}
+
+std::size_t DosPort::write_through(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   if (dos == nullptr || dos->write(handle, bytes.data(), bytes.size(), done) != 0) return 0;
   return done;
@@ -311,6 +336,7 @@ void run_print(Program& p) {
     send_end_code(p);
     write_output(p);
   }
+  if (s.job.output_error == 0) drain_output(p);
   p.shell.print_range_request = false;
   f.range_active = false;
   close_job_handles(p);
@@ -397,6 +423,19 @@ bool write_output(Program& p) {
   s.job.write_failed = false;
   s.job.output_error = 0;
   s.out.clear();
+  return true;
+}
+
+bool drain_output(Program& p) {
+  PrintState& s = p.print;
+  if (s.format.preview || s.job.output == nullptr) return true;
+  while (!s.port.flush()) {
+    s.job.write_failed = true;
+    s.job.output_error = 7;
+    if (print_error_prompt(p.kit, s.format) != abort_code::go_on) return false;
+  }
+  s.job.write_failed = false;
+  s.job.output_error = 0;
   return true;
 }
 
@@ -490,6 +529,11 @@ bool ask_page_range(Program& p) {
 bool single_sheet_pause(Program& p) {
   ui::Kit& kit = p.kit;
   PrintState& s = p.print;
+  // The sheet before must be out before the next one goes in.
+  if (s.job.output != nullptr && !s.port.flush()) {
+    s.job.write_failed = true;
+    s.job.output_error = 7;
+  }
   ui::CursorKeeper keep(kit);
   const WindowKeeper window(kit);
   const std::uint8_t attr = p.settings.attr_highlight;
@@ -541,7 +585,8 @@ void close_job_handles(Program& p) {
     s.output_handle.reset();
   }
   s.job.output = nullptr;
-  s.port.dos = nullptr;
+  s.port.detach();
+  s.output_file.clear();
 }
 
 }  // namespace lorvane::print

@@ -4,12 +4,12 @@
 // closing form feed, and the reports of what went wrong. The redirect and the page preview run
 // the same job with another output.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "browser/file_list.h"
 #include "platform/dos/dos.h"
@@ -24,16 +24,30 @@ struct Program;
 
 namespace lorvane::print {
 
-// The bytes a file inspection looks at; the job's input area is that large.
-inline constexpr std::size_t inspect_size = 10240;
+// The file is read this much at a time and formatted block by block; the inspection uses the
+// same area.
+inline constexpr std::size_t read_size = 64 * 1024;
 
-// Writes printed bytes through an open DOS handle.
+// Writes printed bytes through an open DOS handle. Small writes are gathered and written in
+// larger pieces; a piece that cannot be written stays held and makes the write that found it
+// fail, so that it is written again (or given up) like any failed write.
 class DosPort : public OutputPort {
  public:
+  static constexpr std::size_t capacity = 64 * 1024;
+
   std::size_t write(std::span<const std::uint8_t> bytes) override;
+  // Writes what is held; false when some of it could not be written (it stays held).
+  bool flush();
+  // Forgets what is held (the job gave up) and the handle.
+  void detach();
 
   platform::Dos* dos = nullptr;
   platform::DosHandle handle = 0;
+
+ private:
+  std::size_t write_through(std::span<const std::uint8_t> bytes);
+
+  std::vector<std::uint8_t> held_;
 };
 
 // The bar on row 3 of the status window: 74 steps over the file's size.
@@ -55,7 +69,7 @@ struct PrintState {
   FormatState format;
   JobState job;
   OutputBuffer out;
-  std::array<std::uint8_t, inspect_size> input{};  // one block, or the inspection's bytes
+  std::vector<std::uint8_t> input = std::vector<std::uint8_t>(read_size);
 
   std::int16_t job_copies = 0;  // copies still to print of the current file
   bool single_file_job = false;
@@ -68,6 +82,7 @@ struct PrintState {
 
   DosPort port;
   std::optional<platform::DosHandle> output_handle;
+  std::string output_file;  // the named file the output is appended to, if any
   std::optional<platform::DosHandle> input_handle;
   ProgressBar progress;
   DateTimeFields dates;
@@ -87,6 +102,8 @@ void send_end_code(Program& p);
 // error prompt: C writes the rest again, Esc gives up (the job then ends, not ready). False
 // when it gave up.
 bool write_output(Program& p);
+// The same for what the port still holds, before the output is closed.
+bool drain_output(Program& p);
 
 // The box around the name under the cursor: Enter or the left button prints it, Esc or the
 // right button cancels, any other key starts the entry of another name. False on cancel.

@@ -61,14 +61,8 @@ std::vector<std::string> job_file_names(Program& p) {
 // True when `target` is one of the files the job is about to read: writing it would lose the
 // text before it is printed.
 bool target_is_job_file(Program& p, const std::string& target) {
-  platform::Dos& dos = p.machine.dos();
-  std::string target_path;
-  if (dos.host_path(target, target_path) != platform::dos_error::none) return false;
   for (const std::string& name : job_file_names(p)) {
-    std::string path;
-    if (name.empty() || dos.host_path(name, path) != platform::dos_error::none) continue;
-    std::error_code error;
-    if (path == target_path || std::filesystem::equivalent(path, target_path, error)) return true;
+    if (!name.empty() && same_file(p, name, target)) return true;
   }
   return false;
 }
@@ -100,6 +94,7 @@ bool confirm_overwrite(Program& p) {
 void print_into(Program& p, platform::DosHandle handle) {
   print::PrintState& s = p.print;
   s.output_handle = handle;
+  s.output_file.clear();  // the files to print were checked before the target was emptied
   s.port.dos = &p.machine.dos();
   s.port.handle = handle;
   s.job.output = &s.port;
@@ -117,6 +112,7 @@ void print_into(Program& p, platform::DosHandle handle) {
     print::send_end_code(p);
     print::write_output(p);
   }
+  if (s.job.output_error == 0 && !s.job.write_failed) print::drain_output(p);
   print::close_job_handles(p);
   s.job.write_failed = false;
   s.job.output_error = 0;
@@ -124,6 +120,29 @@ void print_into(Program& p, platform::DosHandle handle) {
 }
 
 }  // namespace
+
+bool same_file(Program& p, const std::string& first, const std::string& second) {
+  platform::Dos& dos = p.machine.dos();
+  std::string first_path;
+  std::string second_path;
+  if (dos.host_path(first, first_path) != platform::dos_error::none ||
+      dos.host_path(second, second_path) != platform::dos_error::none) {
+    return false;
+  }
+  std::error_code error;
+  return first_path == second_path || std::filesystem::equivalent(first_path, second_path, error);
+}
+
+void show_output_is_input(Program& p) {
+  ui::Kit& kit = p.kit;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  open_framed_box(kit, 7, 20, 11, 57, error_attr);
+  ui::put_text_at(kit, 9, 22, "The output file is to be printed!", error_attr);
+  ui::beep(kit, ui::beep_warning);
+  ui::delay(kit, 90);
+  ui::restore_window(kit);
+}
 
 std::string device_name_text(const SettingsRecord& settings) {
   const std::size_t count = std::min<std::size_t>(settings.device_name[1], device_name_max);
@@ -212,6 +231,7 @@ bool open_output_device(Program& p) {
     dos.seek(handle, 0, platform::SeekOrigin::end, end);
   }
   s.output_handle = handle;
+  s.output_file = named ? name : std::string();
   s.port.dos = &dos;
   s.port.handle = handle;
   s.job.output = &s.port;

@@ -28,6 +28,11 @@ bool open_output_device(Program& p);
 // One form feed to the device at once, then "Form Feed sent!".
 void send_form_feed_now(Program& p);
 
+// True when the two DOS names lead to the same file on disk.
+bool same_file(Program& p, const std::string& first, const std::string& second);
+// The job would write into the file it reads: refused with a message.
+void show_output_is_input(Program& p);
+
 // Prints the tagged files or the file under the cursor into a new file the user names.
 void redirect_to_file(Program& p);
 // "Not a Valid Text File!" for 90 hundredths of a second.

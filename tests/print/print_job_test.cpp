@@ -246,6 +246,20 @@ TEST_F(PrintJobTest, ANamedFileDeviceIsAppendedToAcrossJobs) {
   EXPECT_EQ(open_handles(), 0u);
 }
 
+TEST_F(PrintJobTest, ANamedFileDeviceIsNeverTheFilePrinted) {
+  show_files({{"A.TXT", "A\n"}});
+  set_code(p.settings.code_init, "");
+  set_code(p.settings.code_end, "");
+  p.settings.device_choice = 2;
+  p.settings.device_name = {40, 5, 'a', '.', 't', 'x', 't', 0};
+  printmenu::reselect_device(p);
+  tag(5, 1);
+  run_print(p);  // would append to the file it reads, without end
+  EXPECT_EQ(machine.read_file('C', "A.TXT"), "A\n");
+  EXPECT_TRUE(warned());
+  EXPECT_EQ(open_handles(), 0u);
+}
+
 TEST_F(PrintJobTest, APrinterThatCannotBeOpenedIsNotReady) {
   show_files({{"A.TXT", "A\n"}});
   tag(5, 1);
@@ -263,9 +277,8 @@ TEST_F(PrintJobTest, APrinterThatCannotBeOpenedIsNotReady) {
 }
 
 TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
-  show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
+  show_files({{"A.TXT", "A\n"}});
   tag(5, 1);
-  tag(6, 1);
   // A device that takes nothing: every write falls short, as on a full disk.
   p.settings.device_choice = 2;
   p.settings.device_name = {40, 9, '/', 'd', 'e', 'v', '/', 'f', 'u', 'l', 'l', 0};
@@ -280,7 +293,22 @@ TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
   EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
   machine.press("Enter");
   finish();
-  EXPECT_TRUE(tagged(6, 1));
+  EXPECT_EQ(p.print.job.output_error, 0);
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, AFailedWriteInALargeFileStopsTheJobThere) {
+  // More than the port holds back: the failure shows while the file is printed.
+  show_files({{"A.TXT", std::string(200 * 1024, 'x') + "\n"}, {"B.TXT", "B\n"}});
+  tag(5, 1);
+  tag(6, 1);
+  p.settings.device_choice = 2;
+  p.settings.device_name = {40, 9, '/', 'd', 'e', 'v', '/', 'f', 'u', 'l', 'l', 0};
+  printmenu::reselect_device(p);
+  machine.press("Esc");
+  machine.press("Enter");
+  run_print(p);
+  EXPECT_TRUE(tagged(6, 1));  // the job ended before the second file
   EXPECT_EQ(open_handles(), 0u);
 }
 

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"the right button aborts", [](auto& m) { m.click(12, 40, 1); },
                                 menu_choice::abort, 2}));
 
-TEST_F(PrintMenuTest, ALongDeviceNameShowsAsSpec) {
+TEST_F(PrintMenuTest, ALongDeviceNameIsShortened) {
   p.settings.device_choice = 2;
   p.settings.device_name[0] = 40;
   p.settings.device_name[1] = 40;
