@@ -114,6 +114,7 @@ TestMachine::~TestMachine() {
   {
     std::lock_guard lock(mutex_);
     halt_ = true;
+    quiet_ = false;
   }
   changed_.notify_all();
   if (program_thread_.joinable()) program_thread_.join();
@@ -161,11 +162,11 @@ void TestMachine::set_file_stamp(char drive, const std::string& relative, DosDat
 }
 
 void TestMachine::add_step(Step step) {
-  {
-    std::lock_guard lock(mutex_);
-    script_.push_back(step);
-  }
-  changed_.notify_all();
+  // While a scenario runs, steps wait for `settle`, so that the program sees the whole script
+  // however the two threads happen to interleave.
+  std::lock_guard lock(mutex_);
+  (program_running_ ? staged_ : script_).push_back(step);
+  quiet_ = script_.empty();
 }
 
 void TestMachine::press(std::string_view key_name) {
@@ -217,7 +218,7 @@ void TestMachine::pause(int hundredths) {
 
 bool TestMachine::script_empty() const {
   std::lock_guard lock(mutex_);
-  return script_.empty();
+  return script_.empty() && staged_.empty();
 }
 
 void TestMachine::apply(const Step& step) {
@@ -255,6 +256,7 @@ bool TestMachine::deliver_due_step(bool waiting) {
     return false;
   }
   script_.pop_front();
+  quiet_ = script_.empty() && !halt_;
   apply(step);
   last_delivery_ = now_;
   return true;
@@ -266,6 +268,7 @@ void TestMachine::check_halt() {
 }
 
 void TestMachine::pump_input() {
+  if (quiet_.load(std::memory_order_relaxed)) return;  // the formatter polls after every byte
   check_halt();
   deliver_due_step(false);
 }
@@ -312,6 +315,10 @@ void TestMachine::start(std::function<void()> program) {
 
 void TestMachine::settle() {
   std::unique_lock lock(mutex_);
+  script_.insert(script_.end(), staged_.begin(), staged_.end());
+  staged_.clear();
+  quiet_ = script_.empty() && !halt_;
+  changed_.notify_all();
   const bool settled = changed_.wait_for(lock, std::chrono::seconds(30), [this] {
     return !program_running_ || (program_waiting_ && script_.empty());
   });

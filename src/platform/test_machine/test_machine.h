@@ -7,8 +7,9 @@
 // for input with nothing left in the script (or ends). Then the test reads the screen, adds more
 // input and calls `settle` to let the program run on. Code run without `start` (a unit test of a
 // prompt) gets the scripted input the same way; waiting with nothing scripted throws
-// `InputExhausted` there.
+// `InputExhausted` there. Input added while a scenario runs reaches the program at `settle`.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -133,11 +134,14 @@ class TestMachine : public Machine {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Step> script_;
+  std::deque<Step> staged_;  // added while the program runs; released by settle
   std::thread program_thread_;
   std::thread::id program_thread_id_;
   bool program_running_ = false;
   bool program_waiting_ = false;
   bool halt_ = false;
+  // Nothing scripted and no halt: a poll has nothing to do (changed under the mutex).
+  std::atomic<bool> quiet_{true};
   std::string program_error_;
 };
 
