@@ -98,8 +98,7 @@ class Formatter {
   void start_block();
   bool step();
   bool place_run();
-  std::size_t plain_run_end(std::size_t from, std::size_t limit) const;
-  void copy_run(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const;
+  std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
   bool line_end(std::size_t src);
   bool mode_rule();
   void join_line(std::size_t src);
@@ -152,7 +151,7 @@ class Formatter {
   bool numbers_ = false;
   std::array<char, 6> number_text_{};  // the next line number as printed, and its blank
   std::uint32_t skip_budget_ = 0;      // leading blanks dropped at each new line
-  std::array<std::uint8_t, 2 + margin_piece> line_lead_;  // CR LF and the margin
+  std::array<std::uint8_t, 2 + margin_piece + 16> line_lead_;  // CR LF and the margin
   bool translate_ = false;
 
   // The current line's characters of this block: where they start in the buffer, how many
@@ -272,10 +271,9 @@ bool Formatter::place_run() {
     if (room == 0) return step();  // the first character already overflows: wrap it
     limit = std::min<std::size_t>(limit, pos_ + room);
   }
-  const std::size_t count = plain_run_end(pos_ + 1, limit) - pos_;
-  const std::uint8_t* from = in_ + pos_;
-  copy_run(from, out_.reserve(count + 8), count);
+  const std::size_t count = copy_plain(limit, out_.reserve(limit - pos_ + 8)) - pos_;
   out_.commit(count);
+  const std::uint8_t* from = in_ + pos_;
   if (state_.page_empty) {
     state_.page_empty = std::none_of(from, from + count, [](std::uint8_t b) { return b > 0x20; });
   }
@@ -288,22 +286,36 @@ bool Formatter::place_run() {
   return true;
 }
 
-// The end of the plain bytes from `from` on, at most `limit`. Looks at eight bytes at a time
-// for one below `control_limit_` or 0xFF, which every special byte is; the lowest such byte a
-// word shows is exact (only bytes above a match can be flagged wrongly).
-std::size_t Formatter::plain_run_end(std::size_t from, std::size_t limit) const {
+// Copies the plain bytes from the input position on (through the box translation when it is
+// on) until a special byte or `limit`, and answers where it stopped. Works eight bytes at a
+// time: a word is stored whole, so writes may pass the run by up to seven bytes (the caller
+// reserved the room) and reads may pass it within the block. Every special byte is below
+// `control_limit_` or 0xFF; the lowest such byte a word shows is exact (only bytes above a
+// match can be flagged wrongly).
+std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highs = 0x8080808080808080;
   const std::uint8_t* const in = in_;
   const std::array<bool, 256>& special = special_;
+  const printer::ByteTable& table = translation_;
   const std::uint64_t below = ones * control_limit_;
+  const std::size_t start = pos_;
+  std::size_t from = start;
   while (from < limit) {
+    std::uint8_t* const out = to + (from - start);
     if (std::endian::native != std::endian::little || from + 8 > length_) {
-      while (from < limit && !special[in[from]]) ++from;
+      for (; from < limit && !special[in[from]]; ++from) {
+        to[from - start] = translate_ ? table[in[from]] : in[from];
+      }
       return from;
     }
     std::uint64_t word;
     std::memcpy(&word, in + from, 8);
+    if (translate_ && (((word + ones) | word) & highs) != 0) {
+      for (int at = 0; at < 8; ++at) out[at] = table[in[from + at]];  // bytes from 0x7F up
+    } else {
+      std::memcpy(out, &word, 8);
+    }
     const std::uint64_t marks = (((word - below) & ~word) | ((~word - ones) & word)) & highs;
     if (marks == 0) {
       from += 8;
@@ -315,29 +327,6 @@ std::size_t Formatter::plain_run_end(std::size_t from, std::size_t limit) const 
     from = at + 1;  // a control character that prints
   }
   return limit;
-}
-
-// Copies a run of plain bytes (through the box translation when it is on) eight at a time.
-// Reads may pass the run within the block and writes may pass it by up to seven bytes, into
-// room the caller reserved; only `count` bytes count.
-void Formatter::copy_run(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
-  constexpr std::uint64_t ones = 0x0101010101010101;
-  constexpr std::uint64_t highs = 0x8080808080808080;
-  const printer::ByteTable& table = translation_;
-  const std::size_t readable = static_cast<std::size_t>(in_ + length_ - from);
-  const std::size_t words = std::min(count + 7, readable) / 8;
-  for (std::size_t word_index = 0; word_index < words; ++word_index) {
-    std::uint64_t word;
-    std::memcpy(&word, from + 8 * word_index, 8);
-    if (translate_ && (((word + ones) | word) & highs) != 0) {
-      // Bytes from 0x7F up are in this word: each goes through the table.
-      for (std::size_t at = 8 * word_index; at < 8 * word_index + 8; ++at) to[at] = table[from[at]];
-    } else {
-      std::memcpy(to + 8 * word_index, &word, 8);
-    }
-  }
-  for (std::size_t at = 8 * words; at < count; ++at)
-    to[at] = translate_ ? table[from[at]] : from[at];
 }
 
 // A line feed; false when the print mode drops it.
@@ -407,7 +396,10 @@ void Formatter::append_chars(std::size_t src, std::size_t count, bool from_tab) 
 void Formatter::expand_tab(std::size_t src) {
   const std::uint32_t column = state_.line_used % 8;
   const std::uint32_t spaces = column == 7 ? 9 : 8 - column;
-  out_.emit_repeated(' ', spaces - 1);
+  constexpr std::uint64_t eight_spaces = 0x2020202020202020;
+  std::uint8_t* to = out_.reserve(8);
+  std::memcpy(to, &eight_spaces, 8);  // at most 8 are kept
+  out_.commit(spaces - 1);
   state_.line_used += spaces - 1;
   append_chars(src, spaces - 1, true);
 }
@@ -507,8 +499,10 @@ void Formatter::new_line() {
 
   if (skip_budget_ != 0) skip_blanks(skip_budget_);
   if (state_.work_left <= margin_piece) {
+    // In pieces of 16 (the lead has room for the last one to run over).
     const std::size_t size = 2 + state_.work_left;
-    std::memcpy(out_.reserve(size), line_lead_.data(), size);
+    std::uint8_t* to = out_.reserve(size + 16);
+    for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, line_lead_.data() + at, 16);
     out_.commit(size);
   } else {
     out_.emit_byte(carriage_return);
