@@ -97,6 +97,7 @@ class Formatter {
  private:
   void start_block();
   bool step();
+  void place_char(std::uint8_t byte, std::size_t src, bool from_tab);
   bool place_run();
   std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
   bool line_end(std::size_t src);
@@ -236,6 +237,7 @@ void Formatter::start_block() {
 bool Formatter::step() {
   const std::size_t src = pos_;
   std::uint8_t byte = in_[pos_++];
+  if (byte == line_feed) return line_end(src);  // it leaves last_char as it is
   if (byte == carriage_return || byte == skip_byte) return false;
   bool from_tab = false;
   if (byte == tab) {
@@ -243,24 +245,25 @@ bool Formatter::step() {
     byte = ' ';
     from_tab = true;
   }
-  if (byte != line_feed) state_.last_char = byte;
+  state_.last_char = byte;
   if (byte > 0x20) state_.page_empty = false;
-  if (settings_.filter_on == 1 && byte < 0x20 && byte != line_feed && byte != form_feed) {
-    return false;
-  }
+  if (settings_.filter_on == 1 && byte < 0x20 && byte != form_feed) return false;
   if (byte == form_feed) {
     if (mode_ != 0) return false;
     state_.page_lines = settings_.page_length;
     new_line();
     state_.last_char = form_feed;
-  } else if (byte == line_feed) {
-    return line_end(src);
-  } else {
-    state_.blank_run = 0;
-    state_.after_lf = false;
-    place(byte, src, from_tab);
+    return true;
   }
+  place_char(byte, src, from_tab);
   return true;
+}
+
+// Any other character.
+void Formatter::place_char(std::uint8_t byte, std::size_t src, bool from_tab) {
+  state_.blank_run = 0;
+  state_.after_lf = false;
+  place(byte, src, from_tab);
 }
 
 // A run of plain characters that fits the line, placed at once.
@@ -268,7 +271,14 @@ bool Formatter::place_run() {
   std::size_t limit = length_;
   if (wrap_on_) {
     const std::uint32_t room = state_.line_used < width_ ? width_ - state_.line_used : 0;
-    if (room == 0) return step();  // the first character already overflows: wrap it
+    if (room == 0) {  // the first character already overflows: it wraps the line
+      const std::size_t src = pos_;
+      const std::uint8_t byte = in_[pos_++];
+      state_.last_char = byte;
+      if (byte > 0x20) state_.page_empty = false;
+      place_char(byte, src, false);
+      return true;
+    }
     limit = std::min<std::size_t>(limit, pos_ + room);
   }
   const std::size_t count = copy_plain(limit, out_.reserve(limit - pos_ + 8)) - pos_;
