@@ -147,7 +147,6 @@ class Formatter {
   std::uint8_t mode_ = 0;
   std::array<bool, 256> special_{};  // bytes that need the step of their own
   std::uint8_t control_limit_ = 0;   // every special byte is below it, or 0xFF
-  printer::ByteTable translation_{};
   std::uint16_t lines_per_page_ = 0;
   bool numbers_ = false;
   std::array<char, 6> number_text_{};  // the next line number as printed, and its blank
@@ -213,7 +212,6 @@ void Formatter::start_block() {
   std::fill_n(line_lead_.begin() + 2, std::min<std::size_t>(state_.work_left, margin_piece), ' ');
   skip_budget_ = leading_blank_budget();
   translate_ = settings_.box_mode == 1;
-  if (translate_) translation_ = printer::box_translation(settings_.user_box_chars);
 
   line_out_start_ = out_.size();
   line_base_ = state_.line_used;
@@ -307,7 +305,7 @@ std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
   constexpr std::uint64_t highs = 0x8080808080808080;
   const std::uint8_t* const in = in_;
   const std::array<bool, 256>& special = special_;
-  const printer::ByteTable& table = translation_;
+  const std::array<std::uint8_t, 12>& chars = settings_.user_box_chars;
   const std::uint64_t below = ones * control_limit_;
   const std::size_t start = pos_;
   std::size_t from = start;
@@ -315,14 +313,15 @@ std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
     std::uint8_t* const out = to + (from - start);
     if (std::endian::native != std::endian::little || from + 8 > length_) {
       for (; from < limit && !special[in[from]]; ++from) {
-        to[from - start] = translate_ ? table[in[from]] : in[from];
+        to[from - start] = translate_ ? printer::translate_box_char(chars, in[from]) : in[from];
       }
       return from;
     }
     std::uint64_t word;
     std::memcpy(&word, in + from, 8);
     if (translate_ && (((word + ones) | word) & highs) != 0) {
-      for (int at = 0; at < 8; ++at) out[at] = table[in[from + at]];  // bytes from 0x7F up
+      // Bytes from 0x7F up are in this word.
+      for (int at = 0; at < 8; ++at) out[at] = printer::translate_box_char(chars, in[from + at]);
     } else {
       std::memcpy(out, &word, 8);
     }
@@ -382,7 +381,7 @@ void Formatter::place(std::uint8_t byte, std::size_t src, bool from_tab) {
     wrap_line(byte, src, from_tab);
     return;
   }
-  out_.emit_byte(translate_ ? translation_[byte] : byte);
+  out_.emit_byte(translate_ ? printer::translate_box_char(settings_.user_box_chars, byte) : byte);
   ++state_.line_used;
   append_chars(src, 1, from_tab);
 }
