@@ -17,30 +17,67 @@ fi
 file=$(mktemp "${TMPDIR:-/tmp}/lorvane-bench.XXXXXX")
 trap 'rm -f "$file"' EXIT
 
-# Prose of random words in lines of 0 to 110 characters, with indents, tabs, runs of blank lines
-# and rows of box-drawing characters: the same kind of text the benchmark makes by itself.
+# Plain text as people print it: paragraphs of prose filled to 60-78 columns, indented blocks
+# with tabs, a few long lines, small tables of box-drawing characters, one to three blank lines
+# between paragraphs. The benchmark makes the same kind of text when it is run alone.
 perl -e '
   srand(1993);
-  my @words = qw(the quick brown fox jumps over lazy dog printer margin page of and to in is
-                 that for with as on it be this paper header column text a line,);
+  my @words = qw(the quick brown fox jumps over lazy dog printer page of and to in is that for
+                 with as on it be this paper header text a line, margin. left-hand column_width
+                 sheet form feed mode);
+  sub pick { int(rand($_[0])) }
+  sub word { $words[pick(scalar @words)] }
   my $size = $ARGV[0] * 1024 * 1024;
-  my $box = "\xC3" . ("\xC4" x 30) . "\xC5" . ("\xC4" x 30) . "\xB4\n";
   my ($written, $out) = (0, "");
   while ($written < $size) {
-    my $kind = int(rand(20));
-    my $line;
-    if ($kind == 0) { $line = "\n\n"; }
-    elsif ($kind == 1) { $line = $box; }
-    else {
-      my $length = int(rand(111));
-      $line = $kind == 2 ? "\t" : ($kind == 3 ? "    " : "");
-      while (length($line) < $length) {
-        $line .= $words[int(rand(@words))] . (int(rand(12)) == 0 ? "\t" : " ");
+    my $kind = pick(100);
+    my $text = "";
+    if ($kind < 75) {
+      my $width = 60 + pick(19);
+      for (my $lines = 3 + pick(10); $lines > 0; --$lines) {
+        my $length = $lines == 1 ? 10 + pick($width - 10) : $width;
+        my $line = word();
+        for (my $next = word(); length($line) + 1 + length($next) <= $length; $next = word()) {
+          $line .= " $next";
+        }
+        $text .= "$line\n";
       }
-      $line .= "\n";
+    } elsif ($kind < 87) {
+      my @indents = ("\t", "\t\t", "    ", "        ");
+      for (my $lines = 3 + pick(13); $lines > 0; --$lines) {
+        my $line = $indents[pick(4)];
+        my $length = 10 + pick(61);
+        $line .= word() . " " while length($line) < $length;
+        $line .= "\t" . word() if pick(10) < 3;
+        $text .= "$line\n";
+      }
+    } elsif ($kind < 95) {
+      for (my $lines = 1 + pick(3); $lines > 0; --$lines) {
+        my $line = word();
+        my $length = 81 + pick(50);
+        $line .= (pick(4) == 0 ? " " : "/") . word() while length($line) < $length;
+        $text .= "$line\n";
+      }
+    } else {
+      my $cells = 2 + pick(4);
+      my $rule = sub {
+        my ($left, $middle, $right) = @_;
+        join($middle, ("\xC4" x 12) x $cells) =~ s/^/$left/r . "$right\n";
+      };
+      $text .= $rule->("\xDA", "\xC2", "\xBF");
+      for (my $rows = 2 + pick(5); $rows > 0; --$rows) {
+        my $line = "\xB3";
+        for (1 .. $cells) {
+          my $value = substr(word(), 0, 10);
+          $line .= " $value" . (" " x (11 - length($value))) . "\xB3";
+        }
+        $text .= "$line\n";
+      }
+      $text .= $rule->("\xC0", "\xC1", "\xD9");
     }
-    $out .= $line;
-    $written += length($line);
+    $text .= "\n" x (1 + (pick(20) == 0 ? 2 : pick(20) < 3 ? 1 : 0));
+    $out .= $text;
+    $written += length($text);
     if (length($out) > 1 << 20) { print $out; $out = ""; }
   }
   print $out;

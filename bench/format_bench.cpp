@@ -72,32 +72,70 @@ class NullPort : public print::OutputPort {
   std::vector<std::uint8_t> pending_;
 };
 
-// Prose of random words in lines of 0 to 110 characters, with indents, tabs, runs of blank
-// lines and rows of box-drawing characters.
+// Plain text as people print it: paragraphs of prose filled to 60-78 columns, indented blocks
+// with tabs, a few long lines, small tables of box-drawing characters, one to three blank lines
+// between paragraphs. compare_fold_pr.sh writes the same kind of text.
 std::string generate_text(std::size_t size) {
   static const char* const words[] = {
-      "the",  "quick", "brown", "fox",  "jumps", "over",   "lazy",   "dog",  "printer", "margin",
-      "page", "of",    "and",   "to",   "in",    "is",     "that",   "for",  "with",    "as",
-      "on",   "it",    "be",    "this", "paper", "header", "column", "text", "a",       "line,"};
+      "the",     "quick",     "brown",        "fox",    "jumps", "over", "lazy",
+      "dog",     "printer",   "page",         "of",     "and",   "to",   "in",
+      "is",      "that",      "for",          "with",   "as",    "on",   "it",
+      "be",      "this",      "paper",        "header", "text",  "a",    "line,",
+      "margin.", "left-hand", "column_width", "sheet",  "form",  "feed", "mode"};
   std::mt19937 random(1993);
+  const auto pick = [&](unsigned below) { return static_cast<unsigned>(random() % below); };
+  const auto word = [&] { return std::string(words[pick(std::size(words))]); };
   std::string text;
-  text.reserve(size + 200);
+  text.reserve(size + 4096);
   while (text.size() < size) {
-    const unsigned kind = random() % 20;
-    if (kind == 0) {
-      text += "\n\n";
-    } else if (kind == 1) {
-      text += "\xC3" + std::string(30, '\xC4') + "\xC5" + std::string(30, '\xC4') + "\xB4\n";
-    } else {
-      const std::size_t length = random() % 111;
-      std::string line = kind == 2 ? "\t" : (kind == 3 ? "    " : "");
-      while (line.size() < length) {
-        line += words[random() % std::size(words)];
-        line += random() % 12 == 0 ? '\t' : ' ';
+    const unsigned kind = pick(100);
+    if (kind < 75) {  // prose
+      const unsigned width = 60 + pick(19);
+      for (unsigned lines = 3 + pick(10); lines > 0; --lines) {
+        const unsigned length = lines == 1 ? 10 + pick(width - 10) : width;
+        std::string line = word();
+        for (std::string next = word(); line.size() + 1 + next.size() <= length; next = word()) {
+          line += ' ' + next;
+        }
+        text += line + '\n';
       }
-      text += line;
-      text += '\n';
+    } else if (kind < 87) {  // an indented block
+      for (unsigned lines = 3 + pick(13); lines > 0; --lines) {
+        static const char* const indents[] = {"\t", "\t\t", "    ", "        "};
+        std::string line = indents[pick(4)];
+        const unsigned length = 10 + pick(61);
+        while (line.size() < length) line += word() + ' ';
+        if (pick(10) < 3) line += "\t" + word();
+        text += line + '\n';
+      }
+    } else if (kind < 95) {  // long lines
+      for (unsigned lines = 1 + pick(3); lines > 0; --lines) {
+        std::string line = word();
+        const unsigned length = 81 + pick(50);
+        while (line.size() < length) line += (pick(4) == 0 ? " " : "/") + word();
+        text += line + '\n';
+      }
+    } else {  // a table
+      const unsigned cells = 2 + pick(4);
+      const auto rule = [&](char left, char middle, char right) {
+        std::string line(1, left);
+        for (unsigned cell = 0; cell < cells; ++cell) {
+          line += std::string(12, '\xC4') + (cell + 1 < cells ? middle : right);
+        }
+        return line + '\n';
+      };
+      text += rule('\xDA', '\xC2', '\xBF');
+      for (unsigned rows = 2 + pick(5); rows > 0; --rows) {
+        std::string line = "\xB3";
+        for (unsigned cell = 0; cell < cells; ++cell) {
+          std::string value = word().substr(0, 10);
+          line += ' ' + value + std::string(11 - value.size(), ' ') + '\xB3';
+        }
+        text += line + '\n';
+      }
+      text += rule('\xC0', '\xC1', '\xD9');
     }
+    text += std::string(1 + (pick(20) == 0 ? 2 : pick(20) < 3 ? 1 : 0), '\n');
   }
   return text;
 }
