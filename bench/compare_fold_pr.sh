@@ -101,13 +101,13 @@ cat "$file" >/dev/null  # into the page cache for every contender alike
 fold_rate=$(rate "$(best_time fold -s -w 80 "$file")")
 pr_rate=$(rate "$(best_time pr -l 66 "$file")")
 
-# The benchmark reads the file into memory first; its figure is the formatting alone (median
-# processor time), with the output written to /dev/null.
+# The benchmark reads the file into memory first; its figure is the formatting alone (processor
+# time, best of the runs like the others), with the output written to /dev/null.
 results=$(LORVANE_BENCH_FILE="$file" "$build/lorvane_bench" --benchmark_format=csv \
-  --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true 2>/dev/null)
+  --benchmark_repetitions="$runs" 2>/dev/null)
 ours() {
-  echo "$results" | awk -F, -v name="\"BM_Format$1_median\"" \
-    '$1 == name { printf "%.1f", $6 / 1048576 }'
+  echo "$results" | awk -F, -v name="\"BM_Format$1\"" \
+    '$1 == name && $6 > best { best = $6 } END { printf "%.1f", best / 1048576 }'
 }
 default_rate=$(ours Default)
 busy_rate=$(ours Busy)

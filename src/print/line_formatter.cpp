@@ -118,6 +118,7 @@ class Formatter {
   void skip_blanks(std::uint32_t budget);
   std::uint32_t leading_blank_budget() const;
   void emit_line_number();
+  void count_line_number();
   void poll_keyboard();
 
   std::size_t line_chars() const { return out_.size() - line_out_start_; }
@@ -508,12 +509,19 @@ void Formatter::new_line() {
 
   if (skip_budget_ != 0) skip_blanks(skip_budget_);
   if (state_.work_left <= margin_piece) {
-    // In pieces of 16 (the lead has room for the last one to run over).
+    // In pieces of 16 (the lead has room for the last one to run over), then the number.
     const std::size_t size = 2 + state_.work_left;
-    std::uint8_t* to = out_.reserve(size + 16);
+    std::uint8_t* to = out_.reserve(size + 16 + number_text_.size());
     for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, line_lead_.data() + at, 16);
-    out_.commit(size);
+    if (numbers_) {
+      std::memcpy(to + size, number_text_.data(), number_text_.size());
+      count_line_number();
+      out_.commit(size + number_text_.size());
+    } else {
+      out_.commit(size);
+    }
   } else {
+    // A margin wider than the buffer's reserve goes in pieces, writing out what is finished.
     out_.emit_byte(carriage_return);
     out_.emit_byte(line_feed);
     for (std::size_t margin = state_.work_left; margin > 0;) {
@@ -523,8 +531,8 @@ void Formatter::new_line() {
       out_.emit_repeated(' ', piece);
       margin -= piece;
     }
+    if (numbers_) emit_line_number();
   }
-  if (numbers_) emit_line_number();
   line_out_start_ = out_.size();
 }
 
@@ -599,10 +607,15 @@ void Formatter::skip_blanks(std::uint32_t budget) {
   if (budget > 0) state_.pending_skip = budget;
 }
 
-// The number of the line in five positions and a blank, kept as text and counted up in place.
+// The number of the line in five positions and a blank.
 void Formatter::emit_line_number() {
-  std::memcpy(out_.reserve(6), number_text_.data(), 6);
-  out_.commit(6);
+  std::memcpy(out_.reserve(number_text_.size()), number_text_.data(), number_text_.size());
+  out_.commit(number_text_.size());
+  count_line_number();
+}
+
+// The next number, kept as the text it prints as and counted up in place.
+void Formatter::count_line_number() {
   ++state_.line_number;
   for (int position = 4; position >= 0; --position) {
     char& digit = number_text_[position];

@@ -295,6 +295,20 @@ TEST(LineFormatter, LineNumbersNumberEveryLine) {
        },
        {"abcdefghijklmnopqrstuvwxyz\n"},
        "\r\n    1 abcdefghijklmn\r\n    2 opqrstuvwxyz\r\n    3 "},
+      {"counting on over the digits",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.state.line_number = 9;
+       },
+       {"a\n"},
+       "\r\n    9 a\r\n   10 "},
+      {"past 99999 the count starts again",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.state.line_number = 99998;
+       },
+       {"a\nb\nc\n"},
+       "\r\n99998 a\r\n99999 b\r\n      c\r\n    1 "},
       {"no right margin stays unlimited",
        [&](FormatFixture& f) {
          numbers(f);
