@@ -73,6 +73,34 @@ class WindowKeeper {
   std::uint8_t top_, left_, bottom_, right_, attr_;
 };
 
+// The last position from `stop` up to `end` whose byte is a cut point, or `end` when there is
+// none; eight bytes at a time (each byte's test is exact, no carry crosses into the next).
+std::size_t last_cut_point(const std::uint8_t* bytes, std::size_t stop, std::size_t end) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const auto equal = [&](std::uint64_t word, std::uint8_t value) {
+    const std::uint64_t diff = word ^ (ones * value);
+    return ~(((diff & low7) + low7) | diff | low7);
+  };
+  for (std::size_t top = end; top > stop;) {
+    if (std::endian::native != std::endian::little || top - stop < 8) {
+      while (top-- > stop) {
+        if (cut_kinds[bytes[top]] != 0) return top;
+      }
+      return end;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, bytes + top - 8, 8);
+    const std::uint64_t marks = equal(word, ' ') | equal(word, ',') | equal(word, '.') |
+                                equal(word, '-') | equal(word, '_') |
+                                ((((word & low7) + ones * (0x80 - 0x7B)) | word) & highs);
+    if (marks != 0) return top - 8 + static_cast<std::size_t>(63 - std::countl_zero(marks)) / 8;
+    top -= 8;
+  }
+  return end;
+}
+
 // A run of output characters of the current line that came from the input: either as many
 // bytes from `src` on, or (a tab) `count` spaces from the one byte at `src`.
 struct Segment {
@@ -456,13 +484,12 @@ bool Formatter::find_cut(std::size_t& kept, std::size_t& resume) const {
       return true;
     }
     const std::uint8_t* bytes = in_ + segment.src - first;  // indexed by line position
-    for (std::size_t at = end; at-- > std::max(first, lowest);) {
-      const std::uint8_t cut = cut_kinds[bytes[at]];
-      if (cut != 0) {
-        kept = cut == cut_before ? at : at + 1;
-        resume = segment.src + (at - first) + 1;
-        return true;
-      }
+    const std::size_t stop = std::max(first, lowest);
+    const std::size_t at = last_cut_point(bytes, stop, end);
+    if (at != end) {
+      kept = cut_kinds[bytes[at]] == cut_before ? at : at + 1;
+      resume = segment.src + (at - first) + 1;
+      return true;
     }
     end = first;
   }
