@@ -119,11 +119,13 @@ std::string key_name(KeyCode code) {
   }
   const std::uint8_t ch = key_char(code);
   const std::uint8_t scan = key_scan(code);
-  if (ch == 0 && scan >= 0x3B && scan <= 0x44) return "F" + std::to_string(scan - 0x3A);
+  if (ch == 0 && scan >= 0x3B && scan <= 0x44)
+    return std::string(1, 'F').append(std::to_string(scan - 0x3A));
   for (int i = 0; i < 26; ++i) {
     if (letter_scans[static_cast<std::size_t>(i)] != scan) continue;
-    if (ch == 0) return std::string("Alt-") + static_cast<char>('A' + i);
-    if (ch == i + 1) return std::string("Ctrl-") + static_cast<char>('A' + i);
+    const char letter = static_cast<char>('A' + i);
+    if (ch == 0) return std::string("Alt-").append(1, letter);
+    if (ch == i + 1) return std::string("Ctrl-").append(1, letter);
   }
   if (ch >= 0x20 && ch < 0x7F) return std::string(1, static_cast<char>(ch));
   char buffer[8];

@@ -5,11 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "browser/drive_dir.h"
+#include "browser/file_list.h"
+#include "browser/file_screen.h"
+#include "help/colour_setup.h"
+#include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "viewer/viewer_state.h"
 
 namespace lorvane {
 
@@ -59,6 +65,12 @@ struct Program {
   shell::ShellState shell;
   shell::ConfigFile config;
   help::InfoState info;
+  browser::FileList file_list;
+  browser::FileScreenState file_screen_state;
+  browser::DriveState drives;
+  help::HelpState help_screens;
+  help::ColourState colours;
+  viewer::ViewerState viewer;
 };
 
 }  // namespace lorvane

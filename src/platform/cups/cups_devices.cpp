@@ -13,11 +13,31 @@ namespace {
 
 constexpr const char* job_title = "Lorvane";
 
+// A connection to the scheduler for one look-up or one job, closed afterwards so that nothing
+// stays open between jobs.
+class Connection {
+ public:
+  Connection()
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
+                           nullptr)) {}
+  ~Connection() {
+    if (http_ != nullptr) httpClose(http_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  http_t* get() const { return http_; }
+
+ private:
+  http_t* http_;
+};
+
 // The destination behind a printer port at this moment; printers come and go while the program
 // runs, so it is looked up at every open.
 std::optional<std::string> destination_for(DeviceName port) {
+  const Connection connection;
+  if (connection.get() == nullptr) return std::nullopt;
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const int count = cupsGetDests2(connection.get(), &dests);
   std::vector<std::string> names;
   std::string default_name;
   for (int i = 0; i < count; ++i) {
@@ -37,19 +57,21 @@ std::optional<std::string> destination_for(DeviceName port) {
 }
 
 bool submit_raw_job(const std::string& destination, const std::vector<std::uint8_t>& bytes) {
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, destination.c_str(), job_title, 0, nullptr);
+  const Connection connection;
+  http_t* const http = connection.get();
+  if (http == nullptr) return false;
+  const int job = cupsCreateJob(http, destination.c_str(), job_title, 0, nullptr);
   if (job == 0) return false;
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, destination.c_str(), job, job_title, CUPS_FORMAT_RAW,
-                        1) != HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, destination.c_str(), job, 0);
+  if (cupsStartDocument(http, destination.c_str(), job, job_title, CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    cupsCancelJob2(http, destination.c_str(), job, 0);
     return false;
   }
-  const bool written =
-      cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(bytes.data()),
-                           bytes.size()) == HTTP_STATUS_CONTINUE;
-  const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, destination.c_str()) == IPP_STATUS_OK;
+  const bool written = cupsWriteRequestData(http, reinterpret_cast<const char*>(bytes.data()),
+                                            bytes.size()) == HTTP_STATUS_CONTINUE;
+  const bool finished = cupsFinishDocument(http, destination.c_str()) == IPP_STATUS_OK;
   if (!written || !finished) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, destination.c_str(), job, 0);
+    cupsCancelJob2(http, destination.c_str(), job, 0);
     return false;
   }
   return true;

@@ -215,7 +215,10 @@ struct Dos::Impl {
     bool names_directory() const { return name.empty(); }
     std::string host() const {
       if (name.empty()) return dir_host;
-      return dir_host == "/" ? "/" + name : dir_host + "/" + name;
+      std::string path = dir_host == "/" ? std::string{} : dir_host;
+      path += '/';
+      path += name;
+      return path;
     }
   };
 
@@ -683,7 +686,9 @@ DosError Dos::find_first(std::string_view pattern, std::uint8_t attr_mask, FindD
   if (dir.get() < 0) return dos_error::path_not_found;
 
   const std::uint8_t hidden_bits = dos_attr::hidden | dos_attr::system | dos_attr::directory;
-  const std::string prefix = dir_host == "/" ? "/" : dir_host + "/";
+  // Files of one directory often share their second; localtime is not cheap.
+  std::time_t last_time = -1;
+  DosStamp last_stamp;
   const auto add = [&](const std::string& real, const std::string& short_name, bool dot_entry) {
     struct stat st {};
     if (::fstatat(dir.get(), real.c_str(), &st, 0) != 0 &&
@@ -692,13 +697,15 @@ DosError Dos::find_first(std::string_view pattern, std::uint8_t attr_mask, FindD
     }
     const std::uint8_t attr = dot_entry ? dos_attr::directory : impl_->attributes_of(st, real);
     if ((attr & hidden_bits & ~attr_mask) != 0) return;
-    SearchEntry entry;
+    if (st.st_mtime != last_time) {
+      last_time = st.st_mtime;
+      last_stamp = dos_stamp_from_time(last_time);
+    }
+    SearchEntry& entry = data.pending.emplace_back();
     entry.short_name = short_name;
-    entry.host_path = dot_entry ? impl_->host_of(drive, parts) : prefix + real;
     entry.attr = attr;
-    entry.stamp = dos_stamp_from_time(st.st_mtime);
+    entry.stamp = last_stamp;
     entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-    data.pending.push_back(std::move(entry));
   };
 
   const bool wildcards = has_wildcards(name);
@@ -709,6 +716,7 @@ DosError Dos::find_first(std::string_view pattern, std::uint8_t attr_mask, FindD
     }
   }
   if (wildcards) {
+    data.pending.reserve(listing->names.size() + 2);
     for (std::size_t i = 0; i < listing->names.size(); ++i) {
       if (match_dos_pattern(name, listing->short_names[i])) {
         add(listing->names[i], listing->short_names[i], false);
@@ -992,8 +1000,12 @@ DosError Dos::rename(std::string_view from, std::string_view to) {
 
 DosError Dos::free_space(int drive, DiskSpace& space) const {
   if (!drive_mapped(drive)) return dos_error::invalid_drive;
+  // The current directory's file system, or the drive's when that directory has gone.
   struct statvfs info {};
-  if (::statvfs(host_directory(drive).c_str(), &info) != 0) return dos_error_from_errno(errno);
+  if (::statvfs(host_directory(drive).c_str(), &info) != 0 &&
+      ::statvfs(impl_->host_of(drive, {}).c_str(), &info) != 0) {
+    return dos_error_from_errno(errno);
+  }
   space.free_bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
   space.total_bytes = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
   return dos_error::none;

@@ -44,6 +44,10 @@ inline constexpr DosError file_exists = 0x50;
 // Turns an errno value into the DOS error code a DOS call would have answered.
 DosError dos_error_from_errno(int error_number);
 
+// Entries of a Linux directory: a directory is 0x10; a name that begins with a dot is hidden
+// (but "." and ".." are plain directories); anything not a regular file or directory is a system
+// entry; a regular file whose permission bits do not let this user write is read-only (judged by
+// the bits even for root, so that DOS refuses to change or delete it).
 namespace dos_attr {
 inline constexpr std::uint8_t read_only = 0x01;
 inline constexpr std::uint8_t hidden = 0x02;
@@ -58,16 +62,17 @@ struct DosVersion {
 };
 
 // A drive letter, the Linux directory behind it and the drive's current directory at start
-// (a Linux directory inside the root; empty for the root itself).
+// (a Linux directory inside the root, absolute or relative to the root; empty for the root
+// itself).
 struct DriveMapping {
   char letter = 'C';
   std::string root;
   std::string start_directory;
 };
 
+// One match of a search, waiting to be returned by find_next.
 struct SearchEntry {
   std::string short_name;  // 8.3 name as shown, at most 12 characters
-  std::string host_path;   // full Linux path
   std::uint8_t attr = 0;
   DosStamp stamp;
   std::uint64_t size = 0;
@@ -115,37 +120,53 @@ class Dos {
   std::string host_directory(int drive) const;
 
   // Directories. Paths are DOS paths: an optional drive letter, '\' or '/' separators, any case,
-  // short names or real names. The current directory comes back without drive letter and without
-  // leading backslash, in short names; empty at the root.
+  // short names or real names, "." and ".." (never above the drive root). A path on an unmapped
+  // drive is not found (3). New entries keep the case typed. The current directory of `drive`
+  // (0 = A:) comes back without drive letter and without leading backslash, in short names;
+  // empty at the root.
   DosError get_current_directory(int drive, std::string& path) const;
+  // A drive letter in the path changes that drive's current directory, not the current drive.
   DosError change_directory(std::string_view path);
   DosError make_directory(std::string_view path);
+  // The current directory of its drive cannot be removed (0x10), nor one that is not empty (5).
   DosError remove_directory(std::string_view path);
 
   // Search: the pattern's directory part is resolved like any path; the name part is an 8.3
   // wildcard pattern. `attr_mask` 0 finds normal files only; hidden, system and directory bits
-  // in the mask let those entries through too (as DOS does).
+  // in the mask let those entries through too (as DOS does). "." and ".." are found in every
+  // directory but the root. No match gives 0x12 for a wildcard pattern and 2 for a plain name;
+  // a directory part that does not exist gives 3. The search takes its matches at find_first.
   DosError find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& data);
   DosError find_next(FindData& data);
+  // The root, "." and ".." are plain directories (0x10). A device name is not found (2), so
+  // that a caller who creates what is missing opens the device.
   DosError get_attributes(std::string_view path, std::uint8_t& attr);
 
-  // Handles. Device names (PRN, LPT1, LPT2, COM1-COM4, AUX, NUL, CON, with any extension, in any
-  // directory) open devices; a path that starts with '/' opens that Linux path.
+  // Handles, numbered from 5, at most 15 open at once (then 4). Device names (PRN, LPT1, LPT2,
+  // COM1-COM4, AUX, NUL, CON, with any extension, in any directory) open devices: a device the
+  // backend does not have is not ready (0x15), except NUL, which then discards here. A path that
+  // starts with '/' opens (or creates) that Linux file or device and is also understood by
+  // get_attributes and host_path. Directories and other entries that are not regular files do
+  // not open (5); a read-only file does not open for writing (5).
   DosError open(std::string_view path, OpenMode mode, DosHandle& handle);
-  // Creates or truncates a file.
+  // Creates or truncates a file, open for reading and writing; a read-only file stays (5).
   DosError create(std::string_view path, std::uint8_t attr, DosHandle& handle);
+  // Devices are written only: a read gives no bytes.
   DosError read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
   // A full disk answers with fewer bytes written and no error, as DOS does.
   DosError write(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done);
   DosError seek(DosHandle handle, std::int64_t offset, SeekOrigin origin, std::uint64_t& position);
   DosError close(DosHandle handle);
   DosError get_file_stamp(DosHandle handle, DosStamp& stamp);
-  // Applied to the file when the handle is closed.
+  // Applied to the file when the handle is closed, so later writes do not spoil it.
   DosError set_file_stamp(DosHandle handle, DosStamp stamp);
   std::size_t open_handle_count() const;
 
+  // A read-only file or a directory is not deleted (5).
   DosError delete_file(std::string_view path);
-  // Renames or moves a file or directory within one drive.
+  // Renames or moves a file or directory within one drive; another drive gives 0x11, an existing
+  // target (the source itself too) 5. The current directory and those above it stay (5). A file
+  // moved onto another Linux file system of the same drive is copied and then removed.
   DosError rename(std::string_view from, std::string_view to);
   DosError free_space(int drive, DiskSpace& space) const;
 

@@ -117,14 +117,16 @@ std::vector<std::string> make_short_names(const std::vector<std::string>& names)
     real.remove_prefix(std::min(real.find_first_not_of('.'), real.size()));
     const std::size_t dot = real.rfind('.');
     std::string base = alias_part(real.substr(0, dot), 6);
-    if (base.empty()) base = "_";
+    if (base.empty()) base.push_back('_');
     const std::string ext =
         dot == std::string_view::npos ? std::string{} : alias_part(real.substr(dot + 1), 3);
-    const std::string suffix = ext.empty() ? std::string{} : "." + ext;
+    std::string suffix;
+    if (!ext.empty()) suffix.append(".").append(ext);
     unsigned& number = next_number[base + suffix];
     for (;;) {
       ++number;
-      const std::string tail = "~" + std::to_string(number);
+      std::string tail = std::to_string(number);
+      tail.insert(tail.begin(), '~');
       std::string candidate = base.substr(0, 8 - std::min<std::size_t>(tail.size(), 7)) + tail;
       candidate += suffix;
       if (taken.insert(candidate).second) {

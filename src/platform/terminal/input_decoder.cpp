@@ -12,7 +12,6 @@ namespace {
 
 // Longer than any sequence a terminal sends: past this a sequence is dropped as broken.
 constexpr std::size_t max_sequence = 48;
-constexpr char escape = '\x1B';
 
 enum class Modifier : std::uint8_t { none, shift, alt, ctrl };
 
@@ -336,6 +335,7 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
   if (second == 'O') {
     Parameters parameters;
     const std::size_t at = read_parameters(input, 2, parameters);
+    if (at >= max_sequence) return at;
     if (at >= input.size()) return incomplete();
     const char last = input[at];
     const Modifier modifier = modifier_from_parameter(parameters.get(0, 1));

@@ -1,6 +1,7 @@
 #include "platform/terminal/pseudo_terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ PseudoTerminal::PseudoTerminal(int rows, int cols) {
 }
 
 PseudoTerminal::~PseudoTerminal() {
+  stop_ = true;
+  if (reader_.joinable()) reader_.join();
   if (terminal_fd_ >= 0) ::close(terminal_fd_);
   if (user_fd_ >= 0) ::close(user_fd_);
 }
@@ -47,11 +50,27 @@ std::string PseudoTerminal::take_output() {
   return output;
 }
 
+void PseudoTerminal::discard_output() {
+  if (reader_.joinable()) return;
+  reader_ = std::thread([this] {
+    while (!stop_) {
+      pollfd ready{user_fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 20) > 0) take_output();
+    }
+  });
+}
+
 void PseudoTerminal::resize(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ::ioctl(user_fd_, TIOCSWINSZ, &size);
+}
+
+bool PseudoTerminal::line_editing() const {
+  termios modes{};
+  if (tcgetattr(terminal_fd_, &modes) != 0) return false;
+  return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 }  // namespace lorvane::platform

@@ -2,8 +2,10 @@
 // A pseudo-terminal pair, so that tests and benchmarks can run the terminal machine without a
 // terminal: the machine gets the terminal end, the test plays the user at the other end.
 
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace lorvane::platform {
 
@@ -20,12 +22,19 @@ class PseudoTerminal {
   void type(std::string_view bytes);
   // Everything written to the terminal since the last call.
   std::string take_output();
+  // From now on a thread reads and drops what is written, as a terminal would take it, so that
+  // frames larger than the pseudo-terminal's buffer do not wait for `take_output`.
+  void discard_output();
   // Sets the window size that the terminal end reports.
   void resize(int rows, int cols);
+  // The terminal echoes and edits lines, as a shell leaves it.
+  bool line_editing() const;
 
  private:
   int user_fd_ = -1;
   int terminal_fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
 };
 
 }  // namespace lorvane::platform

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +30,7 @@ using std::chrono::milliseconds;
 constexpr auto look_interval = milliseconds(2);
 constexpr auto escape_timeout = milliseconds(30);
 constexpr auto frame_interval = milliseconds(16);
-constexpr int idle_wait_ms = 10;
+constexpr int idle_wait_ms = 25;
 
 // The monotonic clock at the resolution of the scheduler tick: cheap enough for every key test.
 Clock::time_point coarse_now() {
@@ -162,7 +161,7 @@ struct TerminalMachine::Setup {
 std::unique_ptr<TerminalMachine> TerminalMachine::open(TerminalOptions options,
                                                        std::string& error) {
   if (!isatty(options.input_fd) || !isatty(options.output_fd)) {
-    error = "Lorvane runs in a terminal; its input and output are not one.";
+    error = "Lorvane needs a terminal for its input and output.";
     return nullptr;
   }
   if (options.devices == nullptr) {
@@ -177,8 +176,6 @@ std::unique_ptr<TerminalMachine> TerminalMachine::open(TerminalOptions options,
     error = "TERM does not name a terminal type that can show a full screen.";
     return nullptr;
   }
-  // The character set of the terminal is the user's, as the locale says.
-  std::setlocale(LC_CTYPE, "");
   auto modes = std::make_unique<Modes>();
   if (tcgetattr(options.input_fd, &modes->shell) != 0) {
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
@@ -321,24 +318,33 @@ void TerminalMachine::read_input(Clock::time_point now) {
   if (decoder_.waiting() && now - last_input_ >= escape_timeout) decoder_.expire(events_);
   if (events_.empty()) return;
   apply(events_);
-  events_.clear();
 }
 
-void TerminalMachine::apply(const std::vector<InputEvent>& events) {
-  for (const InputEvent& event : events) {
+void TerminalMachine::apply(std::vector<InputEvent>& events) {
+  // A press and its release that arrive together would leave the button never seen down: the
+  // release and what follows it wait for the next look at the terminal.
+  unsigned pressed_now = 0;
+  std::size_t done = 0;
+  for (; done < events.size(); ++done) {
+    const InputEvent& event = events[done];
     if (event.kind == InputKind::key) {
       push_key(event.key);
       continue;
     }
     if (!mouse().installed()) continue;
+    if (event.kind == InputKind::release && (pressed_now & 1u << event.button) != 0) break;
     const bool on_screen = event.row < screen_rows && event.col < screen_cols;
     // A click beside the 80 x 25 screen of a larger terminal is no click on its edge.
     if (event.kind == InputKind::press && !on_screen) continue;
     mouse().move_to(std::min(event.col, screen_cols - 1) * 8,
                     std::min(event.row, screen_rows - 1) * 8);
-    if (event.kind == InputKind::press) mouse().press(event.button);
+    if (event.kind == InputKind::press) {
+      mouse().press(event.button);
+      pressed_now |= 1u << event.button;
+    }
     if (event.kind == InputKind::release) mouse().release(event.button);
   }
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 void TerminalMachine::render() {

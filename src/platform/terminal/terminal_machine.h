@@ -32,6 +32,7 @@ struct TerminalOptions {
 class TerminalMachine final : public Machine {
  public:
   // Takes over the terminal; null with `error` set when it cannot (no terminal, unknown type).
+  // The character set is the one the current locale (LC_CTYPE) names.
   static std::unique_ptr<TerminalMachine> open(TerminalOptions options, std::string& error);
   ~TerminalMachine() override;
 
@@ -58,7 +59,8 @@ class TerminalMachine final : public Machine {
   // Reads what the terminal sent, acts on signals, and renders when a frame is due.
   void look_at_terminal(std::chrono::steady_clock::time_point now);
   void read_input(std::chrono::steady_clock::time_point now);
-  void apply(const std::vector<InputEvent>& events);
+  // Applies the events in order; those held back for a later look stay in `events`.
+  void apply(std::vector<InputEvent>& events);
   void handle_signals();
   void suspend();
   void resume();

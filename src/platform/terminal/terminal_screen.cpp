@@ -9,8 +9,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "platform/terminal/cp437.h"
 
@@ -103,9 +105,9 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(int output_fd, const std::s
   self->utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   self->mouse_reporting_ = mouse && !capability("kmous").empty();
   if (has_colors() && start_color() == OK) {
-    if (COLORS >= 16 && COLOR_PAIRS > 240) {
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 15) {
       self->depth_ = ColourDepth::sixteen;
-    } else if (COLORS >= 8 && COLOR_PAIRS > 56) {
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
       self->depth_ = ColourDepth::eight;
     }
   }
@@ -129,20 +131,22 @@ TerminalScreen::~TerminalScreen() {
 void TerminalScreen::allocate_pairs() {
   if (depth_ == ColourDepth::monochrome) return;
   const int colours = depth_ == ColourDepth::sixteen ? 16 : 8;
-  // Text in its own background colour is invisible and is drawn as a blank, so those pairs
-  // are only needed on eight-colour terminals, where bold can still tell them apart. Magenta
-  // comes last, for terminals one pair short of all 64.
+  // Pair 0 is white on black. Text in its own background colour is invisible and is drawn as a
+  // blank, so those pairs are only needed on eight-colour terminals, where bold can still tell
+  // them apart.
+  for (auto& row : pairs_) std::fill(std::begin(row), std::end(row), -1);
+  pairs_[7][0] = 0;
   int next = 1;
   for (int background = 0; background < colours; ++background) {
     for (int foreground = 0; foreground < colours; ++foreground) {
-      if (foreground == background) continue;
+      if (foreground == background || pairs_[foreground][background] == 0) continue;
       init_pair(static_cast<short>(next), static_cast<short>(foreground),
                 static_cast<short>(background));
       pairs_[foreground][background] = next++;
     }
   }
   if (depth_ == ColourDepth::eight) {
-    for (int colour : {0, 1, 2, 3, 4, 6, 7, 5}) {
+    for (int colour = 0; colour < colours; ++colour) {
       if (next >= COLOR_PAIRS) break;
       init_pair(static_cast<short>(next), static_cast<short>(colour), static_cast<short>(colour));
       pairs_[colour][colour] = next++;
@@ -238,6 +242,8 @@ void TerminalScreen::render(const Video& video, const PointerOverlay& pointer) {
   const int cursor_row = cursor_shown ? video.cursor_row() : -1;
   const int cursor_col = cursor_shown ? video.cursor_col() : -1;
   if (!changed && cursor_row == cursor_row_ && cursor_col == cursor_col_) return;
+  // A hidden cursor may stay wherever the last cell left it.
+  leaveok(stdscr, cursor_shown ? FALSE : TRUE);
   if (cursor_shown) wmove(stdscr, cursor_row, cursor_col);
   curs_set(cursor_shown ? 1 : 0);
   cursor_row_ = cursor_row;
@@ -262,7 +268,7 @@ void TerminalScreen::draw_cell(int row, int col, Cell cell, bool blink) {
   bool blank = style.hidden;
   if (depth_ != ColourDepth::monochrome) {
     pair = pair_for(style.foreground, style.background);
-    if (pair == 0) {
+    if (pair < 0) {
       // Text in its background colour: only the background shows.
       blank = true;
       pair = pair_for(style.background == 0 ? 7 : 0, style.background);

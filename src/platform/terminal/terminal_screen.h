@@ -89,7 +89,7 @@ class TerminalScreen {
   std::string leave_;
   std::string enter_;
   std::string pending_;  // one frame's bytes, read back from the pipe
-  // Colour pair of each (foreground, background) in the terminal's order; 0 when none.
+  // Colour pair of each (foreground, background) in the terminal's order; -1 when none.
   int pairs_[16][16] = {};
   Cell drawn_[screen_rows][screen_cols] = {};
   bool drawn_blink_ = true;

@@ -6,16 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal/terminal_machine.h"
+#include "platform/terminal/terminal_factory.h"
 
 namespace {
 
 using namespace lorvane::platform;
-
-class NoDevices : public DeviceBackend {
- public:
-  std::unique_ptr<DeviceStream> open(DeviceName) override { return nullptr; }
-};
 
 void put(Video& video, int row, int col, const std::string& text, std::uint8_t attr) {
   for (char c : text) video.at(row, col++) = Cell{static_cast<std::uint8_t>(c), attr};
@@ -29,10 +24,8 @@ void status(Video& video, const std::string& text) {
 }  // namespace
 
 int main() {
-  TerminalOptions options;
-  options.devices = std::make_unique<NoDevices>();
   std::string error;
-  std::unique_ptr<TerminalMachine> machine = TerminalMachine::open(std::move(options), error);
+  std::unique_ptr<TerminalMachine> machine = make_terminal_machine(error);
   if (machine == nullptr) {
     std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
     return 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -245,6 +247,36 @@ TEST_F(DosFiles, RenameMovesWithinADrive) {
   EXPECT_TRUE(c.exists("back.txt"));
 }
 
+TEST(DosMoves, RenameAcrossFileSystemsOfOneDriveCopiesAndRemoves) {
+  // One drive over the whole Linux tree, as the terminal machine has it.
+  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system at /dev/shm";
+  TempDir disk;
+  TempDir memory("/dev/shm");
+  struct stat disk_info {};
+  struct stat memory_info {};
+  if (::stat(disk.str().c_str(), &disk_info) != 0 ||
+      ::stat(memory.str().c_str(), &memory_info) != 0 || disk_info.st_dev == memory_info.st_dev) {
+    GTEST_SKIP() << "/tmp and /dev/shm are one file system";
+  }
+  disk.write("moved.txt", "payload");
+  fs::last_write_time(
+      disk.path() / "moved.txt",
+      fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(1000000000)));
+  CaptureDevices devices;
+  Dos dos({{'C', "/", ""}}, 2, devices);
+  const std::string from = disk.str() + "/moved.txt";
+  const std::string to = memory.str() + "/moved.txt";
+  ASSERT_EQ(dos.rename(from, to), dos_error::none);
+  EXPECT_FALSE(disk.exists("moved.txt"));
+  EXPECT_EQ(memory.read("moved.txt"), "payload");
+  EXPECT_EQ(
+      fs::last_write_time(memory.path() / "moved.txt"),
+      fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(1000000000)));
+  memory.make_dir("dir");
+  EXPECT_EQ(dos.rename(memory.str() + "/dir", disk.str() + "/dir"), dos_error::not_same_device);
+  EXPECT_TRUE(memory.exists("dir"));
+}
+
 TEST_F(DosFiles, DeleteRemovesAFileByAlias) {
   c.write("a long name.txt", "x");
   EXPECT_EQ(dos.delete_file("ALONGN~1.TXT"), dos_error::none);
@@ -258,6 +290,11 @@ TEST_F(DosFiles, FreeSpaceIsReportedPerDrive) {
   EXPECT_GT(space.total_bytes, 0u);
   EXPECT_LE(space.free_bytes, space.total_bytes);
   EXPECT_EQ(dos.free_space(7, space), dos_error::invalid_drive);
+  // A current directory removed behind the program's back still leaves the drive's figures.
+  ASSERT_EQ(dos.make_directory("GONE"), dos_error::none);
+  ASSERT_EQ(dos.change_directory("GONE"), dos_error::none);
+  std::filesystem::remove(c.path() / "GONE");
+  EXPECT_EQ(dos.free_space(2, space), dos_error::none);
 }
 
 TEST(DosErrors, ErrnoBecomesTheDosCode) {

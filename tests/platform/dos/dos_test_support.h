@@ -13,11 +13,12 @@
 
 namespace lorvane::platform::testing {
 
-// A directory made under /tmp for one test, removed with everything in it afterwards.
+// A directory made for one test (under /tmp unless told), removed with everything in it
+// afterwards.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = "/tmp/lorvane-dos-XXXXXX";
+  explicit TempDir(const std::string& parent = "/tmp") {
+    std::string pattern = parent + "/lorvane-dos-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }

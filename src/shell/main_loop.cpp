@@ -1,0 +1,180 @@
+#include "shell/main_loop.h"
+
+#include <array>
+
+#include "browser/drive_dir.h"
+#include "browser/file_list.h"
+#include "browser/file_screen.h"
+#include "help/help_screens.h"
+#include "shell/program.h"
+#include "shell/quit_prompt.h"
+#include "ui/keyboard.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+#include "viewer/viewer.h"
+
+namespace lorvane::shell {
+
+namespace {
+
+struct MenuWalk {
+  Menu menu;
+  std::uint8_t left_code;
+  Menu left;
+  std::uint8_t right_code;
+  Menu right;
+};
+
+constexpr std::array<MenuWalk, 8> menu_walks = {{
+    {Menu::view, menu_code::quit, Menu::quit, menu_code::print, Menu::print},
+    {Menu::print, menu_code::view, Menu::view, menu_code::file, Menu::file},
+    {Menu::file, menu_code::print, Menu::print, menu_code::file_from_drive, Menu::drive},
+    {Menu::drive, menu_code::file_from_drive, Menu::file, menu_code::dir, Menu::dir},
+    {Menu::dir, menu_code::drive, Menu::drive, menu_code::set, Menu::set},
+    {Menu::set, menu_code::dir, Menu::dir, menu_code::help, Menu::help},
+    {Menu::help, menu_code::set, Menu::set, menu_code::quit, Menu::quit},
+    {Menu::quit, menu_code::help, Menu::help, menu_code::view, Menu::view},
+}};
+
+// What the main loop does after a command.
+enum class Next : std::uint8_t { command_wait, follow_request, rebuild, quit };
+
+Menu menu_for_command(std::uint8_t command) {
+  switch (command) {
+    case 'V':
+      return Menu::view;
+    case 'P':
+      return Menu::print;
+    case 'F':
+      return Menu::file;
+    case 'X':
+      return Menu::drive;
+    case 'D':
+      return Menu::dir;
+    case 'S':
+      return Menu::set;
+    case 'H':
+      return Menu::help;
+    case 0x1B:
+      return Menu::quit;
+    default:
+      return Menu::none;
+  }
+}
+
+Next run_menu(Program& program, Menu menu) {
+  switch (menu) {
+    case Menu::quit:
+      quit_prompt(program);
+      return program.shell.quit_answer == 'Y' ? Next::quit : Next::follow_request;
+    case Menu::drive:
+      browser::drive_menu(program);
+      return program.drives.drive_chosen ? Next::rebuild : Next::follow_request;
+    case Menu::view:
+      viewer::view_menu(program);
+      if (program.shell.menu_bar_request != menu_code::view_now) return Next::follow_request;
+      viewer::view_file(program);
+      program.file_list.skip_sort_message = true;
+      return Next::command_wait;
+    case Menu::help:
+      help::help_menu(program);
+      return Next::follow_request;
+    case Menu::dir:
+      browser::read_screen_name(program);
+      browser::dir_menu(program);
+      return program.drives.path_entered ? Next::rebuild : Next::follow_request;
+    default:
+      // Menus whose screens are not part of the program yet do nothing.
+      return Next::command_wait;
+  }
+}
+
+// Opens the menu and walks on along the menu bar as long as the user asks.
+Next open_menus(Program& program, Menu menu) {
+  while (menu != Menu::none) {
+    program.shell.menu_bar_request = menu_code::none;
+    const Next next = run_menu(program, menu);
+    if (next != Next::follow_request) return next;
+    menu = neighbour_menu(menu, program.shell.menu_bar_request);
+  }
+  return Next::command_wait;
+}
+
+Next dispatch(Program& program, std::uint8_t command) {
+  if (command == '\r') {
+    browser::show_entry_info(program);
+    browser::read_screen_name(program);
+    const browser::EntryKind kind = browser::entry_kind(program);
+    return open_menus(program, kind == browser::EntryKind::file ? Menu::view : Menu::dir);
+  }
+  return open_menus(program, menu_for_command(command));
+}
+
+// The whole file screen from a fresh scan of the current directory.
+void rebuild(Program& program) {
+  ui::Kit& kit = program.kit;
+  for (;;) {
+    program.file_list.list_not_empty = false;
+    program.file_list.copies_table.fill(1);
+    program.shell.rescan_request = false;
+    program.shell.menu_attr = program.settings.attr_mark;
+    ui::mouse_hide(kit);
+    ui::set_window(kit.screen, 0, 0, 24, 79);
+    kit.screen.text_attr = program.settings.attr_normal;
+    ui::clear_window(kit);
+    ui::set_window(kit.screen, 0, 0, 2, 79);
+    ui::draw_frame(kit);
+    if (browser::scan_directory(program)) break;
+  }
+  browser::sort_list(program, browser::SortRun::files);
+  browser::show_first_page(program);
+  kit.screen.cursor_row = browser::slot_top_row;
+  kit.screen.cursor_col = browser::first_slot_col;
+  browser::draw_cursor_bar(program, program.settings.attr_cursor);
+  browser::draw_menu_and_status(program);
+  browser::draw_title_line(program);
+  kit.screen.cursor_row = browser::slot_top_row;
+  kit.screen.cursor_col = browser::first_slot_col;
+  ui::mouse_limits_list(kit);
+  ui::mouse_poll(kit);
+  program.shell.restore_mouse_x = kit.mouse.mouse_x;
+  program.shell.restore_mouse_y = kit.mouse.mouse_y;
+  ui::mouse_show(kit);
+}
+
+}  // namespace
+
+Menu neighbour_menu(Menu closed, std::uint8_t request) {
+  for (const MenuWalk& walk : menu_walks) {
+    if (walk.menu != closed) continue;
+    if (request == walk.left_code) return walk.left;
+    if (request == walk.right_code) return walk.right;
+  }
+  return Menu::none;
+}
+
+void main_loop(Program& program) {
+  ui::Kit& kit = program.kit;
+  for (;;) {
+    rebuild(program);
+    for (;;) {
+      if (program.shell.rescan_request) break;
+      program.shell.refresh_request = false;
+      program.shell.print_range_request = false;
+      kit.mouse.mouse_x = program.shell.restore_mouse_x;
+      kit.mouse.mouse_y = program.shell.restore_mouse_y;
+      ui::mouse_move_to(kit);
+      ui::flush_keys(kit);
+      const std::uint8_t command = browser::file_screen(program);
+      program.shell.restore_mouse_x = kit.mouse.mouse_x;
+      program.shell.restore_mouse_y = kit.mouse.mouse_y;
+      if (program.shell.print_range_request) continue;
+      if (program.shell.refresh_request) break;
+      const Next next = dispatch(program, command);
+      if (next == Next::quit) return;
+      if (next == Next::rebuild) break;
+    }
+  }
+}
+
+}  // namespace lorvane::shell

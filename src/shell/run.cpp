@@ -1,0 +1,95 @@
+#include "shell/run.h"
+
+#include "browser/drive_dir.h"
+#include "browser/file_list.h"
+#include "help/info_screen.h"
+#include "shell/main_loop.h"
+#include "shell/program.h"
+#include "shell/title_screen.h"
+#include "ui/keyboard.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace lorvane::shell {
+
+namespace {
+
+// Selects the start drive and changes to the start directory (a warning beep when that fails).
+void back_to_start_directory(Program& program) {
+  browser::select_drive(program, program.shell.start_drive);
+  browser::change_to_start_dir(program);
+}
+
+}  // namespace
+
+void start_up(Program& program) {
+  ui::Kit& kit = program.kit;
+  ui::detect_video(kit);
+  help::detect_adapter(kit, program.info);
+  ui::mouse_reset(kit);
+  program.shell.dos_version = program.machine.dos().version();
+  program.shell.saved_keyboard_flags = program.machine.bios().keyboard_flags;
+  build_config_path(program.config, program.machine, kit.screen.video_segment);
+  ui::cursor_hide(kit);
+  ui::clear_screen(kit);
+
+  browser::get_current_drive(program);
+  program.shell.start_drive = program.drives.current_drive;
+  browser::select_drive(program, program.shell.start_drive);
+  program.shell.start_directory = browser::get_current_dir(program);
+
+  if (!load_settings(program.config, program.settings)) {
+    ui::beep(kit, ui::beep_warning);
+    program.info.first_run_showing = true;
+    help::show_info(program);
+    program.info.first_run_showing = false;
+    if (program.info.vga_colour_score >= 2) help::set_vga_colours(program.settings);
+  }
+  ui::mouse_set_pointer(kit);
+  browser::sort_message_for_mode(program.settings);
+  back_to_start_directory(program);
+  program.shell.start_directory = browser::get_current_dir(program);
+  if (program.settings.title_pause != 0) title_screen(program);
+  ui::mouse_start(kit);
+  ui::mouse_show(kit);
+}
+
+void exit_program(Program& program) {
+  ui::Kit& kit = program.kit;
+  if (kit.mouse.mouse_present != 0) {
+    ui::mouse_reset(kit);
+    ui::mouse_hide(kit);
+  }
+  back_to_start_directory(program);
+  ui::clear_screen(kit);
+  ui::set_window(kit.screen, 1, 7, 20, 79);
+  kit.screen.text_attr = 0x07;
+  ui::clear_window(kit);
+  kit.screen.cursor_row = 3;
+  kit.screen.cursor_col = 7;
+  if (program.settings.clear_on_exit == 1) {
+    ui::clear_screen(kit);
+    kit.screen.cursor_row = 0;
+    kit.screen.cursor_col = 0;
+  }
+  ui::set_cursor(kit);
+  ui::cursor_show(kit);
+  save_settings(program.config, kit);
+  back_to_start_directory(program);
+  program.machine.bios().keyboard_flags = program.shell.saved_keyboard_flags;
+  if (program.config.config_save_failed) show_config_failure(program.config, kit);
+  program.machine.video().set_blink(true);
+  ui::cursor_show(kit);
+  ui::set_cursor(kit);
+  program.machine.present();
+}
+
+int run_program(platform::Machine& machine) {
+  Program program(machine);
+  start_up(program);
+  main_loop(program);
+  exit_program(program);
+  return 0;
+}
+
+}  // namespace lorvane::shell

@@ -1,0 +1,167 @@
+#include "platform/terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvane::platform {
+
+// Readable events in failure messages.
+void PrintTo(const InputEvent& event, std::ostream* out) {
+  *out << "{kind " << int(event.kind) << " key 0x" << std::hex << event.key << std::dec
+       << " button " << event.button << " row " << event.row << " col " << event.col << "}";
+}
+
+namespace {
+
+InputEvent key(KeyCode code) {
+  return {InputKind::key, code};
+}
+InputEvent press(int button, int row, int col) {
+  return {InputKind::press, 0, button, row, col};
+}
+InputEvent release(int button, int row, int col) {
+  return {InputKind::release, 0, button, row, col};
+}
+InputEvent move(int row, int col, int button = 0) {
+  return {InputKind::move, 0, button, row, col};
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<InputEvent> expected;
+  bool utf8 = true;
+};
+
+void check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(decode_input(c.bytes, c.utf8), c.expected) << c.what;
+}
+
+TEST(InputDecoder, PlainAndControlCharacters) {
+  check({
+      {"letter", "a", {key(0x1E61)}},
+      {"capital", "V", {key(0x2F56)}},
+      {"digit and space", "1 ", {key(0x0231), key(key::space)}},
+      {"Enter", "\r", {key(key::enter)}},
+      {"Tab", "\t", {key(key::tab)}},
+      {"Backspace as DEL and as BS", "\x7f\x08", {key(key::backspace), key(key::backspace)}},
+      {"Ctrl-S Ctrl-Q Ctrl-C Ctrl-Z arrive as keys",
+       "\x13\x11\x03\x1a",
+       {key(0x1F13), key(0x1011), key(0x2E03), key(0x2C1A)}},
+      {"Ctrl-J", "\n", {key(0x240A)}},
+      {"Ctrl-B", "\x02", {key(0x3002)}},
+  });
+}
+
+TEST(InputDecoder, EscAloneOrAsAltPrefix) {
+  check({
+      {"lone Esc", "\x1b", {key(key::escape)}},
+      {"Alt-letter", "\x1bx\x1bP", {key(0x2D00), key(0x1900)}},
+      {"Alt-digit row",
+       "\x1b"
+       "1\x1b=",
+       {key(0x7800), key(0x8300)}},
+      {"Esc Esc is two Esc keys", "\x1b\x1b", {key(key::escape), key(key::escape)}},
+      {"Alt-[ and Alt-O are not sequence starts once time is up", "\x1b[", {key(0x1A00)}},
+      {"Alt-O", "\x1bO", {key(0x1800)}},
+      {"Esc before a character without Alt form", "\x1b\xc3\xa9", {key(key::escape), key(0x82)}},
+      {"broken sequence is dropped, not typed", "\x1b[1;", {}},
+  });
+}
+
+TEST(InputDecoder, CursorAndFunctionKeys) {
+  check({
+      {"arrows in both modes",
+       "\x1b[A\x1bOB\x1b[C\x1bOD",
+       {key(key::up), key(key::down), key(key::right), key(key::left)}},
+      {"Home End",
+       "\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+       {key(key::home), key(key::end), key(key::home), key(key::end), key(key::home),
+        key(key::end)}},
+      {"PgUp PgDn Ins Del",
+       "\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
+       {key(key::page_up), key(key::page_down), key(key::insert), key(key::del)}},
+      {"F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key(0x3B00), key(0x3C00), key(0x3D00), key(0x3E00)}},
+      {"F5-F10", "\x1b[15~\x1b[17~\x1b[21~", {key(0x3F00), key(0x4000), key(key::f10)}},
+      {"F11 F12", "\x1b[23~\x1b[24~", {key(0x8500), key(0x8600)}},
+      {"console F1 and F5", "\x1b[[A\x1b[[E", {key(key::f1), key(0x3F00)}},
+      {"Ctrl-Left Alt-Up Ctrl-PgDn",
+       "\x1b[1;5D\x1b[1;3A\x1b[6;5~",
+       {key(0x7300), key(0x9800), key(0x7600)}},
+      {"Shift-F1 Ctrl-F5 Alt-F10",
+       "\x1b[1;2P\x1b[15;5~\x1b[21;3~",
+       {key(0x5400), key(0x6200), key(0x7100)}},
+      {"Shift-Up is Up", "\x1b[1;2A", {key(key::up)}},
+      {"Shift-Tab", "\x1b[Z", {key(0x0F00)}},
+      {"keypad Enter and digits", "\x1bOM\x1bOq", {key(key::enter), key(0x0231)}},
+      {"answers nobody asked for are skipped", "\x1b[?1;2cq\x1b[200~", {key(0x1071)}},
+  });
+}
+
+TEST(InputDecoder, CharactersAboveAscii) {
+  check({
+      {"UTF-8 with a code page 437 glyph", "\xc3\xa9\xe2\x95\x94", {key(0x0082), key(0x00C9)}},
+      {"UTF-8 without one is dropped",
+       "\xe2\x82\xac\xe2\x98\xba"
+       "a",
+       {key(0x1E61)}},
+      {"Meta bit under UTF-8: a lone lead byte", "\xe1", {key(0x1E00)}},
+      {"Meta bit under UTF-8: lead byte then ASCII",
+       "\xe1"
+       "b",
+       {key(0x1E00), key(0x3062)}},
+      {"Meta bit on an 8-bit terminal", "\xf8\xb1", {key(0x2D00), key(0x7800)}, false},
+  });
+}
+
+TEST(InputDecoder, MouseReports) {
+  check({
+      {"SGR press and release", "\x1b[<0;11;6M\x1b[<0;11;6m", {press(0, 5, 10), release(0, 5, 10)}},
+      {"right and middle buttons",
+       "\x1b[<2;1;1M\x1b[<1;80;25M",
+       {press(1, 0, 0), press(2, 24, 79)}},
+      {"drag with the left button", "\x1b[<32;12;6M", {move(5, 11)}},
+      {"drag with the right button", "\x1b[<34;12;6M", {move(5, 11, 1)}},
+      {"motion with no button", "\x1b[<35;3;3M", {move(2, 2)}},
+      {"wheel is ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", {}},
+      {"large coordinates", "\x1b[<0;300;100M", {press(0, 99, 299)}},
+      {"byte encoding",
+       std::string("\x1b[M") + char(32) + char(33 + 10) + char(33 + 5),
+       {press(0, 5, 10)}},
+      {"byte encoding release names no button",
+       std::string("\x1b[M") + char(35) + char(33) + char(33),
+       {release(0, 0, 0), release(1, 0, 0), release(2, 0, 0)}},
+      {"keys around a report", "a\x1b[<0;1;1Mb", {key(0x1E61), press(0, 0, 0), key(0x3062)}},
+  });
+}
+
+TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
+  InputDecoder decoder(true);
+  std::vector<InputEvent> events;
+  decoder.feed("\x1b", events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(decoder.waiting());
+  decoder.feed("[", events);
+  decoder.feed("A", events);
+  EXPECT_EQ(events, std::vector<InputEvent>{key(key::up)});
+  EXPECT_FALSE(decoder.waiting());
+
+  events.clear();
+  decoder.feed("\x1b[<0;4", events);
+  decoder.feed(";2M\xc3", events);
+  decoder.feed("\xa9", events);
+  EXPECT_EQ(events, (std::vector<InputEvent>{press(0, 1, 3), key(0x82)}));
+
+  events.clear();
+  decoder.feed("\x1b", events);
+  decoder.expire(events);
+  EXPECT_EQ(events, std::vector<InputEvent>{key(key::escape)});
+  EXPECT_FALSE(decoder.waiting());
+}
+
+TEST(InputDecoder, EndlessSequenceIsCutOff) {
+  const std::string flood = "\x1b[" + std::string(200, '1') + "x";
+  EXPECT_EQ(decode_input(flood, true), std::vector<InputEvent>{key(0x2D78)});
+}
+
+}  // namespace
+}  // namespace lorvane::platform

@@ -1,0 +1,214 @@
+#include "platform/terminal/terminal_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <functional>
+#include <optional>
+
+#include "platform/terminal/pseudo_terminal.h"
+
+namespace lorvane::platform {
+namespace {
+
+class NoDevices : public DeviceBackend {
+ public:
+  std::unique_ptr<DeviceStream> open(DeviceName) override { return nullptr; }
+};
+
+// The terminal machine on a pseudo-terminal: the test types what a terminal would send and reads
+// what the machine sends back.
+class TerminalMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_locale_ = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  }
+  void TearDown() override {
+    machine_.reset();
+    std::setlocale(LC_CTYPE, saved_locale_.c_str());
+  }
+
+  TerminalMachine& start(const std::string& term = "tmux-256color", int rows = 25, int cols = 80) {
+    pty_ = std::make_unique<PseudoTerminal>(rows, cols);
+    EXPECT_TRUE(pty_->valid());
+    TerminalOptions options;
+    options.input_fd = options.output_fd = pty_->terminal_fd();
+    options.term = term;
+    options.handle_signals = false;
+    options.devices = std::make_unique<NoDevices>();
+    options.working_directory = "/tmp";
+    std::string error;
+    machine_ = TerminalMachine::open(std::move(options), error);
+    EXPECT_NE(machine_, nullptr) << error;
+    return *machine_;
+  }
+
+  // The next key, waiting as the program would (bounded, so a lost key fails the test).
+  std::optional<KeyCode> next_key() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < give_up) {
+      if (machine_->key_waiting()) return machine_->read_key();
+      machine_->idle();
+    }
+    return std::nullopt;
+  }
+
+  // Lets the machine read what was typed until the condition holds (bounded).
+  bool wait_until(const std::function<bool()>& condition) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= give_up) return false;
+      machine_->idle();
+    }
+    return true;
+  }
+
+  std::string saved_locale_;
+  std::unique_ptr<PseudoTerminal> pty_;
+  std::unique_ptr<TerminalMachine> machine_;
+};
+
+TEST_F(TerminalMachineTest, TypedKeysArriveAsBiosCodes) {
+  start();
+  pty_->type("a\x1bx\x1bOP\x13\x7f\x1b[6~");
+  for (KeyCode expected :
+       {KeyCode{0x1E61}, KeyCode{0x2D00}, key::f1, KeyCode{0x1F13}, key::backspace, key::page_down})
+    EXPECT_EQ(next_key(), expected);
+  // A lone Esc becomes the Esc key once nothing follows it.
+  pty_->type("\x1b");
+  EXPECT_EQ(next_key(), key::escape);
+  EXPECT_FALSE(machine_->key_waiting());
+}
+
+TEST_F(TerminalMachineTest, SendsWhatChangedOnly) {
+  TerminalMachine& machine = start();
+  pty_->take_output();
+  machine.video().at(0, 0) = Cell{0xC9, 0x1E};
+  machine.present();
+  const std::string first = pty_->take_output();
+  EXPECT_NE(first.find("\x1b[93m"), std::string::npos);  // bright yellow
+  EXPECT_NE(first.find("\x1b[44m"), std::string::npos);  // on blue
+  EXPECT_NE(first.find("╔"), std::string::npos);
+
+  machine.video().at(10, 40) = Cell{0xCD, 0x1E};
+  machine.present();
+  const std::string second = pty_->take_output();
+  EXPECT_NE(second.find("═"), std::string::npos);
+  EXPECT_EQ(second.find("╔"), std::string::npos);
+  EXPECT_LT(second.size(), 60u) << ::testing::PrintToString(second);
+
+  machine.present();
+  EXPECT_EQ(pty_->take_output(), "");
+}
+
+TEST_F(TerminalMachineTest, PointerIsDrawnOverTheCellNotIntoVideoMemory) {
+  TerminalMachine& machine = start();
+  MouseDriver& mouse = machine.mouse();
+  ASSERT_TRUE(mouse.reset());
+  mouse.set_text_pointer(0x0000, 0x4E08);
+  mouse.set_position(80, 40);
+  mouse.show();
+  pty_->take_output();
+  machine.present();
+  const std::string output = pty_->take_output();
+  EXPECT_NE(output.find("\x1b[41m"), std::string::npos);  // red background
+  EXPECT_NE(output.find("◘"), std::string::npos);
+  EXPECT_EQ(machine.video().at(5, 10), Cell{});
+  // Hiding it puts the cell back.
+  mouse.hide();
+  machine.present();
+  EXPECT_EQ(pty_->take_output().find("◘"), std::string::npos);
+}
+
+TEST_F(TerminalMachineTest, ClicksReachTheDriverInCellUnits) {
+  TerminalMachine& machine = start("tmux-256color", 30, 100);
+  MouseDriver& mouse = machine.mouse();
+  ASSERT_TRUE(mouse.installed());
+  mouse.reset();
+  pty_->type("\x1b[<0;11;6M");
+  ASSERT_TRUE(wait_until([&] { return mouse.status().buttons == 1; }));
+  const PressData left = mouse.press_data(0);
+  EXPECT_EQ(left.count, 1);
+  EXPECT_EQ(left.x, 80);
+  EXPECT_EQ(left.y, 40);
+  // Let go beside the 80 x 25 screen: the button is up all the same.
+  pty_->type("\x1b[<0;90;28m");
+  EXPECT_TRUE(wait_until([&] { return mouse.status().buttons == 0; }));
+  // A click beside the screen is not a click on its edge (the key after it shows it was read).
+  pty_->type("\x1b[<2;90;6Mz");
+  EXPECT_EQ(next_key(), KeyCode{0x2C7A});
+  EXPECT_EQ(mouse.press_data(1).count, 0);
+  EXPECT_EQ(mouse.status().buttons, 0);
+}
+
+TEST_F(TerminalMachineTest, APressAndReleaseReadTogetherAreSeenAsAClick) {
+  TerminalMachine& machine = start();
+  MouseDriver& mouse = machine.mouse();
+  mouse.reset();
+  pty_->type("\x1b[<0;11;6M\x1b[<0;11;6mx");
+  ASSERT_TRUE(wait_until([&] { return mouse.status().buttons != 0; }))
+      << "the button is seen down before it goes up";
+  EXPECT_TRUE(wait_until([&] { return mouse.status().buttons == 0; }));
+  EXPECT_EQ(next_key(), KeyCode{0x2D78}) << "what followed the release still arrives";
+}
+
+TEST_F(TerminalMachineTest, AdapterFollowsTheTerminalsColours) {
+  {
+    TerminalMachine& machine = start("tmux-256color");
+    EXPECT_TRUE(machine.adapter().vga);
+    EXPECT_EQ(machine.bios().equipment_word & 0x30, 0x20);
+    EXPECT_EQ(machine.bios().crt_base_port, 0x3D4);
+    EXPECT_TRUE(machine.mouse().installed());
+  }
+  TerminalMachine& machine = start("vt100");
+  const AdapterAnswers answers = machine.adapter();
+  EXPECT_FALSE(answers.vga || answers.mcga || answers.ega || answers.colour_crtc);
+  EXPECT_TRUE(answers.mono_crtc);
+  EXPECT_FALSE(answers.hercules_status);
+  EXPECT_EQ(machine.bios().equipment_word & 0x30, 0x30);
+  EXPECT_EQ(machine.bios().crt_base_port, 0x3B4);
+  EXPECT_FALSE(machine.mouse().installed());  // a VT100 reports no mouse
+}
+
+TEST_F(TerminalMachineTest, SmallTerminalShowsANotice) {
+  TerminalMachine& machine = start("tmux-256color", 20, 60);
+  machine.video().at(0, 0) = Cell{'X', 0x07};
+  machine.present();
+  const std::string output = pty_->take_output();
+  EXPECT_NE(output.find("Lorvane needs a terminal of 80 x 25 or larger."), std::string::npos);
+  EXPECT_EQ(output.find('X'), std::string::npos);
+}
+
+TEST_F(TerminalMachineTest, LineDrawingWithoutUtf8) {
+  std::setlocale(LC_CTYPE, "C");
+  TerminalMachine& machine = start();
+  pty_->take_output();
+  machine.video().at(0, 0) = Cell{0xC9, 0x07};
+  machine.video().at(0, 1) = Cell{0x82, 0x07};
+  machine.present();
+  const std::string output = pty_->take_output();
+  // The alternate set is switched on (SO) around the corner's letter.
+  const std::size_t shift_out = output.find('\x0e');
+  ASSERT_NE(shift_out, std::string::npos) << ::testing::PrintToString(output);
+  EXPECT_LT(output.find('l', shift_out), output.find('\x0f', shift_out));
+  EXPECT_NE(output.find('e'), std::string::npos);
+  EXPECT_EQ(output.find("\xe2"), std::string::npos);  // no UTF-8
+}
+
+TEST_F(TerminalMachineTest, ClosingPutsTheTerminalBack) {
+  start();
+  EXPECT_FALSE(pty_->line_editing());
+  pty_->take_output();
+  machine_->bell(BeepKind::warning);
+  EXPECT_NE(pty_->take_output().find('\a'), std::string::npos);
+  machine_.reset();
+  EXPECT_TRUE(pty_->line_editing());
+  const std::string output = pty_->take_output();
+  EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);  // alternate screen left
+  EXPECT_NE(output.find("\x1b[?1000l"), std::string::npos);  // mouse reporting off
+}
+
+}  // namespace
+}  // namespace lorvane::platform

@@ -1,0 +1,133 @@
+// The whole program on the test machine: start, title screen, file screen, menu-bar walk, quit.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/test_machine/test_machine.h"
+#include "shell/run.h"
+#include "shell/settings_record.h"
+
+namespace lorvane::shell {
+namespace {
+
+using platform::TestMachine;
+
+class ProgramScenario : public ::testing::Test {
+ protected:
+  void start() {
+    machine.start([this] { exit_code = run_program(machine); });
+  }
+  std::string config_file(const char* name = "lorv6.cfg") {
+    return machine.config_directory() + name;
+  }
+
+  TestMachine machine;
+  int exit_code = -1;
+};
+
+TEST_F(ProgramScenario, FirstRunShowsTheTitleThenTheFileListAndQuitsOnY) {
+  machine.write_file('C', "README.TXT", "hello\r\n");
+  start();
+  EXPECT_EQ(machine.text(22, 55, 13), " Press a key ") << machine.screen_dump();
+  ASSERT_EQ(machine.beeps().size(), 1u) << "the first run warns";
+  machine.press("Space");
+  machine.settle();
+  EXPECT_EQ(machine.text(0, 1, 14), " LORVANE V6.6 ") << machine.screen_dump();
+  EXPECT_EQ(machine.text(5, 1, 10), "README.TXT") << machine.screen_dump();
+  machine.press("q");
+  machine.settle();
+  EXPECT_EQ(machine.text(5, 59, 13), "Quit Lorvane?") << machine.screen_dump();
+  machine.press("y");
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished());
+  EXPECT_EQ(exit_code, 0);
+  ASSERT_EQ(std::filesystem::file_size(config_file()), settings_record_size);
+  const std::string record = machine.read_file('C', "../config/lorv6.cfg");
+  ASSERT_EQ(record.size(), settings_record_size);
+  EXPECT_EQ(static_cast<std::uint8_t>(record[0]), 0x70) << "the VGA colour scheme of a first run";
+  EXPECT_EQ(record[75], '7') << "the adapter's digit";
+  EXPECT_TRUE(machine.video().blink()) << "blinking is back at exit";
+}
+
+TEST_F(ProgramScenario, SecondRunReadsTheFileBackAndSkipsTheFirstRunScreen) {
+  SettingsRecord saved = SettingsRecord::defaults();
+  saved.title_pause = 0;
+  saved.attr_normal = 0x1E;
+  std::filesystem::create_directories(machine.config_directory());
+  {
+    std::FILE* file = std::fopen(config_file().c_str(), "wb");
+    std::fwrite(saved.bytes(), 1, settings_record_size, file);
+    std::fclose(file);
+  }
+  start();
+  EXPECT_TRUE(machine.beeps().empty());
+  EXPECT_EQ(machine.text(0, 1, 14), " LORVANE V6.6 ") << "no title screen with title_pause 0";
+  EXPECT_EQ(machine.attr(1, 38), 0x1E) << "attr_normal from the file";
+  machine.press("Esc");
+  machine.press("Enter");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+}
+
+TEST_F(ProgramScenario, RightInTheQuitPromptWalksOnAndLeftComesBack) {
+  start();
+  machine.press("Space");
+  machine.press("Esc");
+  machine.press("Left");
+  machine.settle();
+  EXPECT_FALSE(machine.program_finished());
+  EXPECT_NE(machine.text(5, 59, 13), "Quit Lorvane?") << "the Help menu replaced the prompt";
+  machine.press("Right");
+  machine.settle();
+  EXPECT_EQ(machine.text(5, 59, 13), "Quit Lorvane?") << "Right in the Help menu walks back";
+  machine.press("n");
+  machine.settle();
+  EXPECT_FALSE(machine.program_finished());
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+}
+
+TEST_F(ProgramScenario, UnwritableConfigurationDirectoryShowsTheFailureBoxAndStillEnds) {
+  machine.write_file('C', "blocker", "");
+  machine.set_config_directory(machine.drive_root('C') + "/blocker/config/");
+  start();
+  machine.press("Space");
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_FALSE(machine.program_finished());
+  EXPECT_EQ(machine.text(13, 9, 42), "Lorvane could not find the following path.")
+      << machine.screen_dump();
+  machine.press("Space");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+  EXPECT_EQ(exit_code, 0);
+}
+
+TEST_F(ProgramScenario, FileScreenKeysOpenTheHelpAndInformationScreens) {
+  start();
+  machine.press("Space");
+  machine.press("F9");
+  machine.settle();
+  EXPECT_EQ(machine.text(8, 9, 7), "I N F O") << machine.screen_dump();
+  machine.press("Esc");
+  machine.press("Alt-A");
+  machine.settle();
+  EXPECT_NE(machine.text(8, 9, 7), "I N F O");
+  const std::string with_alt_screen = machine.screen_dump();
+  machine.press("Esc");
+  machine.press("F10");
+  machine.settle();
+  EXPECT_NE(machine.screen_dump(), with_alt_screen) << "the mouse help replaced the Alt keys";
+  machine.press("Esc");
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+}
+
+}  // namespace
+}  // namespace lorvane::shell
