@@ -503,6 +503,34 @@ TEST(LineFormatter, EscAsksWhetherToAbort) {
   }
 }
 
+TEST(LineFormatter, PromptsShowWhileTheyWait) {
+  struct PromptCase {
+    const char* what;
+    std::function<void(FormatFixture&)> cause;
+    int row;
+    int col;
+    const char* text;
+  };
+  const PromptCase cases[] = {
+      {"Esc", [](FormatFixture& f) { f.machine.type_ahead(platform::key::escape); }, 12, 10,
+       "[Esc] Abort ALL     [T]his file  or     [C]ontinue"},
+      {"a failed write", [](FormatFixture& f) { f.port.fail_writes = {0}; }, 6, 22,
+       "Print Error!  [C]ontinue    [Esc] "},
+  };
+  for (const PromptCase& c : cases) {
+    FormatFixture f;
+    c.cause(f);
+    f.machine.start([&] { f.format("ab\n"); });
+    const std::string text(c.text);
+    EXPECT_EQ(f.machine.text(c.row, c.col, static_cast<int>(text.size())), text) << c.what;
+    EXPECT_EQ(f.machine.ch(c.row - 1, c.col), 0xCD) << c.what;  // framed
+    f.machine.press("c");
+    f.machine.settle();
+    EXPECT_TRUE(f.machine.program_finished()) << c.what;
+    EXPECT_EQ(f.port.text, "ab\r\n") << c.what;
+  }
+}
+
 TEST(LineFormatter, PreviewCountsPagesWithoutWritingOrAsking) {
   FormatFixture f;
   pages(1, 3, 3)(f);
