@@ -238,7 +238,9 @@ void Formatter::start_block() {
   }
   line_lead_[0] = carriage_return;
   line_lead_[1] = line_feed;
-  std::fill_n(line_lead_.begin() + 2, std::min<std::size_t>(state_.work_left, margin_piece), ' ');
+  // The margin, and the piece of 16 a copy may run over.
+  std::fill_n(line_lead_.begin() + 2, std::min<std::size_t>(state_.work_left, margin_piece) + 16,
+              ' ');
   skip_budget_ = leading_blank_budget();
   translate_ = settings_.box_mode == 1;
 
@@ -248,7 +250,11 @@ void Formatter::start_block() {
   next_look_ = key_seen_ ? 0 : look_interval;
 
   if (state_.file_start) {
+    // A new file starts at the head of a line, whatever the last one left.
     state_.file_start = false;
+    state_.line_used = 0;
+    line_base_ = 0;
+    state_.pending_skip = 0;
     // Also while skipping, so that the skipped pages count their lines as a full print does.
     if (settings_.line_numbers == 1 || state_.work_left != 0) new_line();
   }
@@ -259,7 +265,6 @@ void Formatter::start_block() {
   }
 }
 
-// One input byte through every rule, in order.
 // One input byte through every rule, in order; false when the byte was skipped.
 bool Formatter::step() {
   const std::size_t src = pos_;

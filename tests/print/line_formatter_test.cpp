@@ -412,6 +412,14 @@ TEST(LineFormatter, LeadingBlanksAreDropped) {
   });
 }
 
+TEST(LineFormatter, ANewFileStartsAtTheHeadOfALine) {
+  FormatFixture f;
+  right(20)(f);
+  f.format(std::string(15, 'a'));  // a last line without its line feed
+  f.port.text.clear();
+  EXPECT_EQ(f.format(std::string(10, 'b') + "\n"), std::string(10, 'b') + "\r\n");
+}
+
 TEST(LineFormatter, OutputSpillsWithoutLossOrGrowth) {
   // A huge left margin makes a block expand far beyond the buffer.
   FormatFixture f;
