@@ -246,6 +246,8 @@ void Formatter::start_block() {
 
   line_out_start_ = out_.size();
   line_base_ = state_.line_used;
+  // Every look at the keyboard answers afresh; so does a block.
+  state_.abort_state = abort_code::go_on;
   key_seen_ = kit_.machine.key_waiting();
   next_look_ = key_seen_ ? 0 : look_interval;
 
