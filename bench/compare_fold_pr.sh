@@ -103,7 +103,7 @@ pr_rate=$(rate "$(best_time pr -l 66 "$file")")
 
 # The benchmark reads the file into memory first; its figure is the formatting alone (processor
 # time, best of the runs like the others), with the output written to /dev/null.
-results=$(LORVANE_BENCH_FILE="$file" "$build/lorvane_bench" --benchmark_format=csv \
+results=$(LORVANE_BENCH_FILE="$file" "$build/lorvane_bench" --benchmark_filter=BM_Format --benchmark_format=csv \
   --benchmark_repetitions="$runs" 2>/dev/null)
 ours() {
   echo "$results" | awk -F, -v name="\"BM_Format$1\"" \
