@@ -4,10 +4,16 @@
 
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
+#include "fileops/file_ops.h"
 #include "help/colour_setup.h"
 #include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "print/dates.h"
+#include "print/page_preview.h"
+#include "printer/printer_list_screen.h"
+#include "printmenu/inspect.h"
+#include "printmenu/output_device.h"
+#include "printmenu/print_options.h"
 #include "print/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
@@ -254,7 +260,8 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
       return {};
     case platform::key_scan(platform::key::page_down):
       return page_down(p);
-    case platform::key_scan(key_f8):  // inspect the file under the cursor
+    case platform::key_scan(key_f8):
+      printmenu::inspect_file(p);
       return finish(0);
     default:
       break;
@@ -296,6 +303,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
       flip_line_numbers(p);
       return finish(ch);
     case 0x10:  // Ctrl-P: print with a page range
+      printmenu::reselect_device(p);
       p.shell.print_range_request = true;
       return finish(ch);
     case 0x12:  // Ctrl-R
@@ -346,8 +354,17 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     toggle_sound(p);
     return finish(0);
   }
-  if (key == platform::alt_letter('D')) {  // delete the entry under the cursor
+  if (key == platform::alt_letter('D')) {
     ui::beep(p.kit, ui::beep_warning);
+    fileops::delete_entry(p);
+    return finish(0);
+  }
+  if (key == platform::alt_letter('R')) {
+    fileops::rename_entry(p);
+    return finish(0);
+  }
+  if (key == key_f5) {
+    fileops::make_directory(p);
     return finish(0);
   }
   if (key == platform::key::f10) {
@@ -363,14 +380,19 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     help::colour_setup(p);
     return finish(0);
   }
-  if (key == key_f2) {  // print options and margins
+  if (key == key_f2) {
+    printmenu::print_options(p);
     draw_menu_and_status(p);
     return finish(0);
   }
-  if (key == key_f4 ||                     // install a printer
-      key == key_f5 ||                     // make a directory
-      key == platform::alt_letter('P') ||  // page preview
-      key == platform::alt_letter('R')) {  // rename
+  if (key == key_f4) {
+    printer::install_printer(p);
+    draw_status_line(p);
+    return finish(0);
+  }
+  if (key == platform::alt_letter('P')) {
+    read_screen_name(p);
+    print::preview_pages(p);
     return finish(0);
   }
   return {};
@@ -411,7 +433,7 @@ std::uint8_t menu_bar_hit(Program& p) {
   const int x = p.kit.mouse.mouse_x;
   std::uint8_t command = 0;
   if (x <= 120) {
-    command = 0;  // the print options and margins
+    command = 0;
   } else if (x <= 176) {
     command = 'V';
   } else if (x <= 240) {
@@ -430,6 +452,10 @@ std::uint8_t menu_bar_hit(Program& p) {
     command = 0x1B;
   }
   ui::mouse_show(p.kit);
+  if (x <= 120) {  // the margins: print options
+    printmenu::print_options(p);
+    draw_menu_and_status(p);
+  }
   return command;
 }
 
@@ -447,8 +473,8 @@ void status_line_hit(Program& p) {
     flip(settings.filter_on);
   } else if (x == 608) {
     flip_line_numbers(p);
-  } else if (x <= 16) {
-    // INS: inspect the file under the cursor
+  } else if (x <= 16) {  // INS
+    printmenu::inspect_file(p);
   } else if (x == 24 || x == 104 || x == 216 || x == 328) {
     // a separator
   } else if (x <= 96) {

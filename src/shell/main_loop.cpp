@@ -5,8 +5,13 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "fileops/file_ops.h"
 #include "help/help_screens.h"
+#include "print/print_job.h"
+#include "printmenu/output_device.h"
+#include "printmenu/print_menu.h"
 #include "shell/program.h"
+#include "settings/settings_screens.h"
 #include "shell/quit_prompt.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -62,6 +67,47 @@ Menu menu_for_command(std::uint8_t command) {
   }
 }
 
+// Prints the file under the cursor into a new text file.
+void redirect(Program& program) {
+  browser::read_screen_name(program);
+  if (browser::entry_kind(program) == browser::EntryKind::file) {
+    printmenu::redirect_to_file(program);
+  } else {
+    printmenu::show_not_text_file(program);
+  }
+}
+
+// The print menu, and the print or the redirect it chose.
+Next run_print_menu(Program& program) {
+  printmenu::print_menu(program);
+  switch (program.print_menu.print_menu_choice) {
+    case printmenu::menu_choice::print:
+      print::run_print(program);
+      return Next::command_wait;
+    case printmenu::menu_choice::redirect:
+      redirect(program);
+      return Next::command_wait;
+    default:
+      return Next::follow_request;
+  }
+}
+
+// The File menu and the copy, move or delete it chose.
+Next run_file_menu(Program& program) {
+  fileops::FileOpsState& ops = program.file_ops;
+  fileops::file_menu(program);
+  if (ops.copy_requested) {
+    fileops::copy_tagged(program);
+    if (ops.ran_out_of_space) fileops::show_disk_full(program);
+    browser::draw_title_line(program);
+  }
+  if (ops.delete_requested) {
+    fileops::delete_tagged(program);
+    return Next::rebuild;
+  }
+  return Next::follow_request;
+}
+
 Next run_menu(Program& program, Menu menu) {
   switch (menu) {
     case Menu::quit:
@@ -76,6 +122,13 @@ Next run_menu(Program& program, Menu menu) {
       viewer::view_file(program);
       program.file_list.skip_sort_message = true;
       return Next::command_wait;
+    case Menu::print:
+      return run_print_menu(program);
+    case Menu::file:
+      return run_file_menu(program);
+    case Menu::set:
+      settings::settings_menu(program);
+      return program.shell.refresh_request ? Next::rebuild : Next::follow_request;
     case Menu::help:
       help::help_menu(program);
       return Next::follow_request;
@@ -106,6 +159,10 @@ Next dispatch(Program& program, std::uint8_t command) {
     browser::read_screen_name(program);
     const browser::EntryKind kind = browser::entry_kind(program);
     return open_menus(program, kind == browser::EntryKind::file ? Menu::view : Menu::dir);
+  }
+  if (command == 'R') {
+    redirect(program);
+    return Next::command_wait;
   }
   return open_menus(program, menu_for_command(command));
 }
@@ -168,7 +225,10 @@ void main_loop(Program& program) {
       const std::uint8_t command = browser::file_screen(program);
       program.shell.restore_mouse_x = kit.mouse.mouse_x;
       program.shell.restore_mouse_y = kit.mouse.mouse_y;
-      if (program.shell.print_range_request) continue;
+      if (program.shell.print_range_request) {
+        print::run_print(program);
+        continue;
+      }
       if (program.shell.refresh_request) break;
       const Next next = dispatch(program, command);
       if (next == Next::quit) return;

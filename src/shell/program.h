@@ -8,10 +8,14 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "fileops/file_ops.h"
 #include "help/colour_setup.h"
 #include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
+#include "print/print_job.h"
+#include "printmenu/print_menu.h"
+#include "settings/settings_screens.h"
 #include "shell/config_file.h"
 #include "shell/settings_record.h"
 #include "ui/kit.h"
@@ -68,9 +72,13 @@ struct Program {
   browser::FileList file_list;
   browser::FileScreenState file_screen_state;
   browser::DriveState drives;
+  fileops::FileOpsState file_ops;
   help::HelpState help_screens;
   help::ColourState colours;
   viewer::ViewerState viewer;
+  print::PrintState print;
+  printmenu::PrintMenuState print_menu;
+  settings::SettingsState settings_screens;
 };
 
 }  // namespace lorvane

@@ -2,7 +2,11 @@
 
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
+#include "browser/file_screen.h"
+#include "fileops/file_ops.h"
 #include "help/info_screen.h"
+#include "printer/printer_list_screen.h"
+#include "printmenu/print_options.h"
 #include "shell/main_loop.h"
 #include "shell/program.h"
 #include "shell/title_screen.h"
@@ -52,6 +56,10 @@ void start_up(Program& program) {
   if (program.settings.title_pause != 0) title_screen(program);
   ui::mouse_start(kit);
   ui::mouse_show(kit);
+  program.help_screens.links.make_directory = fileops::make_directory;
+  program.help_screens.links.printer_list = printer::install_printer;
+  program.help_screens.links.print_options = printmenu::print_options;
+  program.help_screens.links.redraw_margins = browser::draw_menu_and_status;
 }
 
 void exit_program(Program& program) {

@@ -82,6 +82,7 @@ TEST_F(FileScreenTest, RequestsForTheMainLoop) {
   run_file_screen();
   EXPECT_TRUE(p.shell.print_range_request);
   machine.press("Alt-D");
+  machine.press("n");  // the delete's question
   run_file_screen();
   EXPECT_EQ(p.file_screen_state.last_key, platform::alt_letter('D'));
   ASSERT_FALSE(machine.beeps().empty());

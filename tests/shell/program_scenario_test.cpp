@@ -129,5 +129,23 @@ TEST_F(ProgramScenario, FileScreenKeysOpenTheHelpAndInformationScreens) {
   EXPECT_TRUE(machine.program_finished());
 }
 
+TEST_F(ProgramScenario, TaggedFileCopiedToAnotherDriveThroughTheFileMenu) {
+  machine.write_file('C', "NOTE.TXT", "some text\r\n");
+  start();
+  machine.press("Space");  // past the title screen
+  machine.press("Space");  // tag the file under the bar
+  machine.press("f");
+  machine.press("c");
+  machine.type("d:");
+  machine.press("Enter");
+  machine.settle();
+  EXPECT_EQ(machine.read_file('D', "NOTE.TXT"), "some text\r\n") << machine.screen_dump();
+  EXPECT_EQ(machine.read_file('C', "NOTE.TXT"), "some text\r\n");
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+}
+
 }  // namespace
 }  // namespace lorvane::shell

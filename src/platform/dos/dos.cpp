@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <unordered_map>
 #include <utility>
 
@@ -178,6 +179,7 @@ struct Dos::Impl {
     bool mapped = false;
     std::string root;                  // without a trailing '/'; empty for the Linux root
     std::vector<std::string> current;  // real names below the root
+    std::uint64_t byte_limit = 0;      // 0: none
   };
 
   struct Listing {
@@ -201,6 +203,8 @@ struct Dos::Impl {
     OpenMode mode = OpenMode::read;
     bool stamp_pending = false;
     DosStamp stamp;
+    int drive = -1;               // the drive of a file opened by a DOS path
+    bool no_direct_copy = false;  // the system cannot copy into it by itself
   };
 
   // What a DOS path names: an entry `name` in the directory `dir`, or, with `name` empty, the
@@ -276,6 +280,47 @@ struct Dos::Impl {
   }
 
   void forget_listings() { listings.clear(); }
+
+  // Bytes the regular files below a drive's root hold together.
+  std::uint64_t bytes_used(int drive) const {
+    std::uint64_t used = 0;
+    std::error_code error;
+    const std::string root = host_of(drive, {});
+    for (std::filesystem::recursive_directory_iterator
+             it(root, std::filesystem::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error)) {
+      std::error_code ignored;
+      if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
+        used += static_cast<std::uint64_t>(it->file_size(ignored));
+      }
+    }
+    return used;
+  }
+
+  // What a drive's byte limit leaves, or nothing to say when it has none.
+  bool room_left(int drive, std::uint64_t& room) const {
+    if (!mapped(drive) || drives[drive].byte_limit == 0) return false;
+    const std::uint64_t used = bytes_used(drive);
+    room = used < drives[drive].byte_limit ? drives[drive].byte_limit - used : 0;
+    return true;
+  }
+
+  // The part of a write that the drive's byte limit lets through: bytes that lengthen the file
+  // count against it.
+  std::size_t writable_count(const OpenFile& entry, std::size_t count) const {
+    std::uint64_t room = 0;
+    if (entry.drive < 0 || !room_left(entry.drive, room)) return count;
+    struct stat st {};
+    const off_t position = ::lseek(entry.fd, 0, SEEK_CUR);
+    if (::fstat(entry.fd, &st) != 0 || position < 0) return count;
+    const auto end = static_cast<std::uint64_t>(position) + count;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t growth = end > size ? end - size : 0;
+    if (growth <= room) return count;
+    const std::uint64_t over = growth - room;
+    return over >= count ? 0 : count - static_cast<std::size_t>(over);
+  }
 
   std::shared_ptr<const Listing> listing_of(const std::string& dir_host) {
     FileDescriptor dir(::open(dir_host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -542,6 +587,7 @@ Dos::Dos(std::vector<DriveMapping> drives, int current_drive, DeviceBackend& dev
     Impl::Drive& drive = impl_->drives[index];
     drive.mapped = true;
     drive.root = std::move(mapping.root);
+    drive.byte_limit = mapping.byte_limit;
     while (!drive.root.empty() && drive.root.back() == '/') drive.root.pop_back();
     std::string_view start = mapping.start_directory;
     // An absolute start directory is taken relative to the root it lies in.
@@ -793,6 +839,7 @@ DosError Dos::open(std::string_view path, OpenMode mode, DosHandle& handle) {
       error = dos_error::access_denied;
     }
     if (error == dos_error::none) error = impl_->open_host(target.host(), flags, mode, slot);
+    if (error == dos_error::none) impl_->files[slot - first_handle].drive = target.drive;
   }
   if (error == dos_error::none) handle = slot;
   return error;
@@ -832,6 +879,7 @@ DosError Dos::create(std::string_view path, std::uint8_t attr, DosHandle& handle
                                create_mode);
       if (error == dos_error::file_exists) error = dos_error::access_denied;
     }
+    if (error == dos_error::none) impl_->files[slot - first_handle].drive = target.drive;
   }
   if (error == dos_error::none) handle = slot;
   return error;
@@ -865,6 +913,7 @@ DosError Dos::write(DosHandle handle, const void* buffer, std::size_t count, std
     done = count;
     return dos_error::none;
   }
+  count = impl_->writable_count(*entry, count);
   while (done < count) {
     const ssize_t put = ::write(entry->fd, bytes + done, count - done);
     if (put < 0 && errno == EINTR) continue;
@@ -874,6 +923,54 @@ DosError Dos::write(DosHandle handle, const void* buffer, std::size_t count, std
     done += static_cast<std::size_t>(put);
   }
   return dos_error::none;
+}
+
+TransferResult Dos::transfer(DosHandle from, DosHandle to, std::size_t count) {
+  TransferResult result;
+  Impl::OpenFile* source = impl_->file(from);
+  Impl::OpenFile* target = impl_->file(to);
+  if (source == nullptr || source->mode == OpenMode::write) {
+    result.read_error = source == nullptr ? dos_error::invalid_handle : dos_error::access_denied;
+    return result;
+  }
+  if (target == nullptr || target->mode == OpenMode::read) {
+    result.write_error = target == nullptr ? dos_error::invalid_handle : dos_error::access_denied;
+    return result;
+  }
+  std::uint64_t room = 0;
+  if (source->device == nullptr && target->device == nullptr && !target->no_direct_copy &&
+      !(target->drive >= 0 && impl_->room_left(target->drive, room))) {
+    while (result.read < count) {
+      const ssize_t moved =
+          ::copy_file_range(source->fd, nullptr, target->fd, nullptr, count - result.read, 0);
+      if (moved < 0 && errno == EINTR) continue;
+      if (moved == 0) return result;  // the end of the source
+      if (moved < 0) {
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+          target->no_direct_copy = true;
+        }
+        break;
+      }
+      result.read += static_cast<std::size_t>(moved);
+      result.written += static_cast<std::size_t>(moved);
+    }
+    if (result.read == count) return result;
+  }
+  // The rest through a buffer: a failed read is told from a failed write, and a full disk gives
+  // a short count.
+  std::vector<std::uint8_t> buffer(std::min<std::size_t>(count - result.read, 65536));
+  while (result.read < count) {
+    std::size_t got = 0;
+    result.read_error =
+        read(from, buffer.data(), std::min(buffer.size(), count - result.read), got);
+    result.read += got;
+    if (result.read_error != dos_error::none || got == 0) break;
+    std::size_t put = 0;
+    result.write_error = write(to, buffer.data(), got, put);
+    result.written += put;
+    if (result.write_error != dos_error::none || put < got) break;
+  }
+  return result;
 }
 
 DosError Dos::seek(DosHandle handle, std::int64_t offset, SeekOrigin origin,
@@ -945,6 +1042,33 @@ DosError Dos::delete_file(std::string_view path) {
   return dos_error::none;
 }
 
+DosError Dos::same_file(std::string_view a, std::string_view b, bool& same) {
+  same = false;
+  const auto identify = [this](std::string_view path, struct stat& st) {
+    std::string host;
+    if (!path.empty() && path.front() == '/') {
+      host = path;
+    } else {
+      DeviceName device{};
+      if (parse_device_name(path, device)) return dos_error::file_not_found;
+      Impl::Target target;
+      if (const DosError error = impl_->resolve(path, current_drive_, target);
+          error != dos_error::none) {
+        return error;
+      }
+      if (!target.found) return dos_error::file_not_found;
+      host = target.host();
+    }
+    return ::stat(host.c_str(), &st) == 0 ? dos_error::none : dos_error_from_errno(errno);
+  };
+  struct stat first {};
+  struct stat second {};
+  if (const DosError error = identify(a, first); error != dos_error::none) return error;
+  if (const DosError error = identify(b, second); error != dos_error::none) return error;
+  same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return dos_error::none;
+}
+
 DosError Dos::rename(std::string_view from, std::string_view to) {
   DeviceName device{};
   if (parse_device_name(from, device) || parse_device_name(to, device)) {
@@ -1008,6 +1132,10 @@ DosError Dos::free_space(int drive, DiskSpace& space) const {
   }
   space.free_bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
   space.total_bytes = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
+  if (std::uint64_t room = 0; impl_->room_left(drive, room)) {
+    space.free_bytes = std::min(space.free_bytes, room);
+    space.total_bytes = std::min(space.total_bytes, impl_->drives[drive].byte_limit);
+  }
   return dos_error::none;
 }
 

@@ -68,6 +68,9 @@ struct DriveMapping {
   char letter = 'C';
   std::string root;
   std::string start_directory;
+  // Bytes the drive's files may hold together, so that a full disk can be had on purpose;
+  // 0 = only what the file system has.
+  std::uint64_t byte_limit = 0;
 };
 
 // One match of a search, waiting to be returned by find_next.
@@ -95,6 +98,14 @@ struct DiskSpace {
 };
 
 using DosHandle = std::uint16_t;
+
+// What `Dos::transfer` did: the answers of a read and of a write of the bytes read.
+struct TransferResult {
+  DosError read_error = dos_error::none;
+  DosError write_error = dos_error::none;
+  std::size_t read = 0;     // bytes taken from the source
+  std::size_t written = 0;  // of those, the bytes the target took (fewer on a full disk)
+};
 
 enum class OpenMode : std::uint8_t { read = 0, write = 1, read_write = 2 };
 enum class SeekOrigin : std::uint8_t { start = 0, current = 1, end = 2 };
@@ -155,6 +166,10 @@ class Dos {
   DosError read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
   // A full disk answers with fewer bytes written and no error, as DOS does.
   DosError write(DosHandle handle, const void* buffer, std::size_t count, std::size_t& done);
+  // Up to `count` bytes read from one handle and written to another in one call, copied inside
+  // the system where it can be so that the bytes need not pass through the program. Stops at the
+  // end of the source, at an error and at a short write (a full disk).
+  TransferResult transfer(DosHandle from, DosHandle to, std::size_t count);
   DosError seek(DosHandle handle, std::int64_t offset, SeekOrigin origin, std::uint64_t& position);
   DosError close(DosHandle handle);
   DosError get_file_stamp(DosHandle handle, DosStamp& stamp);
@@ -164,10 +179,14 @@ class Dos {
 
   // A read-only file or a directory is not deleted (5).
   DosError delete_file(std::string_view path);
+  // Whether two paths name the same file or directory (same device and inode, links followed),
+  // whatever the form of the paths; an error when either does not exist.
+  DosError same_file(std::string_view a, std::string_view b, bool& same);
   // Renames or moves a file or directory within one drive; another drive gives 0x11, an existing
   // target (the source itself too) 5. The current directory and those above it stay (5). A file
   // moved onto another Linux file system of the same drive is copied and then removed.
   DosError rename(std::string_view from, std::string_view to);
+  // Within a drive's byte limit, what the limit leaves.
   DosError free_space(int drive, DiskSpace& space) const;
 
   // The Linux path a DOS path names (the file need not exist, its directory must).

@@ -93,7 +93,8 @@ TestMachine::TestMachine(TestMachineOptions options)
     const std::string root = temp_root_ + "/drive_" + letter;
     fs::create_directories(root);
     drive_roots_[letter] = root;
-    drives.push_back({letter, root, ""});
+    const auto limit = options_.byte_limits.find(letter);
+    drives.push_back({letter, root, "", limit == options_.byte_limits.end() ? 0 : limit->second});
   }
   const char first = options_.drive_letters.find('C') != std::string::npos
                          ? 'C'

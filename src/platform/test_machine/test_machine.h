@@ -32,6 +32,9 @@ struct TestMachineOptions {
   bool colour = true;
   bool mouse = true;
   std::string drive_letters = "CD";  // each letter gets its own temporary directory
+  // Bytes a drive's files may hold together, by letter; a write beyond it is cut short as on a
+  // full disk.
+  std::map<char, std::uint64_t> byte_limits;
   DosDate date{2026, 12, 13, 0};
   DosTime time{10, 0, 0, 0};
 };

@@ -1,0 +1,95 @@
+#include "print/page_preview.h"
+
+#include <string>
+
+#include "print/print_job.h"
+#include "print/screen_numbers.h"
+#include "printmenu/window.h"
+#include "shell/program.h"
+#include "ui/keyboard.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace lorvane::print {
+
+namespace {
+
+constexpr int first_mode_row = 18;
+constexpr int count_col = 45;
+
+void draw_box(Program& p) {
+  ui::Kit& kit = p.kit;
+  const std::uint8_t attr = p.settings.attr_today;
+  printmenu::open_framed_box(kit, 15, 0, 22, 79, attr);
+  const std::string name = browser::current_name_text(p.file_list);
+  ui::put_text_at(kit, 16, 1, name, attr);
+  ui::put_text_at(kit, 16, 13, " In print mode   \xBA                 will print     ", attr);
+  ui::put_text_at(kit, 17, 1, std::string(78, '\xCD'), attr);
+  for (int mode = 0; mode < 4; ++mode) {
+    const std::string row = std::string(23, ' ') + static_cast<char>('0' + mode) +
+                            std::string(5, ' ') + "\xBA" + std::string(18, ' ') + "1 page(s). ";
+    ui::put_text_at(kit, first_mode_row + mode, 1, row, attr);
+  }
+}
+
+}  // namespace
+
+void preview_pages(Program& p) {
+  ui::Kit& kit = p.kit;
+  PrintState& s = p.print;
+  FormatState& f = s.format;
+  ui::CursorKeeper keep(kit);
+  const printmenu::WindowKeeper window(kit);
+  const std::uint8_t print_mode = p.settings.print_mode;
+
+  f.preview = true;
+  kit.screen.text_attr = p.settings.attr_today;
+  f.abort_state = abort_code::go_on;
+  f.range_done = false;
+  close_job_handles(p);
+  draw_box(p);
+  kit.screen.text_attr = p.settings.attr_today;
+
+  s.single_file_job = true;
+  s.redirect_mode = false;
+  f.range_active = false;
+  bool stopped = false;
+  for (int mode = 0; mode < 4 && !stopped; ++mode) {
+    p.settings.print_mode = static_cast<std::uint8_t>(mode);
+    f.page_number = 1;
+    f.start_page = 1;
+    s.job.page_row = static_cast<std::uint8_t>(first_mode_row + mode);
+    s.job.page_col = count_col;
+    print_job(p);
+    // A file that ends right after a page break has no page of its own there.
+    if (mode == 0 && f.page_empty && f.page_number > 1) {
+      --f.page_number;
+      ui::CursorKeeper at(kit);
+      kit.screen.cursor_row = first_mode_row;
+      kit.screen.cursor_col = count_col;
+      put_number(kit, f.page_number, 5, false);
+    }
+    close_job_handles(p);
+    stopped = f.abort_state == abort_code::this_file;
+  }
+  s.job.page_row = 2;
+  s.job.page_col = 30;
+
+  if (!stopped) {
+    for (;;) {
+      const platform::KeyCode key = ui::wait_key(kit);
+      if (kit.keys.key_waiting) break;
+      if (key == 0 && kit.mouse.right_down == 1) {
+        ui::mouse_wait_release(kit);
+        break;
+      }
+      ui::mouse_wait_release(kit);
+    }
+  }
+  close_job_handles(p);
+  ui::restore_window(kit);
+  p.settings.print_mode = print_mode;
+  f.preview = false;
+}
+
+}  // namespace lorvane::print

@@ -1,0 +1,15 @@
+#pragma once
+// The page-count preview: the real print job run over the current file in each of the four
+// print modes with nothing written, counting pages.
+
+namespace lorvane {
+struct Program;
+}
+
+namespace lorvane::print {
+
+// Counts the pages of the file named by current_name (the caller reads it from the list) and
+// shows them until a key or the right button; Esc during counting closes the box at once.
+void preview_pages(Program& p);
+
+}  // namespace lorvane::print

@@ -1,0 +1,328 @@
+#include "printmenu/output_device.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "browser/file_list.h"
+#include "print/print_job.h"
+#include "printer/code_string.h"
+#include "printmenu/print_menu.h"
+#include "printmenu/window.h"
+#include "shell/program.h"
+#include "ui/keyboard.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace lorvane::printmenu {
+
+namespace {
+
+constexpr std::size_t device_name_max = 40;
+constexpr std::uint8_t redirect_name_max = 65;
+constexpr std::uint8_t error_attr = 0x4E;  // yellow on red
+
+void move_cursor(ui::Kit& kit, int row, int col) {
+  kit.screen.cursor_row = static_cast<std::uint8_t>(row);
+  kit.screen.cursor_col = static_cast<std::uint8_t>(col);
+  ui::set_cursor(kit);
+}
+
+bool is_tagged(std::uint8_t m) {
+  return m == browser::marker::tagged || m == browser::marker::today_tagged;
+}
+
+// The names the job will read: the tagged entries of the page, or the entry under the cursor.
+std::vector<std::string> job_file_names(Program& p) {
+  ui::CursorKeeper keep(p.kit);
+  const int cursor_row = p.kit.screen.cursor_row;
+  const int cursor_col = p.kit.screen.cursor_col;
+  const auto saved_name = p.file_list.current_name;
+  std::vector<std::string> names;
+  const auto read_at = [&](int row, int col) {
+    p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
+    p.kit.screen.cursor_col = static_cast<std::uint8_t>(col);
+    browser::read_screen_name(p);
+    names.push_back(browser::current_name_text(p.file_list));
+  };
+  for (int row = browser::slot_top_row; row <= browser::slot_bottom_row; ++row) {
+    for (int col = browser::first_slot_col; col <= browser::last_slot_col;
+         col += browser::slot_step) {
+      if (!browser::slot_empty(p, row, col) && is_tagged(browser::slot_marker(p, row, col))) {
+        read_at(row, col);
+      }
+    }
+  }
+  if (names.empty()) read_at(cursor_row, cursor_col);
+  p.file_list.current_name = saved_name;
+  return names;
+}
+
+// True when `target` is one of the files the job is about to read: writing it would lose the
+// text before it is printed.
+bool target_is_job_file(Program& p, const std::string& target) {
+  for (const std::string& name : job_file_names(p)) {
+    if (!name.empty() && same_file(p, name, target)) return true;
+  }
+  return false;
+}
+
+// A message in the redirect window for 90 hundredths of a second.
+void redirect_message(Program& p, std::string_view text) {
+  ui::put_text_at(p.kit, 2, 8, text, error_attr);
+  ui::beep(p.kit, ui::beep_warning);
+  ui::delay(p.kit, 90);
+}
+
+void redirect_write_error(Program& p, platform::DosError error) {
+  redirect_message(p, error == platform::dos_error::access_denied
+                          ? "WRITE PROTECT ON / Too many Files"
+                          : "WRITE ERROR!  Disk in drive? ");
+}
+
+// The redirect file exists: Y empties it, N or Esc leaves it.
+bool confirm_overwrite(Program& p) {
+  ui::put_text_at(p.kit, 3, 9, " File Exist!  Overwrite? (y/n)", p.kit.screen.text_attr);
+  for (;;) {
+    const std::uint8_t answer = ui::to_upper(platform::key_char(ui::read_key(p.kit)));
+    if (answer == 'Y') return true;
+    if (answer == 'N' || answer == 0x1B) return false;
+  }
+}
+
+// The job into the open redirect file, then its end code; the file is closed afterwards.
+void print_into(Program& p, platform::DosHandle handle) {
+  print::PrintState& s = p.print;
+  s.output_handle = handle;
+  s.output_file.clear();  // the files to print were checked before the target was emptied
+  s.port.dos = &p.machine.dos();
+  s.port.handle = handle;
+  s.job.output = &s.port;
+  s.single_file_job = false;
+  s.tagged_found = false;
+  s.format.preview = false;
+  s.format.range_active = false;
+  s.format.start_page = 1;
+  s.screen_slot = {p.kit.screen.cursor_row, p.kit.screen.cursor_col};
+
+  print::print_job(p);
+
+  s.format.page_number = 1;
+  if (p.settings.redirect_codes_off != 1 && s.job.output_error == 0 && !s.job.write_failed) {
+    print::send_end_code(p);
+    print::write_output(p);
+  }
+  if (s.job.output_error == 0 && !s.job.write_failed) print::drain_output(p);
+  print::close_job_handles(p);
+  s.job.write_failed = false;
+  s.job.output_error = 0;
+  p.shell.rescan_request = true;
+}
+
+}  // namespace
+
+bool same_file(Program& p, const std::string& first, const std::string& second) {
+  platform::Dos& dos = p.machine.dos();
+  std::string first_path;
+  std::string second_path;
+  if (dos.host_path(first, first_path) != platform::dos_error::none ||
+      dos.host_path(second, second_path) != platform::dos_error::none) {
+    return false;
+  }
+  std::error_code error;
+  return first_path == second_path || std::filesystem::equivalent(first_path, second_path, error);
+}
+
+void show_output_is_input(Program& p) {
+  ui::Kit& kit = p.kit;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  open_framed_box(kit, 7, 20, 11, 57, error_attr);
+  ui::put_text_at(kit, 9, 22, "The output file is to be printed!", error_attr);
+  ui::beep(kit, ui::beep_warning);
+  ui::delay(kit, 90);
+  ui::restore_window(kit);
+}
+
+std::string device_name_text(const SettingsRecord& settings) {
+  const std::size_t count = std::min<std::size_t>(settings.device_name[1], device_name_max);
+  std::string name;
+  for (std::size_t i = 0; i < count && settings.device_name[2 + i] != 0; ++i) {
+    name += static_cast<char>(settings.device_name[2 + i]);
+  }
+  return name;
+}
+
+std::string device_text(const SettingsRecord& settings) {
+  switch (settings.device_name_ptr) {
+    case device_ptr_lpt1:
+      return "Lpt1";
+    case device_ptr_lpt2:
+      return "Lpt2";
+    default:
+      return device_name_text(settings);
+  }
+}
+
+void select_next_device(Program& p) {
+  SettingsRecord& settings = p.settings;
+  settings.device_choice = settings.device_choice >= 2 ? 0 : settings.device_choice + 1;
+  static constexpr std::uint16_t codes[] = {device_ptr_lpt1, device_ptr_lpt2, device_ptr_named};
+  settings.device_name_ptr = codes[settings.device_choice];
+  platform::Dos& dos = p.machine.dos();
+  platform::DosHandle handle = 0;
+  if (dos.open(device_text(settings), platform::OpenMode::write, handle) ==
+      platform::dos_error::none) {
+    dos.close(handle);
+  }
+}
+
+void reselect_device(Program& p) {
+  for (int i = 0; i < 3; ++i) select_next_device(p);
+}
+
+void enter_device_name(Program& p) {
+  ui::Kit& kit = p.kit;
+  SettingsRecord& settings = p.settings;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  open_framed_box(kit, 12, 20, 19, 62, settings.attr_normal);
+  kit.screen.win_left = 21;
+  ui::put_text_at(kit, 13, 21,
+                  "Input the output device here.\rExample: PRN      FILENAME     COM1\r\r\r\r"
+                  "If a FILE, will APPEND to it.",
+                  settings.attr_normal);
+  {
+    const WindowKeeper field(kit);
+    clear_area(kit, 16, 21, 16, 61, settings.attr_highlight);
+  }
+  kit.screen.text_attr = settings.attr_highlight;
+  move_cursor(kit, 16, 21);
+  ui::cursor_show(kit);
+  ui::InputRecord record(static_cast<std::uint8_t>(device_name_max));
+  ui::input_line(kit, record);
+  if (!record.abandoned()) {
+    const std::string_view text = record.text();
+    settings.device_name[1] = static_cast<std::uint8_t>(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      settings.device_name[2 + i] = static_cast<std::uint8_t>(text[i]);
+    }
+    settings.device_name[2 + text.size()] = 0;
+  }
+  ui::restore_window(kit);
+  ui::cursor_hide(kit);
+}
+
+bool open_output_device(Program& p) {
+  print::PrintState& s = p.print;
+  platform::Dos& dos = p.machine.dos();
+  const std::string name = device_text(p.settings);
+  const bool named = p.settings.device_choice == 2;
+  platform::DosHandle handle = 0;
+  bool open = dos.open(name, platform::OpenMode::write, handle) == platform::dos_error::none;
+  if (!open && named) open = dos.create(name, 0, handle) == platform::dos_error::none;
+  if (!open) {
+    s.job.output_error = 7;
+    ui::beep(p.kit, ui::beep_warning);
+    return false;
+  }
+  if (named) {
+    std::uint64_t end = 0;
+    dos.seek(handle, 0, platform::SeekOrigin::end, end);
+  }
+  s.output_handle = handle;
+  s.output_file = named ? name : std::string();
+  s.port.dos = &dos;
+  s.port.handle = handle;
+  s.job.output = &s.port;
+  return true;
+}
+
+void send_form_feed_now(Program& p) {
+  platform::Dos& dos = p.machine.dos();
+  platform::DosHandle handle = 0;
+  if (dos.open(device_text(p.settings), platform::OpenMode::write, handle) ==
+      platform::dos_error::none) {
+    if (p.settings.device_choice == 2) {
+      std::uint64_t end = 0;
+      dos.seek(handle, 0, platform::SeekOrigin::end, end);
+    }
+    const auto bytes = printer::code_bytes(p.settings.code_formfeed);
+    std::size_t done = 0;
+    dos.write(handle, bytes.data(), bytes.size(), done);
+    dos.close(handle);
+  }
+  show_form_feed_sent(p);
+}
+
+void redirect_to_file(Program& p) {
+  ui::Kit& kit = p.kit;
+  SettingsRecord& settings = p.settings;
+  print::PrintState& s = p.print;
+  s.redirect_mode = true;
+  s.format.page_number = 1;
+  const std::uint8_t single_sheet = settings.single_sheet;
+  settings.single_sheet = 0;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  const browser::SlotPosition list_slot{kit.screen.cursor_row, kit.screen.cursor_col};
+  const auto at_list_cursor = [&] {
+    kit.screen.cursor_row = list_slot.row;
+    kit.screen.cursor_col = list_slot.col;
+  };
+
+  open_framed_box(kit, 0, 0, 4, 79, kit.screen.text_attr);
+  bool window_open = true;
+  ui::put_text_at(kit, 0, 2, " Enter Filename to Redirect: > to:", kit.screen.text_attr);
+  kit.screen.text_attr = settings.attr_today;
+  move_cursor(kit, 2, 1);
+  ui::cursor_show(kit);
+  ui::InputRecord record(redirect_name_max);
+  ui::input_line(kit, record);
+  ui::cursor_hide(kit);
+
+  const std::string name(record.text());
+  at_list_cursor();
+  if (!name.empty()) {
+    platform::Dos& dos = p.machine.dos();
+    platform::DosHandle handle = 0;
+    std::uint8_t attr = 0;
+    platform::DosError error = platform::dos_error::none;
+    bool go = false;
+    if (dos.get_attributes(name, attr) != platform::dos_error::none) {
+      error = dos.create(name, 0, handle);
+      go = error == platform::dos_error::none;
+      if (!go) redirect_write_error(p, error);
+    } else if (target_is_job_file(p, name)) {
+      redirect_message(p, "That file is to be printed: choose another name.");
+    } else if (confirm_overwrite(p)) {
+      error = dos.create(name, 0, handle);
+      go = error == platform::dos_error::none;
+      if (!go) redirect_write_error(p, error);
+    }
+    if (go) {
+      ui::restore_window(kit);
+      window_open = false;
+      at_list_cursor();
+      print_into(p, handle);
+    }
+  }
+  if (window_open) ui::restore_window(kit);
+  s.redirect_mode = false;
+  settings.single_sheet = single_sheet;
+}
+
+void show_not_text_file(Program& p) {
+  ui::Kit& kit = p.kit;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  open_box(kit, 7, 20, 11, 53, p.settings.attr_highlight);
+  kit.screen.text_attr = p.settings.attr_mark;
+  ui::draw_frame(kit);
+  ui::put_text_at(kit, 9, 22, "Not a Valid Text File!", p.settings.attr_highlight);
+  ui::beep(kit, ui::beep_warning);
+  ui::delay(kit, 90);
+  ui::restore_window(kit);
+}
+
+}  // namespace lorvane::printmenu

@@ -1,0 +1,157 @@
+// Copies that do not fit, and copies that meet a write or read error.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileops_fixture.h"
+
+namespace lorvane::fileops {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t limit = 10000;
+
+// D: holds at most 10,000 bytes.
+class SmallDriveTest : public FileOpsTest {
+ protected:
+  SmallDriveTest() : FileOpsTest(fileops_options({{'D', limit}})) {}
+
+  // Fills D: so that `free` bytes are left.
+  void leave_free(std::uint64_t free, std::uint64_t held_elsewhere) {
+    machine.write_file('D', "FILL.BIN", std::string(limit - free - held_elsewhere, 'f'));
+  }
+};
+
+struct Overwrite {
+  std::size_t existing;
+  bool replaced;
+};
+
+class NearlyFullTest : public SmallDriveTest, public ::testing::WithParamInterface<Overwrite> {};
+
+// 3,000 bytes onto an existing file with 100 bytes free: room when the old file is as large.
+TEST_P(NearlyFullTest, OverwriteNeedsRoomOnlyForWhatTheSourceAdds) {
+  const std::string old(GetParam().existing, 'b');
+  machine.write_file('C', "A.TXT", std::string(3000, 'a'));
+  machine.write_file('D', "A.TXT", old);
+  leave_free(100, old.size());
+  rebuild();
+  tag({"A.TXT"});
+  copy_to("d:", false, {"y"});
+  EXPECT_EQ(machine.read_file('D', "A.TXT"), GetParam().replaced ? std::string(3000, 'a') : old);
+  EXPECT_EQ(tagged("A.TXT"), !GetParam().replaced);
+  EXPECT_EQ(beeps(),
+            GetParam().replaced ? std::vector<platform::BeepKind>{} : std::vector{warning});
+  EXPECT_FALSE(p.file_ops.ran_out_of_space);
+  EXPECT_EQ(machine.dos().open_handle_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NearlyFullTest,
+                         ::testing::Values(Overwrite{3000, true}, Overwrite{1000, false}));
+
+TEST_F(SmallDriveTest, ACopyThatDoesNotFitIsRemovedAndTheNextFileGoesOn) {
+  machine.write_file('C', "BIG.TXT", std::string(12000, 'x'));
+  machine.write_file('C', "SMALL.TXT", "small");
+  rebuild();
+  tag({"BIG.TXT", "SMALL.TXT"});
+  copy_to("d:");
+  EXPECT_FALSE(machine.file_exists('D', "BIG.TXT"));
+  EXPECT_EQ(machine.read_file('D', "SMALL.TXT"), "small");
+  EXPECT_TRUE(tagged("BIG.TXT"));
+  EXPECT_FALSE(tagged("SMALL.TXT"));
+  EXPECT_EQ(beeps(), std::vector{warning});
+  // The last file begun fitted: no disk-full notice.
+  EXPECT_FALSE(p.file_ops.ran_out_of_space);
+  EXPECT_EQ(machine.dos().open_handle_count(), 0u);
+}
+
+TEST_F(SmallDriveTest, AMoveThatDoesNotFitKeepsItsSourceAndTellsTheDiskIsFull) {
+  const std::string big(12000, 'x');
+  machine.write_file('C', "BIG.TXT", big);
+  rebuild();
+  tag({"BIG.TXT"});
+  copy_to("d:", true);
+  EXPECT_EQ(machine.read_file('C', "BIG.TXT"), big);
+  EXPECT_FALSE(machine.file_exists('D', "BIG.TXT"));
+  EXPECT_TRUE(tagged("BIG.TXT"));
+  ASSERT_TRUE(p.file_ops.ran_out_of_space);
+
+  const auto before = cells();
+  machine.start([&] { show_disk_full(p); });
+  EXPECT_EQ(machine.text(2, 4, 30), " DISK FULL! Save not complete.");
+  machine.press("Enter");
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished());
+  EXPECT_EQ(cells(), before);
+}
+
+struct TransferError {
+  const char* typed;
+  bool read_only_target;  // D:\A.TXT exists read-only and is to be overwritten
+  bool move;
+  const char* text;
+};
+
+class TransferErrorTest : public FileOpsTest,
+                          public ::testing::WithParamInterface<TransferError> {};
+
+TEST_P(TransferErrorTest, IsToldAndEndsTheCommand) {
+  machine.write_file('C', "A.TXT", "alpha");
+  machine.write_file('C', "B.TXT", "beta");
+  if (GetParam().read_only_target) {
+    machine.write_file('D', "A.TXT", "old");
+    make_read_only('D', "A.TXT");
+  }
+  rebuild();
+  tag({"A.TXT", "B.TXT"});
+  machine.type(GetParam().typed);
+  machine.press("Enter");
+  if (GetParam().read_only_target) machine.press("y");
+  machine.start([&] { run_copy(GetParam().move); });
+  const std::string text = GetParam().text;
+  EXPECT_EQ(machine.text(2, 3, static_cast<int>(text.size())), text) << machine.screen_dump();
+  machine.press("Enter");
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished());
+  EXPECT_EQ(machine.read_file('C', "A.TXT"), "alpha");
+  EXPECT_TRUE(tagged("A.TXT"));
+  EXPECT_TRUE(tagged("B.TXT"));
+  EXPECT_FALSE(machine.file_exists('D', "B.TXT"));
+  EXPECT_EQ(machine.dos().open_handle_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TransferErrorTest,
+    ::testing::Values(TransferError{"q:\\", false, false, "WRITE ERROR!  Disk in drive? "},
+                      TransferError{"q:\\", false, true, "WRITE ERROR!  Disk in drive? "},
+                      TransferError{"d:", true, false, "WRITE PROTECT ON / Too many Files"},
+                      TransferError{"d:", true, true, "WRITE PROTECT ON / Too many Files"}));
+
+class ReadErrorTest : public FileOpsTest, public ::testing::WithParamInterface<bool> {};
+
+// A source whose reading fails part way: /proc/self/mem cannot be read at address 0.
+TEST_P(ReadErrorTest, LeavesNoPartialCopyAndKeepsTheSource) {
+  fs::create_symlink("/proc/self/mem", path_of('C', "BAD.TXT"));
+  rebuild();
+  tag({"BAD.TXT"});
+  machine.type("d:");
+  machine.press("Enter");
+  machine.start([&] { run_copy(GetParam()); });
+  EXPECT_EQ(machine.text(2, 3, 28), "READ ERROR!  Disk in drive? ") << machine.screen_dump();
+  machine.press("Enter");
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished());
+  EXPECT_FALSE(machine.file_exists('D', "BAD.TXT"));
+  EXPECT_TRUE(fs::is_symlink(path_of('C', "BAD.TXT")));
+  EXPECT_TRUE(tagged("BAD.TXT"));
+  EXPECT_EQ(machine.dos().open_handle_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyAndMove, ReadErrorTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace lorvane::fileops

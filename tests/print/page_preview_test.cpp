@@ -1,0 +1,71 @@
+#include "print/page_preview.h"
+
+#include <gtest/gtest.h>
+
+#include "printmenu/print_fixture.h"
+#include "shell/program.h"
+
+namespace lorvane::print {
+namespace {
+
+std::string lines(int count, std::string_view line = "text") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(line) + "\n";
+  return text;
+}
+
+struct PreviewCase {
+  const char* name;
+  std::string text;
+  std::uint8_t header_off;
+  const char* counts[4];  // modes 0 to 3
+};
+
+class PreviewTest : public PrintTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewTest, CountsThePagesOfEachMode) {
+  const PreviewCase& c = GetParam();
+  show_files({{"T.TXT", c.text}});
+  p.settings.header_off = c.header_off;
+  p.settings.print_mode = 2;
+  browser::read_screen_name(p);
+  start([&] { preview_pages(p); });
+  EXPECT_EQ(machine.text(16, 1, 5), "T.TXT");
+  EXPECT_EQ(machine.text(16, 13, 17), " In print mode   ");
+  for (int mode = 0; mode < 4; ++mode) {
+    EXPECT_EQ(machine.ch(18 + mode, 24), '0' + mode);
+    EXPECT_EQ(machine.text(18 + mode, 45, 15), std::string(c.counts[mode]) + " page(s). ")
+        << "mode " << mode;
+  }
+  machine.press("Enter");
+  finish();
+  EXPECT_EQ(p.settings.print_mode, 2);
+  EXPECT_FALSE(p.print.format.preview);
+  EXPECT_EQ(printed(), "");
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreviewTest,
+    ::testing::Values(
+        PreviewCase{"a hundred lines", lines(100), 1, {"    2", "    2", "    2", "    2"}},
+        PreviewCase{
+            "a form feed at the end", lines(100) + "\f", 1, {"    2", "    2", "    2", "    2"}},
+        PreviewCase{
+            "blank lines squeezed", lines(40, "text\n\n"), 1, {"    2", "    3", "    2", "    1"}},
+        PreviewCase{"one page", lines(10), 1, {"    1", "    1", "    1", "    1"}},
+        PreviewCase{"without the header", lines(55), 1, {"    1", "    1", "    1", "    1"}},
+        PreviewCase{"the header adds a page", lines(55), 0, {"    1", "    2", "    2", "    2"}},
+        PreviewCase{"an empty file", "", 1, {"    1", "    1", "    1", "    1"}}));
+
+TEST_F(PrintTest, EscStopsThePreview) {
+  show_files({{"T.TXT", lines(200)}});
+  browser::read_screen_name(p);
+  machine.type_ahead(platform::key::escape);
+  preview_pages(p);  // no wait for a key after Esc
+  EXPECT_FALSE(p.print.format.preview);
+  EXPECT_EQ(machine.text(16, 13, 5), std::string(5, ' '));
+}
+
+}  // namespace
+}  // namespace lorvane::print

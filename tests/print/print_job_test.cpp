@@ -1,0 +1,343 @@
+#include "print/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include "printmenu/output_device.h"
+#include "printmenu/print_fixture.h"
+#include "shell/program.h"
+
+namespace lorvane::print {
+namespace {
+
+constexpr std::string_view init = "\x1B@";
+constexpr std::string_view end =
+    "\x1B"
+    "E";
+
+class PrintJobTest : public PrintTest {
+ protected:
+  PrintJobTest() {
+    set_code(p.settings.code_init, init);
+    set_code(p.settings.code_end, end);
+  }
+  // Ten lines L01 to L10; with pages of three lines the first page holds two of them.
+  void short_pages() {
+    std::string text;
+    for (int i = 1; i <= 10; ++i) text += (i < 10 ? "L0" : "L") + std::to_string(i) + "\n";
+    show_files({{"PAGES.TXT", text}});
+    p.settings.print_mode = 1;
+    p.settings.page_length = 5;
+    p.settings.skip_lines = 2;
+    p.settings.lines_per_page_printed = 3;
+  }
+};
+
+TEST_F(PrintJobTest, TaggedEntriesPrintInListOrderWithTheirCopies) {
+  show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}, {"C.TXT", "C\n"}, {"D.TXT", "D\n"}});
+  tag(5, 1, 2);
+  tag(6, 1, 1);
+  tag(7, 1, 3);
+  put_cursor(8, 1);
+  run_print(p);
+
+  const std::string copy_a = "A\r\n\r\f", copy_b = "B\r\n\r\f", copy_c = "C\r\n\r\f";
+  EXPECT_EQ(printed(), std::string(init) + copy_a + copy_a + copy_b + copy_c + copy_c + copy_c +
+                           std::string(end));
+  for (int row = 5; row <= 8; ++row) EXPECT_FALSE(tagged(row, 1)) << row;
+  EXPECT_EQ(cursor(), std::make_pair(8, 1));
+  EXPECT_EQ(machine.attr(8, 1), p.settings.attr_cursor);
+  EXPECT_EQ(machine.attr(7, 1), p.settings.attr_normal);
+  EXPECT_EQ(machine.device_jobs(platform::DeviceName::lpt1), 1);
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, WithoutTagsTheFileUnderTheCursorIsConfirmed) {
+  show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
+  put_cursor(6, 1);
+  start([&] { run_print(p); });
+  // The box around the name under the cursor.
+  EXPECT_EQ(machine.text(6, 1, 5), "B.TXT");
+  EXPECT_EQ(machine.ch(5, 0), 0xC9);
+  EXPECT_EQ(machine.ch(7, 14), 0xBC);
+  machine.press("Enter");
+  finish();
+  EXPECT_EQ(printed(), std::string(init) + "B\r\n\r\f" + std::string(end));
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, ATypedNameReplacesTheFileUnderTheCursor) {
+  show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
+  put_cursor(5, 1);
+  start([&] { run_print(p); });
+  machine.type("b");
+  machine.settle();
+  // A wide entry on the cursor's row that begins with the key typed.
+  EXPECT_EQ(machine.text(5, 2, 2), "b ");
+  EXPECT_EQ(machine.ch(4, 69), 0xBB);
+  machine.type(".txt\r");
+  finish();
+  EXPECT_EQ(printed(), std::string(init) + "B\r\n\r\f" + std::string(end));
+}
+
+TEST_F(PrintJobTest, EscAtTheConfirmationPrintsNothing) {
+  show_files({{"A.TXT", "A\n"}});
+  start([&] { run_print(p); });
+  machine.press("Esc");
+  finish();
+  EXPECT_EQ(printed(), std::string(init) + std::string(end));
+}
+
+struct RangeCase {
+  const char* name;
+  const char* keys;  // after Enter at the confirmation
+  const char* first;
+  const char* after_last;  // the first line that must not be printed, or ""
+};
+
+class PageRangeTest : public PrintJobTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(PageRangeTest, PrintsThePagesAsked) {
+  const RangeCase& c = GetParam();
+  short_pages();
+  p.shell.print_range_request = true;
+  start([&] { run_print(p); });
+  machine.press("Enter");
+  machine.type(c.keys);
+  finish();
+  const std::string out = printed();
+  ASSERT_NE(out.find(c.first), std::string::npos) << out;
+  EXPECT_EQ(out.find("L"), out.find(c.first)) << out;  // nothing before the range
+  if (*c.after_last != 0) {
+    EXPECT_EQ(out.find(c.after_last), std::string::npos) << out;
+  }
+  EXPECT_FALSE(p.shell.print_range_request);
+  EXPECT_FALSE(p.print.format.range_active);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PageRangeTest,
+    ::testing::Values(RangeCase{"start page 0 prints from page 1", "0\r\r", "L01", "L03"},
+                      RangeCase{"a last page below the start asks again", "3\r1\r3\r", "L06",
+                                "L09"},
+                      RangeCase{"an empty last page is the start page", "2\r\r", "L03", "L06"},
+                      RangeCase{"to the end", "4\r9\r", "L09", ""}));
+
+class PageRangeEscTest : public PrintJobTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PageRangeEscTest, PrintsNothing) {
+  short_pages();
+  p.shell.print_range_request = true;
+  start([&] { run_print(p); });
+  machine.press("Enter");
+  machine.settle();
+  EXPECT_EQ(machine.text(11, 27, 14), "Start at page:");
+  machine.type(GetParam());
+  finish();
+  EXPECT_EQ(printed().find("L"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EscInEitherField, PageRangeEscTest, ::testing::Values("\x1B", "2\r\x1B"));
+
+TEST_F(PrintJobTest, SingleSheetsAreAskedForBeforeTheFirstLineAndAfterEachFormFeed) {
+  short_pages();
+  p.settings.single_sheet = 1;
+  tag(5, 1);
+  start([&] { run_print(p); });
+  EXPECT_EQ(machine.text(9, 9, 33), "S I N G L E   S H E E T   F E E D");
+  EXPECT_EQ(machine.text(12, 9, 35), "Insert page:    1  and press a key.");
+  EXPECT_EQ(printed(), init);  // nothing of the file yet
+  // The status window stands behind the pause.
+  EXPECT_EQ(machine.text(2, 3, 9), "PAGES.TXT");
+  EXPECT_EQ(machine.text(2, 20, 15), " PAGE # :     1");
+  EXPECT_EQ(machine.text(2, 45, 31), " Printing. Press [Esc] to abort");
+  machine.press("Enter");
+  machine.settle();
+  EXPECT_EQ(machine.text(12, 9, 35), "Insert page:    2  and press a key.");
+  EXPECT_NE(printed().find("L02"), std::string::npos);
+  EXPECT_EQ(printed().find("L03"), std::string::npos);
+  // The file went in one block: a unit of one byte for a file under 74 bytes, so 1 + 40 steps.
+  EXPECT_EQ(machine.text(3, 2, 3), "\xB0\xC4\xC4");
+  EXPECT_EQ(machine.ch(3, 3 + 41), 0xDB);
+  EXPECT_EQ(machine.ch(3, 77), 0xB0);
+  EXPECT_EQ(machine.attr(3, 3), p.settings.mouse_pointer[0]);
+  machine.press("Esc");  // a later sheet refused: the file ends without its closing feed
+  finish();
+  EXPECT_EQ(printed().find("L03"), std::string::npos);
+  // The page's own form feed, the closing carriage return, and no end code.
+  EXPECT_EQ(printed().substr(printed().size() - 2), "\f\r");
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, EscAtTheFirstSheetEndsTheJob) {
+  show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
+  p.settings.single_sheet = 1;
+  tag(5, 1);
+  tag(6, 1);
+  start([&] { run_print(p); });
+  machine.press("Esc");
+  finish();
+  EXPECT_EQ(printed(), init);
+  EXPECT_TRUE(tagged(6, 1));
+  EXPECT_TRUE(warned());
+}
+
+struct FeedCase {
+  const char* name;
+  const char* text;
+  std::uint8_t mode;
+  const char* expected;
+};
+
+class ClosingFeedTest : public PrintJobTest, public ::testing::WithParamInterface<FeedCase> {};
+
+TEST_P(ClosingFeedTest, FollowsTheLastPageOnlyWhenItHoldsSomething) {
+  const FeedCase& c = GetParam();
+  show_files({{"A.TXT", c.text}});
+  p.settings.print_mode = c.mode;
+  p.settings.lines_per_page_printed = 3;
+  tag(5, 1);
+  run_print(p);
+  EXPECT_EQ(printed(), std::string(init) + c.expected + std::string(end));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ClosingFeedTest,
+                         ::testing::Values(FeedCase{"after the last line", "A\n", 0, "A\r\n\r\f"},
+                                           FeedCase{"none after a form feed that ends the file",
+                                                    "A\n\f", 0, "A\r\n\f\r\n\r"},
+                                           FeedCase{"none for an empty last page after a break",
+                                                    "A\nB\n", 1, "A\r\nB\f\r\n\r"}));
+
+class EscInSecondFileTest : public PrintJobTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EscInSecondFileTest, TEndsTheFileEscEndsTheJob) {
+  const bool this_file_only = std::string_view(GetParam()) == "t";
+  show_files({{"A.TXT", "ab\n"}, {"B.TXT", "cdef\n"}, {"C.TXT", "gh\n"}});
+  for (int row = 5; row <= 7; ++row) tag(row, 1);
+  // Every formatted byte reads one key: the first file takes three, the fourth is an Esc that
+  // arrives on the second file's first byte.
+  for (int i = 0; i < 3; ++i) machine.type_ahead(*platform::key_from_name("x"));
+  machine.type_ahead(platform::key::escape);
+  machine.press(GetParam());
+  run_print(p);
+  const std::string out = printed();
+  EXPECT_NE(out.find("ab"), std::string::npos) << out;
+  EXPECT_EQ(out.find("def"), std::string::npos) << out;
+  EXPECT_EQ(out.find("gh") != std::string::npos, this_file_only) << out;
+  EXPECT_EQ(tagged(7, 1), !this_file_only);
+  EXPECT_EQ(out.substr(out.size() - end.size()), end);
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EscInSecondFileTest, ::testing::Values("t", "Esc"));
+
+TEST_F(PrintJobTest, ANamedFileDeviceIsAppendedToAcrossJobs) {
+  show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
+  p.settings.device_choice = 2;
+  p.settings.device_name = {40, 7, 'O', 'U', 'T', '.', 'P', 'R', 'N', 0};
+  printmenu::reselect_device(p);
+  for (int row : {5, 6}) {
+    tag(row, 1);
+    run_print(p);
+  }
+  EXPECT_EQ(machine.read_file('C', "OUT.PRN"), std::string(init) + "A\r\n\r\f" + std::string(end) +
+                                                   std::string(init) + "B\r\n\r\f" +
+                                                   std::string(end));
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, ANamedFileDeviceIsNeverTheFilePrinted) {
+  show_files({{"A.TXT", "A\n"}});
+  set_code(p.settings.code_init, "");
+  set_code(p.settings.code_end, "");
+  p.settings.device_choice = 2;
+  p.settings.device_name = {40, 5, 'a', '.', 't', 'x', 't', 0};
+  printmenu::reselect_device(p);
+  tag(5, 1);
+  run_print(p);  // would append to the file it reads, without end
+  EXPECT_EQ(machine.read_file('C', "A.TXT"), "A\n");
+  EXPECT_TRUE(warned());
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, APrinterThatCannotBeOpenedIsNotReady) {
+  show_files({{"A.TXT", "A\n"}});
+  tag(5, 1);
+  machine.set_device_missing(platform::DeviceName::lpt1, true);
+  start([&] { run_print(p); });
+  EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
+  EXPECT_EQ(machine.attr(2, 2), 0x40);
+  EXPECT_TRUE(warned());
+  machine.press("Enter");
+  finish();
+  EXPECT_TRUE(tagged(5, 1));  // nothing was printed, nothing consumed
+  EXPECT_EQ(machine.text(3, 17, 4), "View");
+  EXPECT_EQ(p.print.job.output_error, 0);
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
+  show_files({{"A.TXT", "A\n"}});
+  tag(5, 1);
+  // A device that takes nothing: every write falls short, as on a full disk.
+  p.settings.device_choice = 2;
+  p.settings.device_name = {40, 9, '/', 'd', 'e', 'v', '/', 'f', 'u', 'l', 'l', 0};
+  printmenu::reselect_device(p);
+  start([&] { run_print(p); });
+  EXPECT_EQ(machine.text(6, 22, 34), "Print Error!  [C]ontinue    [Esc] ");
+  machine.press("c");  // fails again
+  machine.settle();
+  EXPECT_EQ(machine.text(6, 22, 12), "Print Error!");
+  machine.press("Esc");
+  machine.settle();
+  EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
+  machine.press("Enter");
+  finish();
+  EXPECT_EQ(p.print.job.output_error, 0);
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST_F(PrintJobTest, AFailedWriteInALargeFileStopsTheJobThere) {
+  // More than the port holds back: the failure shows while the file is printed.
+  show_files({{"A.TXT", std::string(200 * 1024, 'x') + "\n"}, {"B.TXT", "B\n"}});
+  tag(5, 1);
+  tag(6, 1);
+  p.settings.device_choice = 2;
+  p.settings.device_name = {40, 9, '/', 'd', 'e', 'v', '/', 'f', 'u', 'l', 'l', 0};
+  printmenu::reselect_device(p);
+  machine.press("Esc");
+  machine.press("Enter");
+  run_print(p);
+  EXPECT_TRUE(tagged(6, 1));  // the job ended before the second file
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+TEST(ProgressBar, GrowsByWholeUnitsOfTheFileSize) {
+  struct Case {
+    std::uint64_t size;
+    std::uint64_t read;
+    int length;
+  };
+  constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+  const Case cases[] = {
+      {0, 2560, 74},               // an empty file fills at once
+      {740, 2560, 74},             // never past the end
+      {74 * 2560, 2560, 2},        // one unit per block
+      {74 * 2560, 2559, 1},        // not yet a whole unit
+      {74 * 8 * gib, 8 * gib, 2},  // sizes beyond 32 bits
+      {74 * 8 * gib, 2560, 1},
+  };
+  for (const Case& c : cases) {
+    ProgressBar bar;
+    bar.start(c.size);
+    bar.advance(c.read);
+    EXPECT_EQ(bar.length, c.length) << c.size << " " << c.read;
+  }
+  ProgressBar bar;
+  bar.start(74 * 100);
+  for (int block = 0; block < 3; ++block) bar.advance(60);  // the remainders add up
+  EXPECT_EQ(bar.length, 2);
+}
+
+}  // namespace
+}  // namespace lorvane::print
