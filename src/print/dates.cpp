@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "printer/box_chars.h"
-
 namespace lorvane::print {
 
 namespace {
@@ -77,14 +75,6 @@ void emit_number(OutputBuffer& out, std::uint16_t value, int digits, bool keep_z
   char positions[5];
   const int count = number_positions(value, digits, keep_zeros, positions);
   out.emit({reinterpret_cast<const std::uint8_t*>(positions), static_cast<std::size_t>(count)});
-}
-
-void emit_text(OutputBuffer& out, const SettingsRecord& settings, std::string_view text) {
-  for (const char ch : text) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    out.emit_byte(
-        settings.box_mode == 1 ? printer::translate_box_char(settings.user_box_chars, byte) : byte);
-  }
 }
 
 void emit_date(OutputBuffer& out, const DateFields& date) {

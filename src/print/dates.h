@@ -3,12 +3,12 @@
 // names, a 12-hour clock, numbers in fixed positions with leading zeros as blanks.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "print/output_buffer.h"
-#include "shell/settings_record.h"
 
 namespace lorvane::print {
 
@@ -52,8 +52,6 @@ void read_file_time(DateTimeFields& fields);
 int number_positions(std::uint32_t value, int digits, bool keep_zeros, char* out);
 
 void emit_number(OutputBuffer& out, std::uint16_t value, int digits, bool keep_zeros);
-// Appends text, each byte through the box translation while `box_mode` is 1.
-void emit_text(OutputBuffer& out, const SettingsRecord& settings, std::string_view text);
 
 // "Jan.  5 1993 " (13 characters), or "BOGUS DATE   " for a month outside 1-12.
 void emit_date(OutputBuffer& out, const DateFields& date);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -33,9 +34,22 @@ static_assert(9 * block_size + margin_piece < high_water);
 
 constexpr std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
 
+constexpr std::size_t look_interval = 1024;
+
 bool is_blank(std::uint8_t byte) {
   return byte == ' ' || byte == tab;
 }
+
+// Where a wrap may cut a line: before a blank (which goes), or after , . - _ or a byte from 0x7B.
+constexpr std::uint8_t cut_before = 1;
+constexpr std::uint8_t cut_after = 2;
+constexpr std::array<std::uint8_t, 256> cut_kinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  kinds[' '] = kinds[tab] = cut_before;
+  for (const char ch : {',', '.', '-', '_'}) kinds[static_cast<std::uint8_t>(ch)] = cut_after;
+  for (int byte = 0x7B; byte < 256; ++byte) kinds[byte] = cut_after;
+  return kinds;
+}();
 
 // Puts the window rectangle and the colour back when a prompt closes.
 class WindowKeeper {
@@ -58,6 +72,34 @@ class WindowKeeper {
   ui::ScreenState& screen_;
   std::uint8_t top_, left_, bottom_, right_, attr_;
 };
+
+// The last position from `stop` up to `end` whose byte is a cut point, or `end` when there is
+// none; eight bytes at a time (each byte's test is exact, no carry crosses into the next).
+std::size_t last_cut_point(const std::uint8_t* bytes, std::size_t stop, std::size_t end) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const auto equal = [&](std::uint64_t word, std::uint8_t value) {
+    const std::uint64_t diff = word ^ (ones * value);
+    return ~(((diff & low7) + low7) | diff | low7);
+  };
+  for (std::size_t top = end; top > stop;) {
+    if (std::endian::native != std::endian::little || top - stop < 8) {
+      while (top-- > stop) {
+        if (cut_kinds[bytes[top]] != 0) return top;
+      }
+      return end;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, bytes + top - 8, 8);
+    const std::uint64_t marks = equal(word, ' ') | equal(word, ',') | equal(word, '.') |
+                                equal(word, '-') | equal(word, '_') |
+                                ((((word & low7) + ones * (0x80 - 0x7B)) | word) & highs);
+    if (marks != 0) return top - 8 + static_cast<std::size_t>(63 - std::countl_zero(marks)) / 8;
+    top -= 8;
+  }
+  return end;
+}
 
 // A run of output characters of the current line that came from the input: either as many
 // bytes from `src` on, or (a tab) `count` spaces from the one byte at `src`.
@@ -82,8 +124,10 @@ class Formatter {
 
  private:
   void start_block();
-  void step();
-  void place_run();
+  bool step();
+  void place_char(std::uint8_t byte, std::size_t src, bool from_tab);
+  bool place_run();
+  std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
   bool line_end(std::size_t src);
   bool mode_rule();
   void join_line(std::size_t src);
@@ -100,7 +144,9 @@ class Formatter {
   void trim_trailing_blanks();
   void skip_leading_blanks();
   void skip_blanks(std::uint32_t budget);
+  std::uint32_t leading_blank_budget() const;
   void emit_line_number();
+  void count_line_number();
   void poll_keyboard();
 
   std::size_t line_chars() const { return out_.size() - line_out_start_; }
@@ -129,7 +175,12 @@ class Formatter {
   bool wrap_on_ = false;
   std::uint8_t mode_ = 0;
   std::array<bool, 256> special_{};  // bytes that need the step of their own
-  printer::ByteTable translation_{};
+  std::uint8_t control_limit_ = 0;   // every special byte is below it, or 0xFF
+  std::uint16_t lines_per_page_ = 0;
+  bool numbers_ = false;
+  std::array<char, 6> number_text_{};  // the next line number as printed, and its blank
+  std::uint32_t skip_budget_ = 0;      // leading blanks dropped at each new line
+  std::array<std::uint8_t, 2 + margin_piece + 16> line_lead_;  // CR LF and the margin
   bool translate_ = false;
 
   // The current line's characters of this block: where they start in the buffer, how many
@@ -139,7 +190,12 @@ class Formatter {
   std::array<Segment, block_size + 1> segments_;
   std::size_t segment_count_ = 0;
 
-  bool key_seen_ = false;  // a key was waiting at the last poll
+  // The keyboard is looked at after a byte once `look_interval` bytes have passed since the
+  // last look, and after every byte while keys come in: a look costs a clock read on the
+  // terminal machine, which itself reads the terminal only every few milliseconds, so a
+  // closer watch would cost time and tell the user nothing sooner.
+  std::size_t next_look_ = 0;
+  bool key_seen_ = false;  // a key was read at the last look, or may wait after a prompt
   bool stopped_ = false;   // Esc at a write error or a sheet pause: the block ends unwritten
 };
 
@@ -149,12 +205,12 @@ void Formatter::run() {
     if (state_.range_done) break;
     if (out_.size() > high_water) spill();
     if (stopped_) break;
-    if (!special_[in_[pos_]] && !key_seen_) {
-      place_run();
-    } else {
-      step();
+    const bool examined = !special_[in_[pos_]] && !key_seen_ ? place_run() : step();
+    if (stopped_) break;
+    if (examined && (key_seen_ || pos_ >= next_look_)) {
+      poll_keyboard();
+      if (state_.abort_state != abort_code::go_on) break;
     }
-    if (stopped_ || state_.abort_state != abort_code::go_on) break;
   }
   finish_block();
 }
@@ -170,18 +226,37 @@ void Formatter::start_block() {
   mode_ = settings_.print_mode <= 3 ? settings_.print_mode : 0;
 
   for (int byte = 0; byte < 0x20; ++byte) special_[byte] = settings_.filter_on == 1;
+  control_limit_ = settings_.filter_on == 1 ? 0x20 : carriage_return + 1;
   for (std::uint8_t byte : {tab, line_feed, form_feed, carriage_return, skip_byte}) {
     special_[byte] = true;
   }
+  lines_per_page_ = settings_.lines_per_page_printed;
+  numbers_ = settings_.line_numbers == 1;
+  if (numbers_) {
+    number_positions(state_.line_number % 100000, 5, false, number_text_.data());
+    number_text_[5] = ' ';
+  }
+  line_lead_[0] = carriage_return;
+  line_lead_[1] = line_feed;
+  // The margin, and the piece of 16 a copy may run over.
+  std::fill_n(line_lead_.begin() + 2, std::min<std::size_t>(state_.work_left, margin_piece) + 16,
+              ' ');
+  skip_budget_ = leading_blank_budget();
   translate_ = settings_.box_mode == 1;
-  if (translate_) translation_ = printer::box_translation(settings_.user_box_chars);
 
   line_out_start_ = out_.size();
   line_base_ = state_.line_used;
+  // Every look at the keyboard answers afresh; so does a block.
+  state_.abort_state = abort_code::go_on;
   key_seen_ = kit_.machine.key_waiting();
+  next_look_ = key_seen_ ? 0 : look_interval;
 
   if (state_.file_start) {
+    // A new file starts at the head of a line, whatever the last one left.
     state_.file_start = false;
+    state_.line_used = 0;
+    line_base_ = 0;
+    state_.pending_skip = 0;
     // Also while skipping, so that the skipped pages count their lines as a full print does.
     if (settings_.line_numbers == 1 || state_.work_left != 0) new_line();
   }
@@ -192,57 +267,57 @@ void Formatter::start_block() {
   }
 }
 
-// One input byte through every rule, in order.
-void Formatter::step() {
+// One input byte through every rule, in order; false when the byte was skipped.
+bool Formatter::step() {
   const std::size_t src = pos_;
   std::uint8_t byte = in_[pos_++];
-  if (byte == carriage_return || byte == skip_byte) return;
+  if (byte == line_feed) return line_end(src);  // it leaves last_char as it is
+  if (byte == carriage_return || byte == skip_byte) return false;
   bool from_tab = false;
   if (byte == tab) {
     expand_tab(src);
     byte = ' ';
     from_tab = true;
   }
-  if (byte != line_feed) state_.last_char = byte;
+  state_.last_char = byte;
   if (byte > 0x20) state_.page_empty = false;
-  if (settings_.filter_on == 1 && byte < 0x20 && byte != line_feed && byte != form_feed) return;
+  if (settings_.filter_on == 1 && byte < 0x20 && byte != form_feed) return false;
   if (byte == form_feed) {
-    if (mode_ != 0) return;
+    if (mode_ != 0) return false;
     state_.page_lines = settings_.page_length;
     new_line();
     state_.last_char = form_feed;
-  } else if (byte == line_feed) {
-    if (!line_end(src)) return;
-  } else {
-    state_.blank_run = 0;
-    state_.after_lf = false;
-    place(byte, src, from_tab);
+    return true;
   }
-  poll_keyboard();
+  place_char(byte, src, from_tab);
+  return true;
 }
 
-// A run of plain characters that fits the line, placed at once. The keyboard is polled after
-// the run: a key that arrives meanwhile is seen a few bytes later, which nobody can tell apart.
-void Formatter::place_run() {
-  std::size_t end = pos_ + 1;
-  while (end < length_ && !special_[in_[end]]) ++end;
-  std::size_t count = end - pos_;
+// Any other character.
+void Formatter::place_char(std::uint8_t byte, std::size_t src, bool from_tab) {
+  state_.blank_run = 0;
+  state_.after_lf = false;
+  place(byte, src, from_tab);
+}
+
+// A run of plain characters that fits the line, placed at once.
+bool Formatter::place_run() {
+  std::size_t limit = length_;
   if (wrap_on_) {
     const std::uint32_t room = state_.line_used < width_ ? width_ - state_.line_used : 0;
-    if (room == 0) {
-      step();  // the first character already overflows: wrap it
-      return;
+    if (room == 0) {  // the first character already overflows: it wraps the line
+      const std::size_t src = pos_;
+      const std::uint8_t byte = in_[pos_++];
+      state_.last_char = byte;
+      if (byte > 0x20) state_.page_empty = false;
+      place_char(byte, src, false);
+      return true;
     }
-    count = std::min<std::size_t>(count, room);
+    limit = std::min<std::size_t>(limit, pos_ + room);
   }
-  const std::uint8_t* from = in_ + pos_;
-  std::uint8_t* to = out_.reserve(count);
-  if (translate_) {
-    for (std::size_t index = 0; index < count; ++index) to[index] = translation_[from[index]];
-  } else {
-    std::memcpy(to, from, count);
-  }
+  const std::size_t count = copy_plain(limit, out_.reserve(limit - pos_ + 8)) - pos_;
   out_.commit(count);
+  const std::uint8_t* from = in_ + pos_;
   if (state_.page_empty) {
     state_.page_empty = std::none_of(from, from + count, [](std::uint8_t b) { return b > 0x20; });
   }
@@ -252,7 +327,51 @@ void Formatter::place_run() {
   state_.line_used += static_cast<std::uint32_t>(count);
   append_chars(pos_, count, false);
   pos_ += count;
-  poll_keyboard();
+  return true;
+}
+
+// Copies the plain bytes from the input position on (through the box translation when it is
+// on) until a special byte or `limit`, and answers where it stopped. Works eight bytes at a
+// time: a word is stored whole, so writes may pass the run by up to seven bytes (the caller
+// reserved the room) and reads may pass it within the block. Every special byte is below
+// `control_limit_` or 0xFF; the lowest such byte a word shows is exact (only bytes above a
+// match can be flagged wrongly).
+std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const std::uint8_t* const in = in_;
+  const std::array<bool, 256>& special = special_;
+  const std::array<std::uint8_t, 12>& chars = settings_.user_box_chars;
+  const std::uint64_t below = ones * control_limit_;
+  const std::size_t start = pos_;
+  std::size_t from = start;
+  while (from < limit) {
+    std::uint8_t* const out = to + (from - start);
+    if (std::endian::native != std::endian::little || from + 8 > length_) {
+      for (; from < limit && !special[in[from]]; ++from) {
+        to[from - start] = translate_ ? printer::translate_box_char(chars, in[from]) : in[from];
+      }
+      return from;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, in + from, 8);
+    if (translate_ && (((word + ones) | word) & highs) != 0) {
+      // Bytes from 0x7F up are in this word.
+      for (int at = 0; at < 8; ++at) out[at] = printer::translate_box_char(chars, in[from + at]);
+    } else {
+      std::memcpy(out, &word, 8);
+    }
+    const std::uint64_t marks = (((word - below) & ~word) | ((~word - ones) & word)) & highs;
+    if (marks == 0) {
+      from += 8;
+      continue;
+    }
+    const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    if (at >= limit) return limit;
+    if (special[in[at]]) return at;
+    from = at + 1;  // a control character that prints
+  }
+  return limit;
 }
 
 // A line feed; false when the print mode drops it.
@@ -298,7 +417,7 @@ void Formatter::place(std::uint8_t byte, std::size_t src, bool from_tab) {
     wrap_line(byte, src, from_tab);
     return;
   }
-  out_.emit_byte(translate_ ? translation_[byte] : byte);
+  out_.emit_byte(translate_ ? printer::translate_box_char(settings_.user_box_chars, byte) : byte);
   ++state_.line_used;
   append_chars(src, 1, from_tab);
 }
@@ -322,7 +441,10 @@ void Formatter::append_chars(std::size_t src, std::size_t count, bool from_tab) 
 void Formatter::expand_tab(std::size_t src) {
   const std::uint32_t column = state_.line_used % 8;
   const std::uint32_t spaces = column == 7 ? 9 : 8 - column;
-  out_.emit_repeated(' ', spaces - 1);
+  constexpr std::uint64_t eight_spaces = 0x2020202020202020;
+  std::uint8_t* to = out_.reserve(8);
+  std::memcpy(to, &eight_spaces, 8);  // at most 8 are kept
+  out_.commit(spaces - 1);
   state_.line_used += spaces - 1;
   append_chars(src, spaces - 1, true);
 }
@@ -358,24 +480,23 @@ void Formatter::wrap_line(std::uint8_t byte, std::size_t src, bool from_tab) {
 // for a blank, which is dropped with the cut before it, or for , . - _ or a byte from 0x7B up,
 // after which the cut goes. `kept` counts the characters of this block that stay.
 bool Formatter::find_cut(std::size_t& kept, std::size_t& resume) const {
+  const std::size_t lowest = line_base_ == 0 ? 1 : 0;  // the line's first character
   std::size_t end = line_chars();
-  for (std::size_t index = segment_count_; index-- > 0;) {
+  for (std::size_t index = segment_count_; index-- > 0 && end > lowest;) {
     const Segment& segment = segments_[index];
     const std::size_t first = end - segment.count;
-    for (std::size_t at = end; at-- > first;) {
-      if (line_base_ + at < 1) return false;
-      const std::size_t src = segment.tab ? segment.src : segment.src + (at - first);
-      const std::uint8_t byte = segment.tab ? tab : in_[src];
-      if (is_blank(byte)) {
-        kept = at;
-        resume = src + 1;
-        return true;
-      }
-      if (byte == ',' || byte == '.' || byte == '-' || byte == '_' || byte >= 0x7B) {
-        kept = at + 1;
-        resume = src + 1;
-        return true;
-      }
+    if (segment.tab) {  // its spaces are blanks: the cut goes before the last of them
+      kept = end - 1;
+      resume = segment.src + 1;
+      return true;
+    }
+    const std::uint8_t* bytes = in_ + segment.src - first;  // indexed by line position
+    const std::size_t stop = std::max(first, lowest);
+    const std::size_t at = last_cut_point(bytes, stop, end);
+    if (at != end) {
+      kept = cut_kinds[bytes[at]] == cut_before ? at : at + 1;
+      resume = segment.src + (at - first) + 1;
+      return true;
     }
     end = first;
   }
@@ -406,35 +527,46 @@ void Formatter::new_line() {
   line_base_ = 0;
   line_out_start_ = out_.size();
 
-  const std::uint16_t lines_per_page = settings_.lines_per_page_printed;
-  if (lines_per_page != 0) {
-    ++state_.page_lines;
-    if (state_.page_lines >= lines_per_page) {
-      if (mode_ != 0) {
-        state_.page_lines = 0;
-        page_break(true);
-        state_.page_empty = true;
-      } else if (state_.page_lines >= settings_.page_length) {
-        // Mode 0 fills the physical page; only a form feed of the text sends the code.
-        const bool text_form_feed = state_.last_char == form_feed;
-        state_.page_lines = 0;
-        page_break(text_form_feed);
-        state_.page_empty = true;
-      }
+  if (lines_per_page_ != 0 && ++state_.page_lines >= lines_per_page_) {
+    if (mode_ != 0) {
+      state_.page_lines = 0;
+      page_break(true);
+      state_.page_empty = true;
+    } else if (state_.page_lines >= settings_.page_length) {
+      // Mode 0 fills the physical page; only a form feed of the text sends the code.
+      const bool text_form_feed = state_.last_char == form_feed;
+      state_.page_lines = 0;
+      page_break(text_form_feed);
+      state_.page_empty = true;
     }
   }
 
-  skip_leading_blanks();
-  out_.emit_byte(carriage_return);
-  out_.emit_byte(line_feed);
-  for (std::size_t margin = state_.work_left; margin > 0;) {
-    line_out_start_ = out_.size();
-    if (out_.size() > high_water) spill();
-    const std::size_t piece = std::min(margin, margin_piece);
-    out_.emit_repeated(' ', piece);
-    margin -= piece;
+  if (skip_budget_ != 0) skip_blanks(skip_budget_);
+  if (state_.work_left <= margin_piece) {
+    // In pieces of 16 (the lead has room for the last one to run over), then the number.
+    const std::size_t size = 2 + state_.work_left;
+    std::uint8_t* to = out_.reserve(size + 16 + number_text_.size());
+    for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, line_lead_.data() + at, 16);
+    if (numbers_) {
+      std::memcpy(to + size, number_text_.data(), number_text_.size());
+      count_line_number();
+      out_.commit(size + number_text_.size());
+    } else {
+      out_.commit(size);
+    }
+  } else {
+    // A margin wider than the buffer's reserve goes in pieces, writing out what is finished.
+    out_.emit_byte(carriage_return);
+    out_.emit_byte(line_feed);
+    for (std::size_t margin = state_.work_left; margin > 0;) {
+      line_out_start_ = out_.size();
+      if (out_.size() > high_water) spill();
+      const std::size_t piece = std::min(margin, margin_piece);
+      out_.emit_repeated(' ', piece);
+      margin -= piece;
+    }
+    if (numbers_) emit_line_number();
   }
-  if (settings_.line_numbers == 1) emit_line_number();
   line_out_start_ = out_.size();
 }
 
@@ -474,18 +606,22 @@ void Formatter::trim_trailing_blanks() {
 }
 
 void Formatter::skip_leading_blanks() {
-  std::uint32_t budget = 0;
+  if (skip_budget_ != 0) skip_blanks(skip_budget_);
+}
+
+// How many leading blanks each new line drops: the common indent the file inspection found,
+// or (trimming) every blank up to the right margin.
+std::uint32_t Formatter::leading_blank_budget() const {
   if (settings_.delete_left_margin == 1) {
-    // The inspection's smallest indent; with no right margin there is no limit to compare.
-    if (!job_.indent_found) return;
-    if (state_.work_right != 0 && job_.min_indent >= state_.work_right) return;
-    budget = job_.min_indent;
-  } else if (settings_.trim_leading_spaces == 1) {
-    budget = state_.work_right == 0 ? unlimited : state_.work_right;
-  } else {
-    return;
+    // With no right margin there is no limit to compare the indent with.
+    if (!job_.indent_found) return 0;
+    if (state_.work_right != 0 && job_.min_indent >= state_.work_right) return 0;
+    return job_.min_indent;
   }
-  skip_blanks(budget);
+  if (settings_.trim_leading_spaces == 1) {
+    return state_.work_right == 0 ? unlimited : state_.work_right;
+  }
+  return 0;
 }
 
 // Drops up to `budget` blanks from the input position on, marking them so that a wrap that
@@ -505,19 +641,32 @@ void Formatter::skip_blanks(std::uint32_t budget) {
   if (budget > 0) state_.pending_skip = budget;
 }
 
+// The number of the line in five positions and a blank.
 void Formatter::emit_line_number() {
-  char positions[5];
-  number_positions(state_.line_number % 100000, 5, false, positions);
-  std::uint8_t* to = out_.reserve(6);
-  std::memcpy(to, positions, 5);
-  to[5] = ' ';
-  out_.commit(6);
+  std::memcpy(out_.reserve(number_text_.size()), number_text_.data(), number_text_.size());
+  out_.commit(number_text_.size());
+  count_line_number();
+}
+
+// The next number, kept as the text it prints as and counted up in place.
+void Formatter::count_line_number() {
   ++state_.line_number;
+  for (int position = 4; position >= 0; --position) {
+    char& digit = number_text_[position];
+    if (digit == '9') {
+      digit = '0';
+      continue;
+    }
+    digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
+    return;
+  }
+  number_text_.fill(' ');  // past 99999 the count starts again from blank
 }
 
 void Formatter::poll_keyboard() {
   FormatContext context{kit_, state_, job_, out_};
   key_seen_ = check_abort(context);
+  next_look_ = pos_ + look_interval;
 }
 
 // Writes the finished part of the buffer (all but the current line's characters of this
@@ -547,6 +696,7 @@ bool Formatter::write_bulk(const std::uint8_t* bytes, std::size_t count) {
   while (done < count) {
     job_.write_failed = true;
     job_.output_error = 7;
+    key_seen_ = true;
     if (print_error_prompt(kit_, state_) != abort_code::go_on) {
       stopped_ = true;
       return false;
@@ -584,6 +734,7 @@ bool Formatter::sheet_pause() {
       static_cast<int>(job_.sheet_count) > state_.last_page - state_.start_page) {
     return true;
   }
+  key_seen_ = true;
   return !job_.single_sheet_pause || job_.single_sheet_pause();
 }
 

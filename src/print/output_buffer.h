@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace lorvane::print {
 
@@ -23,10 +23,10 @@ class OutputBuffer {
   // finished part of a block whenever the buffer would pass its high-water mark.
   static constexpr std::size_t capacity = 64 * 1024;
 
-  OutputBuffer() : bytes_(capacity) {}
+  OutputBuffer() : bytes_(new std::uint8_t[capacity]), allocated_(capacity) {}
 
   void emit_byte(std::uint8_t byte) {
-    if (size_ == bytes_.size()) grow();
+    if (size_ == allocated_) grow(1);
     bytes_[size_++] = byte;
   }
   void emit(std::span<const std::uint8_t> bytes);
@@ -34,13 +34,11 @@ class OutputBuffer {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  std::size_t room() const { return bytes_.size() - size_; }
   // The memory held; stays `capacity` unless something appended far more than a block.
-  std::size_t allocated() const { return bytes_.size(); }
-  const std::uint8_t* data() const { return bytes_.data(); }
-  std::uint8_t* data() { return bytes_.data(); }
-  std::span<const std::uint8_t> view() const { return {bytes_.data(), size_}; }
-  std::uint8_t back() const { return bytes_[size_ - 1]; }
+  std::size_t allocated() const { return allocated_; }
+  const std::uint8_t* data() const { return bytes_.get(); }
+  std::uint8_t* data() { return bytes_.get(); }
+  std::span<const std::uint8_t> view() const { return {bytes_.get(), size_}; }
 
   void clear() { size_ = 0; }
   // Keeps the first `size` bytes.
@@ -49,16 +47,17 @@ class OutputBuffer {
   void drop_front(std::size_t count);
   // Room for `count` more bytes written straight to `data() + size()`, then `commit`.
   std::uint8_t* reserve(std::size_t count) {
-    while (room() < count) grow();
-    return bytes_.data() + size_;
+    if (allocated_ - size_ < count) grow(count);
+    return bytes_.get() + size_;
   }
   void commit(std::size_t count) { size_ += count; }
 
  private:
   // Never loses a byte: only a caller that appends far beyond a block's worth ever gets here.
-  void grow() { bytes_.resize(bytes_.size() * 2); }
+  void grow(std::size_t count);
 
-  std::vector<std::uint8_t> bytes_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t allocated_;
   std::size_t size_ = 0;
 };
 

@@ -156,6 +156,10 @@ TEST(LineFormatter, WrapsAtTheLastCutPoint) {
        right(20),
        {"aaaaaaaaaaaaaaaaaaaa bbb\n"},
        "aaaaaaaaaaaaaaaaaaaa\r\nbbb\r\n"},
+      {"the later of two cut points",
+       right(20),
+       {"aaaa,bbb.ccccccccccccccccc\n"},
+       "aaaa,bbb.\r\nccccccccccccccccc\r\n"},
       {"the first character is never a cut point",
        right(20),
        {",bbbbbbbbbbbbbbbbbbbbbbb\n"},
@@ -295,6 +299,20 @@ TEST(LineFormatter, LineNumbersNumberEveryLine) {
        },
        {"abcdefghijklmnopqrstuvwxyz\n"},
        "\r\n    1 abcdefghijklmn\r\n    2 opqrstuvwxyz\r\n    3 "},
+      {"counting on over the digits",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.state.line_number = 9;
+       },
+       {"a\n"},
+       "\r\n    9 a\r\n   10 "},
+      {"past 99999 the count starts again",
+       [&](FormatFixture& f) {
+         numbers(f);
+         f.state.line_number = 99998;
+       },
+       {"a\nb\nc\n"},
+       "\r\n99998 a\r\n99999 b\r\n      c\r\n    1 "},
       {"no right margin stays unlimited",
        [&](FormatFixture& f) {
          numbers(f);
@@ -394,6 +412,14 @@ TEST(LineFormatter, LeadingBlanksAreDropped) {
   });
 }
 
+TEST(LineFormatter, ANewFileStartsAtTheHeadOfALine) {
+  FormatFixture f;
+  right(20)(f);
+  f.format(std::string(15, 'a'));  // a last line without its line feed
+  f.port.text.clear();
+  EXPECT_EQ(f.format(std::string(10, 'b') + "\n"), std::string(10, 'b') + "\r\n");
+}
+
 TEST(LineFormatter, OutputSpillsWithoutLossOrGrowth) {
   // A huge left margin makes a block expand far beyond the buffer.
   FormatFixture f;
@@ -482,6 +508,34 @@ TEST(LineFormatter, EscAsksWhetherToAbort) {
         c.warning_beeps)
         << c.what;
     EXPECT_EQ(f.machine.text(12, 10, 5), "     ") << c.what;  // the prompt is gone
+  }
+}
+
+TEST(LineFormatter, PromptsShowWhileTheyWait) {
+  struct PromptCase {
+    const char* what;
+    std::function<void(FormatFixture&)> cause;
+    int row;
+    int col;
+    const char* text;
+  };
+  const PromptCase cases[] = {
+      {"Esc", [](FormatFixture& f) { f.machine.type_ahead(platform::key::escape); }, 12, 10,
+       "[Esc] Abort ALL     [T]his file  or     [C]ontinue"},
+      {"a failed write", [](FormatFixture& f) { f.port.fail_writes = {0}; }, 6, 22,
+       "Print Error!  [C]ontinue    [Esc] "},
+  };
+  for (const PromptCase& c : cases) {
+    FormatFixture f;
+    c.cause(f);
+    f.machine.start([&] { f.format("ab\n"); });
+    const std::string text(c.text);
+    EXPECT_EQ(f.machine.text(c.row, c.col, static_cast<int>(text.size())), text) << c.what;
+    EXPECT_EQ(f.machine.ch(c.row - 1, c.col), 0xCD) << c.what;  // framed
+    f.machine.press("c");
+    f.machine.settle();
+    EXPECT_TRUE(f.machine.program_finished()) << c.what;
+    EXPECT_EQ(f.port.text, "ab\r\n") << c.what;
   }
 }
 

@@ -53,6 +53,20 @@ TEST(Dates, PrintedDatesAndTimes) {
   }
 }
 
+TEST(Dates, TodayAndTheClockComeFromTheMachine) {
+  platform::TestMachineOptions options;
+  options.date = {2045, 7, 4, 2};
+  options.time = {13, 7, 30, 50};
+  platform::TestMachine machine(options);
+  DateTimeFields fields;
+  read_today(machine, fields);
+  read_clock(machine, fields.time);
+  EXPECT_EQ(date_text(fields.date), "July  4  2045 ");
+  EXPECT_EQ(time_text(fields.time), "  1:07 PM");
+  EXPECT_EQ(fields.date.weekday, 2);
+  EXPECT_EQ(fields.time.second, 30);
+}
+
 TEST(Dates, FileStampsDecodeAllYearBits) {
   DateTimeFields fields;
   read_file_date(fields, stamp(2045, 12, 31, 23, 59));

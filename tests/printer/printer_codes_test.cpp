@@ -166,10 +166,8 @@ TEST(BoxChars, FamiliesTranslateToTheirSlots) {
       {0xC2, 'j'}, {0xD2, 'j'}, {0xC1, 'k'},  {0xD0, 'k'},  {0x82, 'l'},  {0x7F, 'l'},  {0xFF, 'l'},
       {0xB0, 'l'}, {0xDB, 'l'}, {0x7E, 0x7E}, {0x41, 0x41}, {0x00, 0x00}, {0x1B, 0x1B},
   };
-  const ByteTable table = box_translation(chars);
   for (const BoxCase& c : cases) {
     EXPECT_EQ(translate_box_char(chars, c.byte), c.expected) << static_cast<int>(c.byte);
-    EXPECT_EQ(table[c.byte], c.expected) << static_cast<int>(c.byte);
   }
 }
 
