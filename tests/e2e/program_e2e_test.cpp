@@ -1,0 +1,52 @@
+// The program in a real terminal (tmux) with a fresh home directory: the title screen, the file
+// screen, the quit prompt, the terminal as it was found, and the configuration file left behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "shell/settings_record.h"
+
+namespace lorvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramEndToEnd, FirstRunFromTitleToQuitLeavesTheTerminalAndTheRecord) {
+  if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string pattern = "/tmp/lorvane-program-e2e-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string home = pattern;
+
+  TmuxOptions options;
+  options.environment = {
+      {"LANG", "C.UTF-8"}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+  {
+    TmuxSession session("cd " + shell_quote(home) + " && " + shell_quote(LORVANE_PROGRAM) +
+                            "; echo EXIT-STATUS=$?; exec sleep 60",
+                        options);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.wait_for_text(" Press a key ")) << session.screen();
+    EXPECT_NE(session.screen().find("V6.6"), std::string::npos);
+    EXPECT_EQ(session.pane_format("#{alternate_on}"), "1");
+    session.send_keys("Space");
+    ASSERT_TRUE(session.wait_for_text("LORVANE V6.6")) << session.screen();
+    EXPECT_NE(session.row(3).find("View"), std::string::npos) << session.screen();
+    session.send_keys("q");
+    ASSERT_TRUE(session.wait_for_text("Quit Lorvane?")) << session.screen();
+    session.send_keys("y");
+    ASSERT_TRUE(session.wait_for_text("EXIT-STATUS=0")) << session.screen();
+    EXPECT_EQ(session.pane_format("#{alternate_on}"), "0") << "the terminal is given back";
+  }
+  const fs::path record = fs::path(home) / ".config/lorvane/lorv6.cfg";
+  ASSERT_TRUE(fs::exists(record));
+  EXPECT_EQ(fs::file_size(record), settings_record_size);
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+}
+
+}  // namespace
+}  // namespace lorvane::e2e
