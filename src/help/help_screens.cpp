@@ -126,28 +126,6 @@ std::string help_page_text() {
                  key_line("[Esc]", " Quit.")});
 }
 
-// The window rectangle and colour a screen puts back when it closes.
-class WindowKeeper {
- public:
-  explicit WindowKeeper(ui::ScreenState& screen)
-      : screen_(screen),
-        attr_(screen.text_attr),
-        top_(screen.win_top),
-        left_(screen.win_left),
-        bottom_(screen.win_bottom),
-        right_(screen.win_right) {}
-  ~WindowKeeper() {
-    screen_.text_attr = attr_;
-    ui::set_window(screen_, top_, left_, bottom_, right_);
-  }
-  WindowKeeper(const WindowKeeper&) = delete;
-  WindowKeeper& operator=(const WindowKeeper&) = delete;
-
- private:
-  ui::ScreenState& screen_;
-  std::uint8_t attr_, top_, left_, bottom_, right_;
-};
-
 // The pointer goes to the cursor's row beside the Help menu's items, and shows again.
 void show_pointer_beside_cursor(ui::Kit& kit) {
   kit.mouse.mouse_x = 55 * 8;
@@ -288,7 +266,7 @@ void show_key_screen(Program& program, KeyScreen screen) {
   ui::ScreenState& s = kit.screen;
   {
     ui::CursorKeeper cursor(kit);
-    WindowKeeper window(s);
+    ui::WindowKeeper window(kit);
     ui::mouse_hide(kit);
     ui::set_window(s, 10, 12, 23, screen == KeyScreen::mouse_keys ? 79 : 68);
     s.text_attr = program.shell.menu_attr;

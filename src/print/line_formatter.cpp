@@ -51,27 +51,7 @@ constexpr std::array<std::uint8_t, 256> cut_kinds = [] {
   return kinds;
 }();
 
-// Puts the window rectangle and the colour back when a prompt closes.
-class WindowKeeper {
- public:
-  explicit WindowKeeper(ui::Kit& kit)
-      : screen_(kit.screen),
-        top_(screen_.win_top),
-        left_(screen_.win_left),
-        bottom_(screen_.win_bottom),
-        right_(screen_.win_right),
-        attr_(screen_.text_attr) {}
-  ~WindowKeeper() {
-    ui::set_window(screen_, top_, left_, bottom_, right_);
-    screen_.text_attr = attr_;
-  }
-  WindowKeeper(const WindowKeeper&) = delete;
-  WindowKeeper& operator=(const WindowKeeper&) = delete;
-
- private:
-  ui::ScreenState& screen_;
-  std::uint8_t top_, left_, bottom_, right_, attr_;
-};
+using ui::WindowKeeper;
 
 // The last position from `stop` up to `end` whose byte is a cut point, or `end` when there is
 // none; eight bytes at a time (each byte's test is exact, no carry crosses into the next).

@@ -39,7 +39,7 @@ void preview_pages(Program& p) {
   PrintState& s = p.print;
   FormatState& f = s.format;
   ui::CursorKeeper keep(kit);
-  const printmenu::WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   const std::uint8_t print_mode = p.settings.print_mode;
 
   f.preview = true;

@@ -22,7 +22,7 @@ namespace {
 using browser::SlotPosition;
 using printmenu::clear_area;
 using printmenu::open_framed_box;
-using printmenu::WindowKeeper;
+using ui::WindowKeeper;
 
 constexpr std::uint8_t status_attr = 0x07;
 constexpr std::uint8_t not_ready_attr = 0x40;

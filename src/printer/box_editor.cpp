@@ -33,7 +33,7 @@ bool ask_slot(Program& p, std::uint8_t& slot) {
 
 void edit_box_chars(Program& p) {
   ui::Kit& kit = p.kit;
-  const printmenu::WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   const std::uint8_t normal = p.settings.attr_normal;
   printmenu::open_framed_box(kit, 12, 5, 17, 50, normal);
   kit.screen.win_left = 7;

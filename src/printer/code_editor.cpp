@@ -86,7 +86,7 @@ void code_editor(Program& p) {
   ui::Kit& kit = p.kit;
   SettingsRecord& s = p.settings;
   ui::CursorKeeper keep(kit);
-  const printmenu::WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   ui::mouse_hide(kit);
   printmenu::open_box(kit, 6, 0, 19, 79, s.attr_normal);
   kit.screen.text_attr = p.shell.menu_attr;
@@ -134,7 +134,7 @@ void edit_code_string(Program& p, std::span<std::uint8_t> field, std::string_vie
   ui::Kit& kit = p.kit;
   const std::uint8_t attr = p.settings.attr_highlight;
   ui::CursorKeeper keep(kit);
-  const printmenu::WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   printmenu::open_framed_box(kit, top, 3, top + 6, 69, attr);
 
   std::string present;

@@ -14,7 +14,7 @@ namespace lorvane::printer {
 void install_printer(Program& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
-  const printmenu::WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   ui::mouse_hide(kit);
   printmenu::open_framed_box(kit, 0, 0, 24, 79, p.settings.attr_normal);
 

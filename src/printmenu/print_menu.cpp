@@ -391,6 +391,7 @@ void Menu::perform(int index) {
     case item::margins:
       options();
       break;
+    case item::abort:
     default:
       abort();
       break;

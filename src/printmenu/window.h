@@ -41,26 +41,6 @@ inline void paint_cells(ui::Kit& kit, int row, int col, int count, std::uint8_t 
   for (int i = 0; i < count; ++i) kit.machine.video().at(row, col + i).attr = attr;
 }
 
-// Puts the window rectangle and the colour back when it goes out of scope.
-class WindowKeeper {
- public:
-  explicit WindowKeeper(ui::Kit& kit)
-      : screen_(kit.screen),
-        top_(screen_.win_top),
-        left_(screen_.win_left),
-        bottom_(screen_.win_bottom),
-        right_(screen_.win_right),
-        attr_(screen_.text_attr) {}
-  ~WindowKeeper() {
-    ui::set_window(screen_, top_, left_, bottom_, right_);
-    screen_.text_attr = attr_;
-  }
-  WindowKeeper(const WindowKeeper&) = delete;
-  WindowKeeper& operator=(const WindowKeeper&) = delete;
-
- private:
-  ui::ScreenState& screen_;
-  std::uint8_t top_, left_, bottom_, right_, attr_;
-};
+using ui::WindowKeeper;
 
 }  // namespace lorvane::printmenu

@@ -22,7 +22,7 @@ namespace lorvane::settings {
 namespace {
 
 using platform::KeyCode;
-using printmenu::WindowKeeper;
+using ui::WindowKeeper;
 
 std::string_view on_off(bool on) {
   return on ? " ON  " : " OFF ";

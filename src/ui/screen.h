@@ -84,4 +84,26 @@ class CursorKeeper {
   std::uint8_t col_;
 };
 
+// Keeps the window rectangle and text_attr and puts them back when it goes out of scope.
+class WindowKeeper {
+ public:
+  explicit WindowKeeper(Kit& kit)
+      : screen_(kit.screen),
+        top_(screen_.win_top),
+        left_(screen_.win_left),
+        bottom_(screen_.win_bottom),
+        right_(screen_.win_right),
+        attr_(screen_.text_attr) {}
+  ~WindowKeeper() {
+    set_window(screen_, top_, left_, bottom_, right_);
+    screen_.text_attr = attr_;
+  }
+  WindowKeeper(const WindowKeeper&) = delete;
+  WindowKeeper& operator=(const WindowKeeper&) = delete;
+
+ private:
+  ScreenState& screen_;
+  std::uint8_t top_, left_, bottom_, right_, attr_;
+};
+
 }  // namespace lorvane::ui
