@@ -28,12 +28,6 @@ bool search_works(Program& p) {
   return error == platform::dos_error::none || error == platform::dos_error::no_more_files;
 }
 
-// Paints the menu row `row` between win_left and win_right - 1.
-void paint_row(Program& p, int row, std::uint8_t attr) {
-  p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-  ui::paint_menu_row(p.kit, attr);
-}
-
 // The drive list's bar and the letters it shows.
 struct DriveList {
   int bar_index = 0;  // the letter under the bar, 0 = A
@@ -71,13 +65,13 @@ void draw_drive_list(Program& p, DriveList& list) {
   list.bar_row = list_top_row;
   s.win_left = 33;
   s.win_right = 55;
-  paint_row(p, list.bar_row, p.settings.attr_highlight);
+  ui::paint_menu_row(p.kit, list.bar_row, p.settings.attr_highlight);
   ui::mouse_show(p.kit);
 }
 
 void bar_down(Program& p, DriveList& list) {
   ++list.bar_index;
-  paint_row(p, list.bar_row, p.shell.menu_attr);
+  ui::paint_menu_row(p.kit, list.bar_row, p.shell.menu_attr);
   if (list.bar_row < list.last_row) {
     ++list.bar_row;
   } else if (list.bar_row < list_bottom_row) {
@@ -90,12 +84,12 @@ void bar_down(Program& p, DriveList& list) {
     list.bar_row = list_bottom_row;
   }
   ui::set_window(p.kit.screen, 4, 33, 24, 55);
-  paint_row(p, list.bar_row, p.settings.attr_highlight);
+  ui::paint_menu_row(p.kit, list.bar_row, p.settings.attr_highlight);
 }
 
 void bar_up(Program& p, DriveList& list) {
   --list.bar_index;
-  paint_row(p, list.bar_row, p.shell.menu_attr);
+  ui::paint_menu_row(p.kit, list.bar_row, p.shell.menu_attr);
   if (list.bar_row > list_top_row) {
     --list.bar_row;
   } else if (p.drives.drives_over_16 > 0) {
@@ -111,7 +105,7 @@ void bar_up(Program& p, DriveList& list) {
     list.bar_index = list.count - 1;
   }
   ui::set_window(p.kit.screen, 4, 33, 24, 55);
-  paint_row(p, list.bar_row, p.settings.attr_highlight);
+  ui::paint_menu_row(p.kit, list.bar_row, p.settings.attr_highlight);
 }
 
 void choose_drive(Program& p, int index, int bar_row, std::uint8_t drive_before) {
@@ -281,13 +275,13 @@ void dir_menu(Program& p) {
   s.win_left = 46;
   s.win_right = 70;
   int bar_row = 6;
-  paint_row(p, bar_row, p.settings.attr_highlight);
+  ui::paint_menu_row(p.kit, bar_row, p.settings.attr_highlight);
   ui::mouse_wait_release(kit);
 
   const auto move_bar = [&](int row) {
-    paint_row(p, bar_row, p.shell.menu_attr);
+    ui::paint_menu_row(p.kit, bar_row, p.shell.menu_attr);
     bar_row = row;
-    paint_row(p, bar_row, p.settings.attr_highlight);
+    ui::paint_menu_row(p.kit, bar_row, p.settings.attr_highlight);
   };
   bool change = false;
   for (;;) {

@@ -28,11 +28,6 @@ Item item_on_row(int row) {
   }
 }
 
-void paint_row(Program& p, int row, std::uint8_t attr) {
-  p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-  ui::paint_menu_row(p.kit, attr);
-}
-
 }  // namespace
 
 void file_menu(Program& p) {
@@ -65,14 +60,14 @@ void file_menu(Program& p) {
   s.win_left = 31;
   s.win_right = 60;
   int bar_row = first_item_row;
-  paint_row(p, bar_row, p.settings.attr_highlight);
+  ui::paint_menu_row(p.kit, bar_row, p.settings.attr_highlight);
   ui::mouse_wait_release(kit);
   ui::mouse_show(kit);
 
   const auto move_bar = [&](int row, std::uint8_t left_attr) {
-    paint_row(p, bar_row, left_attr);
+    ui::paint_menu_row(p.kit, bar_row, left_attr);
     bar_row = row;
-    paint_row(p, bar_row, p.settings.attr_highlight);
+    ui::paint_menu_row(p.kit, bar_row, p.settings.attr_highlight);
   };
   const auto perform = [&](Item item) {
     switch (item) {

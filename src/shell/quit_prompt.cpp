@@ -13,11 +13,6 @@ constexpr int yes_row = 7;
 constexpr int no_row = 9;
 constexpr std::uint8_t escape = 0x1B;
 
-void paint_choice(ui::Kit& kit, int row, std::uint8_t attr) {
-  kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-  ui::paint_menu_row(kit, attr);
-}
-
 }  // namespace
 
 void quit_prompt(Program& program) {
@@ -37,15 +32,15 @@ void quit_prompt(Program& program) {
   ui::put_text_at(kit, 5, 57, "  Quit Lorvane?\r\r       [Y]es\r\r       [N]o", settings.attr_mark);
 
   bool on_yes = true;
-  paint_choice(kit, no_row, program.shell.menu_attr);
-  paint_choice(kit, yes_row, settings.attr_highlight);
+  ui::paint_menu_row(kit, no_row, program.shell.menu_attr);
+  ui::paint_menu_row(kit, yes_row, settings.attr_highlight);
   ui::mouse_wait_release(kit);
   ui::mouse_show(kit);
 
   const auto move_bar = [&] {
-    paint_choice(kit, on_yes ? yes_row : no_row, program.shell.menu_attr);
+    ui::paint_menu_row(kit, on_yes ? yes_row : no_row, program.shell.menu_attr);
     on_yes = !on_yes;
-    paint_choice(kit, on_yes ? yes_row : no_row, settings.attr_highlight);
+    ui::paint_menu_row(kit, on_yes ? yes_row : no_row, settings.attr_highlight);
   };
 
   std::uint8_t answer = 0;

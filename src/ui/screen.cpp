@@ -239,4 +239,9 @@ void paint_menu_row(Kit& kit, std::uint8_t attr) {
   for (int col = s.win_left; col < s.win_right; ++col) video.at(s.cursor_row, col).attr = attr;
 }
 
+void paint_menu_row(Kit& kit, int row, std::uint8_t attr) {
+  kit.screen.cursor_row = static_cast<std::uint8_t>(row);
+  paint_menu_row(kit, attr);
+}
+
 }  // namespace lorvane::ui

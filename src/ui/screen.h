@@ -64,6 +64,8 @@ void next_background(ScreenState& screen);  // high nibble + 1, modulo 16
 // The cells of row cursor_row from win_left to win_right - 1 take `attr`, keeping their
 // characters; rows 0-3 (the menu bar) are never painted.
 void paint_menu_row(Kit& kit, std::uint8_t attr);
+// The same for `row`, which becomes cursor_row.
+void paint_menu_row(Kit& kit, int row, std::uint8_t attr);
 
 // Keeps cursor_row/cursor_col and puts them back, with set_cursor, when it goes out of scope.
 class CursorKeeper {

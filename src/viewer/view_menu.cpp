@@ -17,11 +17,6 @@ constexpr std::uint16_t right_edge_x = 256;
 constexpr std::uint16_t view_row_y = 48;
 constexpr std::uint8_t escape = 0x1B;
 
-void paint_item(ui::Kit& kit, int row, std::uint8_t attr) {
-  kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-  ui::paint_menu_row(kit, attr);
-}
-
 }  // namespace
 
 void view_menu(Program& p) {
@@ -46,7 +41,7 @@ void view_menu(Program& p) {
   s.win_left = 17;
   ui::put_text_at(kit, view_row, 17, "[V]iew file\r\r[Esc]  Abort\r", menu_attr);
   s.win_left = 16;
-  paint_item(kit, view_row, settings.attr_highlight);
+  ui::paint_menu_row(kit, view_row, settings.attr_highlight);
 
   ui::mouse_set_limits(kit, left_edge_x, right_edge_x, view_row_y, 64);
   ui::mouse_wait_release(kit);
@@ -88,9 +83,9 @@ void view_menu(Program& p) {
       break;
     }
     if (key == platform::key::down || key == platform::key::up) {
-      paint_item(kit, on_view ? view_row : abort_row, menu_attr);
+      ui::paint_menu_row(kit, on_view ? view_row : abort_row, menu_attr);
       on_view = !on_view;
-      paint_item(kit, on_view ? view_row : abort_row, settings.attr_highlight);
+      ui::paint_menu_row(kit, on_view ? view_row : abort_row, settings.attr_highlight);
     }
   }
 
