@@ -4,12 +4,31 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "platform/cups/cups_devices.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/run.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const lorvane::cli::CommandLine command =
+      lorvane::cli::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case lorvane::cli::Action::help:
+      std::fputs(lorvane::cli::usage_text().c_str(), stdout);
+      return 0;
+    case lorvane::cli::Action::version:
+      std::fputs(lorvane::cli::version_text().c_str(), stdout);
+      return 0;
+    case lorvane::cli::Action::usage_error:
+      std::fprintf(stderr, "lorvane: %s\n%s", command.error.c_str(),
+                   lorvane::cli::usage_text().c_str());
+      return 2;
+    case lorvane::cli::Action::print:
+    case lorvane::cli::Action::screen:
+      break;
+  }
   // The terminal's character set comes from the locale.
   std::setlocale(LC_ALL, "");
   lorvane::platform::TerminalOptions options;
