@@ -20,5 +20,5 @@ int main() {
     std::fprintf(stderr, "lorvane: %s\n", error.c_str());
     return 1;
   }
-  return lorvane::shell::run_program(*machine);
+  return lorvane::shell::run_program(*machine, machine->start_notice());
 }
