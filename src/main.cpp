@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lorvane: %s\n", error.c_str());
     return 1;
   }
-  return lorvane::shell::run_program(*machine);
+  return lorvane::shell::run_program(*machine, machine->start_notice());
 }

@@ -149,7 +149,6 @@ bool change_to_start_dir(Program& p) {
 
 void recover_from_failed_scan(Program& p) {
   select_drive(p, p.shell.start_drive);
-  if (search_works(p)) return;
   platform::Dos& dos = p.machine.dos();
   if (dos.change_directory("\\" + p.shell.start_directory) == platform::dos_error::none &&
       search_works(p)) {

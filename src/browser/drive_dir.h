@@ -35,8 +35,8 @@ std::string get_current_dir(Program& p);
 // Warning beep when DOS refuses.
 bool change_dir(Program& p, const std::string& path);
 bool change_to_start_dir(Program& p);
-// After a directory search failed: back to the start drive. When even its current directory
-// has gone, the start directory, then the root, so that the next scan can succeed.
+// After a directory search failed: back to the start drive and the start directory, or the
+// root when that cannot be listed, so that the next scan can succeed.
 void recover_from_failed_scan(Program& p);
 
 // The free space of a drive (0 = A:) into DriveState::disk; a drive that cannot be asked gives

@@ -51,6 +51,15 @@ std::string pattern_text(const SettingsRecord& settings) {
   return pattern;
 }
 
+// Whether a search with the pattern can run here at all (finding nothing is fine).
+bool pattern_searchable(Program& p, const std::string& pattern) {
+  platform::FindData found;
+  const platform::DosError error =
+      p.machine.dos().find_first(pattern, platform::dos_attr::directory, found);
+  return error == platform::dos_error::none || error == platform::dos_error::no_more_files ||
+         error == platform::dos_error::file_not_found;
+}
+
 // Today as DOS packs a file's date.
 std::uint16_t packed_today(Program& p) {
   const platform::DosDate today = p.machine.date();
@@ -280,20 +289,32 @@ bool scan_directory(Program& p) {
   list.page_full = false;
 
   std::vector<FileEntry> files;
-  const bool searched = search_directory(p, pattern_text(settings), files);
+  const std::string mask = pattern_text(settings);
+  const bool searched = search_directory(p, list.mask_unusable ? "*.*" : mask, files);
   list.directory_count = list.entries.size();
   if (!list.entries.empty()) list.list_not_empty = true;
   sort_list(p, SortRun::directories);
   settings.sort_key_length = kept_length;
   settings.sort_key_offset = kept_offset;
   if (searched) {
+    list.last_scan_failed = false;
     list.entries.insert(list.entries.end(), files.begin(), files.end());
     if (!files.empty()) list.list_not_empty = true;
     return true;
   }
 
   ui::beep(p.kit, ui::beep_warning);
+  if (list.last_scan_failed) {
+    // Not even the start directory (or the root) can be listed: nothing to show, but the user
+    // keeps the menus to go elsewhere or quit.
+    list.last_scan_failed = false;
+    list.entries.clear();
+    list.directory_count = 0;
+    return true;
+  }
+  list.last_scan_failed = true;
   recover_from_failed_scan(p);
+  if (!list.mask_unusable && !pattern_searchable(p, mask)) list.mask_unusable = true;
   p.shell.rescan_request = true;
   return false;
 }

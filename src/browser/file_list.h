@@ -65,6 +65,10 @@ struct FileList {
   bool on_tagged = false;
   bool newly_tagged = false;
   bool skip_sort_message = false;  // the next sort shows no box (set after the viewer)
+  // The record's file mask could not be searched even in the start directory: the scans of this
+  // run use "*.*" (the record keeps its mask).
+  bool mask_unusable = false;
+  bool last_scan_failed = false;  // the scan before went back to the start directory
 
   FileList() { copies_table.fill(1); }
   std::size_t list_count() const { return entries.size(); }
@@ -88,8 +92,10 @@ void sort_entries(std::vector<FileEntry>::iterator first, std::vector<FileEntry>
 FileEntry make_entry(const std::string& name);
 
 // Fills the list from the current directory: directories (sorted), then files (sorted later by
-// the main loop with sort_list). False when the search failed: the start drive is selected
-// again and a rescan is requested.
+// the main loop with sort_list). False when the search failed: a warning beep, back to the start
+// directory (with "*.*" from then on when the mask cannot be searched there either) and a rescan
+// is requested. A failure right after such a return gives an empty list instead, so that the
+// scans never go round without end.
 bool scan_directory(Program& p);
 void sort_list(Program& p, SortRun run);
 // Ctrl-X: alpha, extension, off, alpha...

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace lorvane::platform {
 
@@ -29,13 +30,59 @@ std::string directory_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file a path finally names: symbolic links followed, a relative one from the link's own
+// directory. A name that does not exist yet is its own answer; links that go round in circles
+// or cannot be read give nothing.
+std::optional<std::string> final_target(std::string path) {
+  constexpr int max_links = 40;
+  for (int links = 0; links < max_links; ++links) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    std::string link(256, '\0');
+    for (;;) {
+      const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+      if (length < 0) return std::nullopt;
+      if (static_cast<std::size_t>(length) < link.size()) {
+        link.resize(static_cast<std::size_t>(length));
+        break;
+      }
+      link.resize(link.size() * 2);
+    }
+    path = link.front() == '/' ? link : directory_of(path) + "/" + link;
+  }
+  return std::nullopt;
+}
+
+// Whether the file may be replaced: nothing there yet, or a regular file this user can read and
+// write. Write permission is judged by the bits too, so a read-only file stays even for root.
+bool replaceable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> read_host_file(const std::string& path,
-                                                        std::size_t max_bytes) {
+HostFile read_host_file(const std::string& path, std::size_t max_bytes) {
+  HostFile file;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> result;
+  if (fd < 0) {
+    file.state =
+        errno == ENOENT || errno == ENOTDIR ? HostFileState::missing : HostFileState::unreadable;
+    return file;
+  }
+  file.state = HostFileState::unreadable;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     std::vector<std::uint8_t> bytes(max_bytes);
@@ -50,14 +97,19 @@ std::optional<std::vector<std::uint8_t>> read_host_file(const std::string& path,
     }
     if (!failed) {
       bytes.resize(done);
-      result = std::move(bytes);
+      file.bytes = std::move(bytes);
+      file.state = HostFileState::read;
     }
   }
   ::close(fd);
-  return result;
+  return file;
 }
 
-bool write_host_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+bool write_host_file_atomically(const std::string& link_or_path,
+                                std::span<const std::uint8_t> bytes) {
+  const std::optional<std::string> target = final_target(link_or_path);
+  if (!target || !replaceable(*target)) return false;
+  const std::string& path = *target;
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;

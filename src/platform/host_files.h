@@ -4,20 +4,32 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace lorvane::platform {
 
-// The leading bytes of a regular file, at most `max_bytes`; nothing when it cannot be read.
-std::optional<std::vector<std::uint8_t>> read_host_file(const std::string& path,
-                                                        std::size_t max_bytes);
+enum class HostFileState : std::uint8_t {
+  read,        // the bytes are there
+  missing,     // no file of that name (nor a directory above it)
+  unreadable,  // something is there but cannot be read as a regular file
+};
 
-// Replaces the file with `bytes` through a temporary file in the same directory, so that the
-// file holds either the old bytes or all the new ones, never a part. False when it failed; the
-// old file is then untouched and no temporary file is left.
+struct HostFile {
+  HostFileState state = HostFileState::missing;
+  std::vector<std::uint8_t> bytes;  // the leading bytes when read
+};
+
+// The leading bytes of a regular file, at most `max_bytes`, following symbolic links.
+HostFile read_host_file(const std::string& path, std::size_t max_bytes);
+
+// Replaces the file with `bytes` through a temporary file beside it, so that the file holds
+// either the old bytes or all the new ones, never a part. A symbolic link is followed: its
+// target is replaced and the link stays. An existing file is replaced only when it is a regular
+// file this user may read and write (write permission judged by its bits even for root), so a
+// file that was not readable or was made read-only is never lost. False when it failed; the old
+// file is then untouched and no temporary file is left.
 bool write_host_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Makes the directory and any missing directories above it; true when it exists afterwards.

@@ -483,8 +483,12 @@ bool ask_page_range(Program& p) {
   const std::uint8_t attr = p.settings.attr_highlight;
   open_framed_box(kit, 10, 25, 15, 55, attr);
 
-  // One number: nothing when Esc abandoned it, 0 for an empty entry.
-  const auto ask = [&](int row, std::string_view label) -> std::optional<std::uint16_t> {
+  // One number: nothing when Esc abandoned it; an empty entry is told apart from a typed 0.
+  struct Entry {
+    bool empty = false;
+    std::uint16_t value = 0;
+  };
+  const auto ask = [&](int row, std::string_view label) -> std::optional<Entry> {
     for (;;) {
       {
         const WindowKeeper inner(kit);
@@ -497,18 +501,18 @@ bool ask_page_range(Program& p) {
       input_line(kit, record);
       ui::cursor_hide(kit);
       if (record.abandoned()) return std::nullopt;
-      if (record.count() == 0) return 0;
-      if (const auto value = ui::parse_number(kit, record)) return *value;
+      if (record.count() == 0) return Entry{true, 0};
+      if (const auto value = ui::parse_number(kit, record)) return Entry{false, *value};
     }
   };
 
   bool go = false;
   if (const auto first = ask(11, "Start at page:")) {
-    const std::uint16_t start = std::max<std::uint16_t>(*first, 1);
+    const std::uint16_t start = first->empty ? 1 : std::max<std::uint16_t>(first->value, 1);
     for (;;) {
       const auto last = ask(14, "Last page    :");
       if (!last) break;
-      const std::uint16_t value = *last == 0 ? start : *last;
+      const std::uint16_t value = last->empty ? start : last->value;
       if (value < start) continue;
       f.start_page = start;
       f.last_page = value;

@@ -19,9 +19,8 @@ constexpr std::size_t path_cells = 64;  // columns 9 to 72, inside the frame
 
 void build_config_path(ConfigFile& config, platform::Machine& machine,
                        std::uint16_t video_segment) {
-  config.config_directory = machine.config_directory();
   config.config_path =
-      config.config_directory + (video_segment == 0xB800 ? "lorv6.cfg" : "lorv6m.cfg");
+      machine.config_directory() + (video_segment == 0xB800 ? "lorv6.cfg" : "lorv6m.cfg");
 }
 
 void apply_config_bytes(SettingsRecord& settings, std::span<const std::uint8_t> bytes) {
@@ -29,10 +28,12 @@ void apply_config_bytes(SettingsRecord& settings, std::span<const std::uint8_t> 
   std::copy_n(bytes.begin(), count, settings.bytes());
 }
 
-bool load_settings(const ConfigFile& config, SettingsRecord& settings) {
-  const auto bytes = platform::read_host_file(config.config_path, settings_record_size);
-  if (!bytes) return false;
-  apply_config_bytes(settings, *bytes);
+bool load_settings(ConfigFile& config, SettingsRecord& settings) {
+  const platform::HostFile file =
+      platform::read_host_file(config.config_path, settings_record_size);
+  config.config_unreadable = file.state == platform::HostFileState::unreadable;
+  if (file.state != platform::HostFileState::read) return false;
+  apply_config_bytes(settings, file.bytes);
   return true;
 }
 
@@ -40,9 +41,19 @@ void save_settings(ConfigFile& config, ui::Kit& kit) {
   SettingsRecord record = kit.settings;
   record.copy_in_progress = 0;
   const std::span<const std::uint8_t> bytes(record.bytes(), settings_record_size);
-  if (platform::write_host_file_atomically(config.config_path, bytes)) return;
+  if (!config.config_unreadable &&
+      platform::write_host_file_atomically(config.config_path, bytes)) {
+    return;
+  }
   ui::beep(kit, ui::beep_warning);
   config.config_save_failed = true;
+}
+
+void put_plain_line(ui::Kit& kit, int row, int col, std::string_view text, std::size_t cells) {
+  std::string shown(text);
+  if (shown.size() > cells) shown = "..." + shown.substr(shown.size() - (cells - 3));
+  unsigned offset = static_cast<unsigned>(row * 80 + col) * 2;
+  for (const char ch : shown) offset = ui::put_cell(kit, static_cast<std::uint8_t>(ch), offset);
 }
 
 void show_config_failure(const ConfigFile& config, ui::Kit& kit) {
@@ -67,11 +78,7 @@ void show_config_failure(const ConfigFile& config, ui::Kit& kit) {
                   "\r"
                   "Lorvane could not find the following path.",
                   settings.attr_normal);
-  // The path is shown cell by cell, never as marked-up text, and its end when it is too long.
-  std::string path = config.config_directory;
-  if (path.size() > path_cells) path = "..." + path.substr(path.size() - (path_cells - 3));
-  unsigned offset = (path_row * 80 + path_col) * 2;
-  for (const char ch : path) offset = ui::put_cell(kit, static_cast<std::uint8_t>(ch), offset);
+  put_plain_line(kit, path_row, path_col, config.config_path, path_cells);
   ui::put_text_at(kit, 17, path_col, "Press a key.", settings.attr_normal);
   ui::mouse_show(kit);
 

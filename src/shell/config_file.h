@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "shell/settings_record.h"
@@ -14,8 +15,10 @@
 namespace lorvane::shell {
 
 struct ConfigFile {
-  std::string config_directory;  // ends in '/'
   std::string config_path;
+  // A file is there but could not be read at start: the run goes on the defaults and the file is
+  // never replaced, so that what it holds is not lost.
+  bool config_unreadable = false;
   bool config_save_failed = false;
 };
 
@@ -25,12 +28,20 @@ void build_config_path(ConfigFile& config, platform::Machine& machine, std::uint
 // Puts the file's leading bytes (at most the record's size) over the record; the rest keeps what
 // it held. No field is checked.
 void apply_config_bytes(SettingsRecord& settings, std::span<const std::uint8_t> bytes);
-// False when the file cannot be opened: a first run, the record untouched.
-bool load_settings(const ConfigFile& config, SettingsRecord& settings);
-// Writes the whole record (copy_in_progress always 0) so that the old file stays intact
-// whatever happens; on failure a warning beep and config_save_failed.
+// False when the file could not be read, the record untouched: a first run when there is no
+// file, else config_unreadable.
+bool load_settings(ConfigFile& config, SettingsRecord& settings);
+// The one way the record reaches the file, at every exit. Writes the whole record
+// (copy_in_progress always 0) so that the old file stays intact whatever happens, through a
+// symbolic link to its target; a file that was unreadable at start, is read-only or is not a
+// regular file is left as it is. On failure a warning beep and config_save_failed.
 void save_settings(ConfigFile& config, ui::Kit& kit);
-// The box telling that the configuration could not be written; waits for a key or a button.
+// Text that is no mark-up (a path, any bytes) written cell by cell from (row, col) in
+// text_attr; when longer than `cells`, its end is shown after "...".
+void put_plain_line(ui::Kit& kit, int row, int col, std::string_view text, std::size_t cells);
+
+// The box telling that the configuration file (config_path) could not be written; waits for a
+// key or a button.
 void show_config_failure(const ConfigFile& config, ui::Kit& kit);
 
 }  // namespace lorvane::shell

@@ -24,9 +24,40 @@ void back_to_start_directory(Program& program) {
   browser::change_to_start_dir(program);
 }
 
+// The machine's notice in the failure box's frame; waits for a key or a button.
+void show_start_notice(Program& program, std::string_view notice) {
+  constexpr int first_row = 9;
+  constexpr int last_row = 15;
+  constexpr int text_col = 9;
+  constexpr std::size_t text_cells = 64;
+  ui::Kit& kit = program.kit;
+  ui::ScreenState& s = kit.screen;
+  const SettingsRecord& settings = program.settings;
+  ui::flush_keys(kit);
+  ui::CursorKeeper keep_cursor(kit);
+  s.text_attr = settings.attr_normal;
+  ui::set_window(s, 7, 7, 18, 73);
+  ui::save_window(kit);
+  s.text_attr = settings.attr_highlight;
+  ui::draw_frame(kit);
+  ui::mouse_hide(kit);
+  s.text_attr = settings.attr_normal;
+  int row = first_row;
+  while (row <= last_row) {
+    const std::size_t end = notice.find('\n');
+    put_plain_line(kit, row++, text_col, notice.substr(0, end), text_cells);
+    if (end == std::string_view::npos) break;
+    notice.remove_prefix(end + 1);
+  }
+  ui::put_text_at(kit, 17, text_col, "Press a key.", settings.attr_normal);
+  ui::mouse_show(kit);
+  ui::wait_key(kit);
+  ui::restore_window(kit);
+}
+
 }  // namespace
 
-void start_up(Program& program) {
+void start_up(Program& program, std::string_view start_notice) {
   ui::Kit& kit = program.kit;
   ui::detect_video(kit);
   help::detect_adapter(kit, program.info);
@@ -44,16 +75,20 @@ void start_up(Program& program) {
 
   if (!load_settings(program.config, program.settings)) {
     ui::beep(kit, ui::beep_warning);
-    program.info.first_run_showing = true;
-    help::show_info(program);
-    program.info.first_run_showing = false;
-    if (program.info.vga_colour_score >= 2) help::set_vga_colours(program.settings);
+    // A file that is there but unreadable is no first run: the built-in defaults as they are.
+    if (!program.config.config_unreadable) {
+      program.info.first_run_showing = true;
+      help::show_info(program);
+      program.info.first_run_showing = false;
+      if (program.info.vga_colour_score >= 2) help::set_vga_colours(program.settings);
+    }
   }
   ui::mouse_set_pointer(kit);
   browser::sort_message_for_mode(program.settings);
   back_to_start_directory(program);
   program.shell.start_directory = browser::get_current_dir(program);
   if (program.settings.title_pause != 0) title_screen(program);
+  if (!start_notice.empty()) show_start_notice(program, start_notice);
   ui::mouse_start(kit);
   ui::mouse_show(kit);
   program.help_screens.links.make_directory = fileops::make_directory;
@@ -92,9 +127,9 @@ void exit_program(Program& program) {
   program.machine.present();
 }
 
-int run_program(platform::Machine& machine) {
+int run_program(platform::Machine& machine, std::string_view start_notice) {
   Program program(machine);
-  start_up(program);
+  start_up(program, start_notice);
   main_loop(program);
   exit_program(program);
   return 0;

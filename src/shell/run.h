@@ -1,6 +1,8 @@
 #pragma once
 // The program from start to end on a machine: start-up, the main loop, exit.
 
+#include <string_view>
+
 #include "platform/machine.h"
 
 namespace lorvane {
@@ -9,11 +11,13 @@ struct Program;
 
 namespace lorvane::shell {
 
-// Runs the whole program; returns the process exit code.
-int run_program(platform::Machine& machine);
+// Runs the whole program; returns the process exit code. `start_notice`: lines ('\n' between
+// them) the machine has to tell the user before anything else, such as a start directory it
+// could not use; shown in a box after the title screen.
+int run_program(platform::Machine& machine, std::string_view start_notice = {});
 
 // The steps, for the main loop and for tests that start in the middle.
-void start_up(Program& program);
+void start_up(Program& program, std::string_view start_notice = {});
 void exit_program(Program& program);
 
 }  // namespace lorvane::shell

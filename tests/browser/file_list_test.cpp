@@ -126,6 +126,7 @@ TEST_F(FileListTest, FailedScanGoesBackToTheStartDriveAndAsksAgain) {
   EXPECT_EQ(machine.beeps().front(), platform::BeepKind::warning);
   EXPECT_TRUE(p.shell.rescan_request);
   EXPECT_EQ(p.machine.dos().current_drive(), 2);
+  EXPECT_TRUE(scan_directory(p));
 
   // When even the start drive's directory has gone, the next scan still succeeds.
   make_dir('C', "OLD");
@@ -133,6 +134,66 @@ TEST_F(FileListTest, FailedScanGoesBackToTheStartDriveAndAsksAgain) {
   std::filesystem::remove(machine.drive_root('C') + "/OLD");
   EXPECT_FALSE(scan_directory(p));
   EXPECT_TRUE(scan_directory(p));
+}
+
+// A mask that cannot be searched once made the scan fail, beep and start over for ever.
+TEST_F(FileListTest, UnusableMaskFallsBackToEverythingInTheStartDirectory) {
+  struct Case {
+    std::string mask;
+    bool kept;  // the mask still serves the scans afterwards
+  };
+  const Case cases[] = {
+      {"\\NOPE\\*.*", false},  // a directory that is not there
+      {"Q:*.*", false},        // a drive that is not there
+      {"NOPE\\*.TXT", false},  // relative, and no NOPE in the start directory
+      {"*.TXT", true},         // fine: only the directory it ran in had gone
+  };
+  make_dir('C', "START/SUB");
+  machine.write_file('C', "START/NOTE.DOC", "x");
+  machine.write_file('C', "START/A.TXT", "x");
+  const auto listed = [&](const std::string& name) {
+    return std::find(p.file_list.entries.begin(), p.file_list.entries.end(), make_entry(name)) !=
+           p.file_list.entries.end();
+  };
+  ASSERT_EQ(p.machine.dos().change_directory("\\START"), 0);
+  p.shell.start_directory = get_current_dir(p);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    p.file_list.mask_unusable = false;
+    p.settings.file_mask.fill(0);
+    std::copy(c.mask.begin(), c.mask.end(), p.settings.file_mask.begin());
+    const auto mask_before = p.settings.file_mask;
+    make_dir('C', "START/SUB/GONE");
+    ASSERT_EQ(p.machine.dos().change_directory("\\START\\SUB\\GONE"), 0);
+    std::filesystem::remove(machine.drive_root('C') + "/START/SUB/GONE");
+    const std::size_t beeps = machine.beeps().size();
+
+    EXPECT_FALSE(scan_directory(p));
+    EXPECT_EQ(machine.beeps().size(), beeps + 1);
+    EXPECT_EQ(get_current_dir(p), "START");
+    ASSERT_TRUE(scan_directory(p));
+    EXPECT_EQ(p.file_list.mask_unusable, !c.kept);
+    // In the start directory: everything, or what the mask lets through.
+    EXPECT_TRUE(listed("A.TXT"));
+    EXPECT_EQ(listed("NOTE.DOC"), !c.kept);
+    // Later scans elsewhere go on without a beep.
+    ASSERT_EQ(p.machine.dos().change_directory("\\START\\SUB"), 0);
+    EXPECT_TRUE(scan_directory(p));
+    EXPECT_EQ(machine.beeps().size(), beeps + 1);
+    EXPECT_EQ(p.settings.file_mask, mask_before) << "the record keeps its mask";
+  }
+}
+
+// When nothing at all can be listed the scan gives an empty list rather than going round.
+TEST_F(FileListTest, SecondFailureInARowGivesAnEmptyList) {
+  p.settings.file_mask.fill(0);
+  const std::string mask = "\\NOPE\\*.*";
+  std::copy(mask.begin(), mask.end(), p.settings.file_mask.begin());
+  p.file_list.mask_unusable = false;
+  p.file_list.last_scan_failed = true;  // the scan before failed already
+  EXPECT_TRUE(scan_directory(p));
+  EXPECT_EQ(p.file_list.list_count(), 0u);
+  EXPECT_FALSE(p.file_list.last_scan_failed);
 }
 
 TEST_F(FileListTest, TwentyEntriesWrapIntoTheSecondColumn) {

@@ -48,5 +48,40 @@ TEST(ProgramEndToEnd, FirstRunFromTitleToQuitLeavesTheTerminalAndTheRecord) {
   fs::remove_all(home, ignored);
 }
 
+// Today's fault: started there, the program silently worked at the root of the file system.
+TEST(ProgramEndToEnd, StartedDeeperThanThePathLimitItSaysSoAndStartsAtHome) {
+  if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string pattern = "/tmp/lorvane-deep-e2e-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string home = pattern;
+  const std::string level(200, 'd');
+
+  TmuxOptions options;
+  options.environment = {
+      {"LANG", "C.UTF-8"}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+  {
+    TmuxSession session("cd " + shell_quote(home) + " && for i in $(seq 25); do mkdir " + level +
+                            " && cd -P " + level + " || exit 1; done; " +
+                            shell_quote(LORVANE_PROGRAM) + "; echo EXIT-STATUS=$?; exec sleep 60",
+                        options);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.wait_for_text(" Press a key ")) << session.screen();
+    session.send_keys("Space");
+    ASSERT_TRUE(session.wait_for_text("path limit")) << session.screen();
+    EXPECT_NE(session.screen().find(home), std::string::npos) << session.screen();
+    session.send_keys("Space");
+    ASSERT_TRUE(session.wait_for_text("LORVANE V6.6")) << session.screen();
+    EXPECT_NE(session.screen().find("DDDDDD~1"), std::string::npos)
+        << "the home directory's list, not the root's\n"
+        << session.screen();
+    session.send_keys("q");
+    ASSERT_TRUE(session.wait_for_text("Quit Lorvane?")) << session.screen();
+    session.send_keys("y");
+    ASSERT_TRUE(session.wait_for_text("EXIT-STATUS=0")) << session.screen();
+  }
+  // rm takes a tree deeper than the path limit down; the library's remove_all cannot.
+  EXPECT_EQ(std::system(("rm -rf " + shell_quote(home)).c_str()), 0);
+}
+
 }  // namespace
 }  // namespace lorvane::e2e

@@ -91,6 +91,7 @@ struct RangeCase {
   const char* name;
   const char* keys;  // after Enter at the confirmation
   const char* first;
+  const char* last;        // the last line printed
   const char* after_last;  // the first line that must not be printed, or ""
 };
 
@@ -107,6 +108,7 @@ TEST_P(PageRangeTest, PrintsThePagesAsked) {
   const std::string out = printed();
   ASSERT_NE(out.find(c.first), std::string::npos) << out;
   EXPECT_EQ(out.find("L"), out.find(c.first)) << out;  // nothing before the range
+  EXPECT_NE(out.find(c.last), std::string::npos) << out;
   if (*c.after_last != 0) {
     EXPECT_EQ(out.find(c.after_last), std::string::npos) << out;
   }
@@ -116,11 +118,13 @@ TEST_P(PageRangeTest, PrintsThePagesAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, PageRangeTest,
-    ::testing::Values(RangeCase{"start page 0 prints from page 1", "0\r\r", "L01", "L03"},
-                      RangeCase{"a last page below the start asks again", "3\r1\r3\r", "L06",
-                                "L09"},
-                      RangeCase{"an empty last page is the start page", "2\r\r", "L03", "L06"},
-                      RangeCase{"to the end", "4\r9\r", "L09", ""}));
+    ::testing::Values(
+        RangeCase{"start page 0 prints from page 1", "0\r\r", "L01", "L02", "L03"},
+        RangeCase{"a last page below the start asks again", "3\r1\r3\r", "L06", "L08", "L09"},
+        // The start page 0 became 1, so a last page of 0 is below it.
+        RangeCase{"a last page of 0 asks again", "0\r0\r2\r", "L01", "L05", "L06"},
+        RangeCase{"an empty last page is the start page", "2\r\r", "L03", "L05", "L06"},
+        RangeCase{"to the end", "4\r9\r", "L09", "L10", ""}));
 
 class PageRangeEscTest : public PrintJobTest, public ::testing::WithParamInterface<const char*> {};
 

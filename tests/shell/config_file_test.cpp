@@ -46,7 +46,6 @@ class ConfigFileTest : public ui::KitTest {
 
 TEST_F(ConfigFileTest, NamesByScreenKindInTheConfigDirectory) {
   EXPECT_EQ(config.config_path, machine.config_directory() + "lorv6.cfg");
-  EXPECT_EQ(config.config_directory, machine.config_directory());
   ConfigFile mono;
   build_config_path(mono, machine, 0xB000);
   EXPECT_EQ(mono.config_path, machine.config_directory() + "lorv6m.cfg");
@@ -54,7 +53,57 @@ TEST_F(ConfigFileTest, NamesByScreenKindInTheConfigDirectory) {
 
 TEST_F(ConfigFileTest, MissingFileIsAFirstRunAndChangesNothing) {
   EXPECT_FALSE(load_settings(config, settings));
+  EXPECT_FALSE(config.config_unreadable);
   EXPECT_EQ(bytes_of(settings), bytes_of(SettingsRecord::defaults()));
+}
+
+// A file that could not be read at start holds settings the run never saw: it is never
+// replaced, not even when it can be read by the time the program ends.
+TEST_F(ConfigFileTest, UnreadableFileRunsOnTheDefaultsAndIsNeverReplaced) {
+  fs::create_symlink("lorv6.cfg", config.config_path);  // a link to itself cannot be opened
+  EXPECT_FALSE(load_settings(config, settings));
+  EXPECT_TRUE(config.config_unreadable);
+  EXPECT_EQ(bytes_of(settings), bytes_of(SettingsRecord::defaults()));
+
+  settings.attr_normal = 0x1E;
+  save_settings(config, kit);
+  EXPECT_TRUE(config.config_save_failed);
+  EXPECT_EQ(machine.beeps(), std::vector<platform::BeepKind>{platform::BeepKind::warning});
+  EXPECT_TRUE(fs::is_symlink(config.config_path));
+
+  const std::vector<std::uint8_t> image = foreign_image(settings_record_size);
+  fs::remove(config.config_path);
+  write_bytes(config.config_path, image);
+  config.config_save_failed = false;
+  save_settings(config, kit);
+  EXPECT_TRUE(config.config_save_failed);
+  EXPECT_EQ(file_bytes(config.config_path), image);
+}
+
+TEST_F(ConfigFileTest, ReadOnlyFileIsReadButNeverReplaced) {
+  const std::vector<std::uint8_t> image = foreign_image(settings_record_size);
+  write_bytes(config.config_path, image);
+  fs::permissions(config.config_path, fs::perms::owner_read | fs::perms::group_read);
+  ASSERT_TRUE(load_settings(config, settings));
+  EXPECT_EQ(bytes_of(settings), image);
+  settings.attr_normal ^= 0xFF;
+  save_settings(config, kit);
+  EXPECT_TRUE(config.config_save_failed);
+  EXPECT_EQ(file_bytes(config.config_path), image);
+}
+
+TEST_F(ConfigFileTest, LinkedFileIsSavedThroughTheLinkToItsTarget) {
+  const std::string target = machine.config_directory() + "kept/lorv6.cfg";
+  fs::create_directories(machine.config_directory() + "kept");
+  write_bytes(target, foreign_image(settings_record_size));
+  fs::create_symlink("kept/lorv6.cfg", config.config_path);
+  ASSERT_TRUE(load_settings(config, settings));
+  settings.attr_normal = 0x1E;
+  settings.copy_in_progress = 0;
+  save_settings(config, kit);
+  EXPECT_FALSE(config.config_save_failed);
+  EXPECT_TRUE(fs::is_symlink(config.config_path));
+  EXPECT_EQ(file_bytes(target), bytes_of(settings));
 }
 
 TEST_F(ConfigFileTest, RoundTripOfTheWholeRecord) {
@@ -127,7 +176,7 @@ TEST_F(ConfigFileTest, FailedSaveLeavesTheDirectoryAsItWas) {
   EXPECT_TRUE(config.config_save_failed);
   EXPECT_TRUE(fs::is_directory(config.config_path + "/inside"));
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(config.config_directory)) {
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(machine.config_directory())) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
@@ -147,7 +196,7 @@ class ConfigFailureBox : public ConfigFileTest {
 };
 
 TEST_F(ConfigFailureBox, TellsThePathAndWaitsForAKey) {
-  ASSERT_LE(config.config_directory.size(), 64u);
+  ASSERT_LE(config.config_path.size(), 64u);
   // Look at the box while it waits: run it until the script is used up.
   fill_screen_with_pattern();
   EXPECT_THROW(show_config_failure(config, kit), platform::InputExhausted);
@@ -159,8 +208,8 @@ TEST_F(ConfigFailureBox, TellsThePathAndWaitsForAKey) {
   EXPECT_EQ(machine.text(10, 9, 22), "for easy instructions.");
   EXPECT_EQ(machine.text(11, 9, 38), "Else your disk may be write-protected!");
   EXPECT_EQ(machine.text(13, 9, 42), "Lorvane could not find the following path.");
-  EXPECT_EQ(machine.text(14, 9, static_cast<int>(config.config_directory.size())),
-            config.config_directory);
+  EXPECT_EQ(machine.text(14, 9, static_cast<int>(config.config_path.size())),
+            config.config_path);  // the file itself, not only its directory
   EXPECT_EQ(machine.text(17, 9, 12), "Press a key.");
   EXPECT_EQ(machine.text(12, 9, 10), std::string(10, ' '));
 }
@@ -174,10 +223,10 @@ TEST_F(ConfigFailureBox, KeyClosesTheBoxAndTheScreenComesBack) {
 }
 
 TEST_F(ConfigFailureBox, LongOrOddPathStaysInsideTheBoxAsPlainCells) {
-  config.config_directory = "/" + std::string(90, 'd') + "/\x01x\r/";
+  config.config_path = "/" + std::string(90, 'd') + "/\x01x\r/lorv6.cfg";
   EXPECT_THROW(show_config_failure(config, kit), platform::InputExhausted);
   EXPECT_EQ(machine.text(14, 9, 3), "...");
-  EXPECT_EQ(machine.text(14, 68, 5), "/\x01x\r/");
+  EXPECT_EQ(machine.text(14, 59, 14), "/\x01x\r/lorv6.cfg");
   EXPECT_EQ(machine.ch(14, 73), 0xBA);
   EXPECT_EQ(machine.text(15, 9, 5), std::string(5, ' '));
 }

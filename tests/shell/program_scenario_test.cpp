@@ -21,6 +21,11 @@ class ProgramScenario : public ::testing::Test {
   std::string config_file(const char* name = "lorv6.cfg") {
     return machine.config_directory() + name;
   }
+  void write_config(const SettingsRecord& record) {
+    std::FILE* file = std::fopen(config_file().c_str(), "wb");
+    std::fwrite(record.bytes(), 1, settings_record_size, file);
+    std::fclose(file);
+  }
 
   TestMachine machine;
   int exit_code = -1;
@@ -54,12 +59,7 @@ TEST_F(ProgramScenario, SecondRunReadsTheFileBackAndSkipsTheFirstRunScreen) {
   SettingsRecord saved = SettingsRecord::defaults();
   saved.title_pause = 0;
   saved.attr_normal = 0x1E;
-  std::filesystem::create_directories(machine.config_directory());
-  {
-    std::FILE* file = std::fopen(config_file().c_str(), "wb");
-    std::fwrite(saved.bytes(), 1, settings_record_size, file);
-    std::fclose(file);
-  }
+  write_config(saved);
   start();
   EXPECT_TRUE(machine.beeps().empty());
   EXPECT_EQ(machine.text(0, 1, 14), " LORVANE V6.6 ") << "no title screen with title_pause 0";
@@ -105,6 +105,67 @@ TEST_F(ProgramScenario, UnwritableConfigurationDirectoryShowsTheFailureBoxAndSti
   machine.settle();
   EXPECT_TRUE(machine.program_finished());
   EXPECT_EQ(exit_code, 0);
+}
+
+// Today's fault: the unreadable file was silently replaced by the defaults at exit, for good.
+TEST_F(ProgramScenario, UnreadableConfigurationRunsOnDefaultsAndIsLeftAsItWas) {
+  std::filesystem::create_directories(machine.config_directory());
+  std::filesystem::create_symlink("lorv6.cfg", config_file());  // cannot be opened
+  start();
+  ASSERT_EQ(machine.beeps().size(), 1u) << "the start warns";
+  EXPECT_EQ(machine.text(22, 55, 13), " Press a key ") << "the defaults' title screen";
+  machine.press("Space");
+  machine.settle();
+  EXPECT_EQ(machine.attr(1, 38), SettingsRecord::defaults().attr_normal)
+      << "no first-run colours: this is not a first run";
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_FALSE(machine.program_finished());
+  EXPECT_EQ(machine.text(14, 9, static_cast<int>(config_file().size())), config_file())
+      << machine.screen_dump();
+  machine.press("Space");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+  EXPECT_TRUE(std::filesystem::is_symlink(config_file()));
+  EXPECT_EQ(std::filesystem::read_symlink(config_file()), "lorv6.cfg");
+}
+
+// Today's fault: such a record beeped and rebuilt the screen for ever.
+TEST_F(ProgramScenario, MaskNamingAMissingPathShowsEverythingInTheStartDirectory) {
+  machine.write_file('C', "README.TXT", "hello\r\n");
+  SettingsRecord saved = SettingsRecord::defaults();
+  saved.title_pause = 0;
+  const std::string mask = "\\NOPE\\*.TXT";
+  std::copy(mask.begin(), mask.end(), saved.file_mask.begin());
+  write_config(saved);
+  start();
+  EXPECT_EQ(machine.text(5, 1, 10), "README.TXT") << machine.screen_dump();
+  EXPECT_EQ(machine.beeps(), std::vector<platform::BeepKind>{platform::BeepKind::warning});
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished());
+  EXPECT_EQ(machine.read_file('C', "../config/lorv6.cfg").substr(8, mask.size()), mask)
+      << "the record keeps its mask";
+}
+
+TEST_F(ProgramScenario, TheMachinesStartNoticeIsShownBeforeTheFileScreen) {
+  machine.write_file('C', "README.TXT", "hello\r\n");
+  machine.start([this] { exit_code = run_program(machine, "First line\n/home/\x01\rme"); });
+  machine.press("Space");  // past the title screen
+  machine.settle();
+  EXPECT_EQ(machine.text(9, 9, 10), "First line") << machine.screen_dump();
+  EXPECT_EQ(machine.text(10, 9, 10), "/home/\x01\rme") << "shown as cells, never as mark-up";
+  EXPECT_EQ(machine.text(17, 9, 12), "Press a key.");
+  EXPECT_EQ(machine.ch(7, 7), 0xC9);
+  machine.press("Space");
+  machine.settle();
+  EXPECT_EQ(machine.text(5, 1, 10), "README.TXT") << machine.screen_dump();
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
 }
 
 TEST_F(ProgramScenario, FileScreenKeysOpenTheHelpAndInformationScreens) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "platform/terminal/config_directory.h"
+#include "platform/terminal/start_directory.h"
 
 namespace lorvane::platform {
 
@@ -214,11 +215,9 @@ TerminalMachine::TerminalMachine(Setup&& setup)
       colour_(screen_->depth() != ColourDepth::monochrome) {
   bios().equipment_word = colour_ ? 0x0020 : 0x0030;
   bios().crt_base_port = colour_ ? 0x3D4 : 0x3B4;
-  std::string directory = options_.working_directory;
-  if (directory.empty()) {
-    std::error_code error;
-    directory = std::filesystem::current_path(error).string();
-  }
+  StartDirectory start = choose_start_directory(options_.working_directory, home_directory());
+  start_notice_ = std::move(start.notice);
+  std::string directory = std::move(start.directory);
   // Drive C: is the root; its current directory is the start directory, below the root.
   while (!directory.empty() && directory.front() == '/') directory.erase(0, 1);
   std::vector<DriveMapping> drives{{'C', "/", directory}};

@@ -46,6 +46,10 @@ class TerminalMachine final : public Machine {
   void present() override;
   std::string config_directory() override;
 
+  // Lines telling why the program does not start in the directory it was started in; empty
+  // when it does.
+  const std::string& start_notice() const { return start_notice_; }
+
   // What went to the terminal so far.
   OutputCounters output_counters() const { return screen_->counters(); }
 
@@ -76,6 +80,7 @@ class TerminalMachine final : public Machine {
   bool colour_;
   bool input_closed_ = false;
   std::string config_directory_;
+  std::string start_notice_;
   std::chrono::steady_clock::time_point last_look_{};
   std::chrono::steady_clock::time_point last_input_{};
   std::chrono::steady_clock::time_point last_frame_{};

@@ -1,6 +1,7 @@
 #include "platform/host_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -15,16 +16,37 @@ std::vector<std::uint8_t> bytes_of(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-TEST(HostFiles, ReadGivesTheBytesOrNothing) {
+TEST(HostFiles, ReadGivesTheBytesOrTellsMissingFromUnreadable) {
   TempDir dir;
   dir.write("cfg", std::string("a\0b", 3));
-  EXPECT_EQ(read_host_file(dir.str() + "/cfg", 3), bytes_of(std::string("a\0b", 3)));
-  EXPECT_EQ(read_host_file(dir.str() + "/cfg", 2),
-            bytes_of(std::string("a\0", 2)));  // the leading bytes
-  EXPECT_EQ(read_host_file(dir.str() + "/missing", 10), std::nullopt);
-  EXPECT_EQ(read_host_file(dir.str(), 10), std::nullopt);
   dir.write("empty", "");
-  EXPECT_EQ(read_host_file(dir.str() + "/empty", 10), std::vector<std::uint8_t>{});
+  fs::create_symlink("cfg", dir.path() / "link");
+  fs::create_symlink("loop", dir.path() / "loop");
+  fs::create_symlink("nowhere", dir.path() / "dangling");
+  ASSERT_EQ(::mkfifo((dir.str() + "/fifo").c_str(), 0644), 0);
+  struct Case {
+    std::string name;
+    std::size_t max;
+    HostFileState state;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cfg", 3, HostFileState::read, std::string("a\0b", 3)},
+      {"cfg", 2, HostFileState::read, std::string("a\0", 2)},  // the leading bytes
+      {"link", 3, HostFileState::read, std::string("a\0b", 3)},
+      {"empty", 10, HostFileState::read, ""},
+      {"missing", 10, HostFileState::missing, ""},
+      {"dangling", 10, HostFileState::missing, ""},
+      {"cfg/below_a_file", 10, HostFileState::missing, ""},
+      {"", 10, HostFileState::unreadable, ""},  // the directory itself
+      {"loop", 10, HostFileState::unreadable, ""},
+      {"fifo", 10, HostFileState::unreadable, ""},
+  };
+  for (const Case& c : cases) {
+    const HostFile file = read_host_file(dir.str() + "/" + c.name, c.max);
+    EXPECT_EQ(file.state, c.state) << c.name;
+    EXPECT_EQ(file.bytes, bytes_of(c.bytes)) << c.name;
+  }
 }
 
 TEST(HostFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
@@ -46,6 +68,41 @@ TEST(HostFiles, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(dir.read("taken/inside"), "keep");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
   EXPECT_FALSE(write_host_file_atomically(dir.str() + "/no/such/dir/file", bytes_of("data")));
+}
+
+TEST(HostFiles, AtomicWriteGoesThroughLinksToTheTarget) {
+  TempDir dir;
+  dir.write("real/lorv.cfg", "old");
+  fs::create_symlink("real/lorv.cfg", dir.path() / "relative");
+  fs::create_symlink(dir.path() / "relative", dir.path() / "chain");
+  fs::create_symlink("real/new.cfg", dir.path() / "dangling");
+  for (const char* link : {"relative", "chain"}) {
+    ASSERT_TRUE(write_host_file_atomically(dir.str() + "/" + link, bytes_of(link))) << link;
+    EXPECT_EQ(dir.read("real/lorv.cfg"), link);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / link));
+  }
+  // A link to a file not there yet creates that file.
+  ASSERT_TRUE(write_host_file_atomically(dir.str() + "/dangling", bytes_of("fresh")));
+  EXPECT_EQ(dir.read("real/new.cfg"), "fresh");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "real"), fs::directory_iterator{}),
+            2);
+}
+
+TEST(HostFiles, WhatCannotBeReadOrIsReadOnlyIsNeverReplaced) {
+  TempDir dir;
+  dir.write("read_only", "keep");
+  fs::permissions(dir.path() / "read_only", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink("read_only", dir.path() / "link_to_read_only");
+  fs::create_symlink("loop", dir.path() / "loop");
+  ASSERT_EQ(::mkfifo((dir.str() + "/fifo").c_str(), 0644), 0);
+  for (const char* name : {"read_only", "link_to_read_only", "loop", "fifo"}) {
+    EXPECT_FALSE(write_host_file_atomically(dir.str() + "/" + name, bytes_of("data"))) << name;
+  }
+  EXPECT_EQ(dir.read("read_only"), "keep");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "loop"));
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 4);
 }
 
 TEST(HostFiles, MakeDirectoriesCreatesEveryLevel) {
