@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, when anything is missing.
 set -euo pipefail
+# cups-daemon and cups-client: the printing tests start a scheduler of their own.
 packages=(g++ clang cmake ninja-build pkg-config libncurses-dev libcups2-dev googletest libgtest-dev
-          libbenchmark-dev tmux locales)
+          libbenchmark-dev tmux locales cups-daemon cups-client)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

@@ -339,6 +339,11 @@ void run_print(Program& p) {
   if (s.job.output_error == 0) drain_output(p);
   p.shell.print_range_request = false;
   f.range_active = false;
+  // A printer may still refuse the job as it is ended.
+  if (s.output_handle && p.machine.dos().close(*s.output_handle) != platform::dos_error::none) {
+    s.job.output_error = 7;
+  }
+  s.output_handle.reset();
   close_job_handles(p);
   back_to_file_screen(p);
   if (s.job.output_error == 7) report_not_ready(p);

@@ -280,6 +280,20 @@ TEST_F(PrintJobTest, APrinterThatCannotBeOpenedIsNotReady) {
   EXPECT_EQ(open_handles(), 0u);
 }
 
+TEST_F(PrintJobTest, APrinterThatRefusesTheJobAtItsEndIsNotReady) {
+  show_files({{"A.TXT", "A\n"}});
+  tag(5, 1);
+  machine.set_device_refusing_at_close(platform::DeviceName::lpt1, true);
+  start([&] { run_print(p); });
+  EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
+  EXPECT_TRUE(warned());
+  machine.press("Enter");
+  finish();
+  EXPECT_EQ(machine.device_jobs(platform::DeviceName::lpt1), 1);
+  EXPECT_EQ(p.print.job.output_error, 0);
+  EXPECT_EQ(open_handles(), 0u);
+}
+
 TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
   show_files({{"A.TXT", "A\n"}});
   tag(5, 1);

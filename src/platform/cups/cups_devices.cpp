@@ -1,101 +1,206 @@
 #include "platform/cups/cups_devices.h"
 
 #include <cups/cups.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lorvane::platform {
 
 namespace {
 
-constexpr const char* job_title = "Lorvane";
+using Clock = std::chrono::steady_clock;
 
-// A connection to the scheduler for one look-up or one job, closed afterwards so that nothing
-// stays open between jobs.
+constexpr const char* job_title = "Lorvane";
+// How long the scheduler may take over any one step: connecting, a look-up, creating the job,
+// taking one write, ending the document.
+constexpr auto answer_limit = std::chrono::seconds(3);
+// Waits inside the library are cut into slices of this length, at the end of which it asks
+// whether to go on waiting.
+constexpr double wait_slice_seconds = 0.25;
+// How long a scheduler that did not answer is left alone.
+constexpr auto silence_pause = std::chrono::seconds(10);
+
+// No password is ever asked for at the terminal: the screen is the program's.
+const char* no_password(const char*, http_t*, const char*, const char*, void*) {
+  return nullptr;
+}
+
+// A scheduler that goes away while a job is sent must fail the write, not end the program with
+// SIGPIPE: the signal is held back in this thread while the library writes, and dropped.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~PipeSignalHeld() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool was_pending_ = false;
+};
+
+// A connection to the scheduler in which every step must be answered within the limit.
 class Connection {
  public:
-  Connection()
-      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                           nullptr)) {}
+  explicit Connection(const CupsServer& server) {
+    cupsSetPasswordCB2(no_password, nullptr);
+    const std::string host = server.host.empty() ? cupsServer() : server.host;
+    const int port = server.port != 0 ? server.port : ippPort();
+    const int limit_ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(answer_limit).count());
+    next_step();
+    http_ = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, limit_ms,
+                         nullptr);
+    if (http_ != nullptr) {
+      httpSetTimeout(http_, wait_slice_seconds, keep_waiting, this);
+    } else {
+      silent_ = Clock::now() >= deadline_;
+    }
+  }
   ~Connection() {
     if (http_ != nullptr) httpClose(http_);
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+
   http_t* get() const { return http_; }
+  // Starts the clock for one step.
+  void next_step() { deadline_ = Clock::now() + answer_limit; }
+  // The scheduler took longer than the limit over a step, or to take the connection.
+  bool silent() const { return silent_; }
 
  private:
-  http_t* http_;
+  static int keep_waiting(http_t*, void* data) {
+    auto* self = static_cast<Connection*>(data);
+    if (Clock::now() < self->deadline_) return 1;
+    self->silent_ = true;
+    return 0;
+  }
+
+  http_t* http_ = nullptr;
+  Clock::time_point deadline_{};
+  bool silent_ = false;
 };
 
-// The destination behind a printer port at this moment; printers come and go while the program
-// runs, so it is looked up at every open.
-std::optional<std::string> destination_for(DeviceName port) {
-  const Connection connection;
-  if (connection.get() == nullptr) return std::nullopt;
-  cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(connection.get(), &dests);
-  std::vector<std::string> names;
-  std::string default_name;
-  for (int i = 0; i < count; ++i) {
-    if (dests[i].instance != nullptr) continue;
-    names.emplace_back(dests[i].name);
-    if (dests[i].is_default) default_name = dests[i].name;
-  }
-  cupsFreeDests(count, dests);
-  std::sort(names.begin(), names.end());
-  if (names.empty()) return std::nullopt;
-  const std::string first = default_name.empty() ? names.front() : default_name;
-  if (port != DeviceName::lpt2) return first;
-  const auto other = std::find_if(names.begin(), names.end(),
-                                  [&first](const std::string& name) { return name != first; });
-  if (other == names.end()) return std::nullopt;
-  return *other;
+bool succeeded(ipp_status_t status) {
+  return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-bool submit_raw_job(const std::string& destination, const std::vector<std::uint8_t>& bytes) {
-  const Connection connection;
-  http_t* const http = connection.get();
-  if (http == nullptr) return false;
-  const int job = cupsCreateJob(http, destination.c_str(), job_title, 0, nullptr);
-  if (job == 0) return false;
-  if (cupsStartDocument(http, destination.c_str(), job, job_title, CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(http, destination.c_str(), job, 0);
-    return false;
+// The job on the connection given and nowhere else (the library's own call looks the queue up
+// again, on connections of its own); its id, or 0.
+int create_job(http_t* http, const std::string& queue) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", queue.c_str());
+  ipp_t* const request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, job_title);
+  const std::string resource = "/printers/" + queue;
+  ipp_t* const response = cupsDoRequest(http, request, resource.c_str());
+  int job = 0;
+  if (response != nullptr && succeeded(cupsLastError())) {
+    if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) {
+      job = ippGetInteger(id, 0);
+    }
   }
-  const bool written = cupsWriteRequestData(http, reinterpret_cast<const char*>(bytes.data()),
-                                            bytes.size()) == HTTP_STATUS_CONTINUE;
-  const bool finished = cupsFinishDocument(http, destination.c_str()) == IPP_STATUS_OK;
-  if (!written || !finished) {
-    cupsCancelJob2(http, destination.c_str(), job, 0);
-    return false;
-  }
-  return true;
+  ippDelete(response);
+  return job;
 }
 
-class PrinterJob final : public DeviceStream {
+// One raw job: created at the first write, each write sent at once, the document ended at close.
+// After any failure the job is cancelled and every later call fails.
+class QueueJob final : public DeviceStream {
  public:
-  explicit PrinterJob(std::string destination) : destination_(std::move(destination)) {}
+  QueueJob(CupsServer server, std::string queue)
+      : server_(std::move(server)), queue_(std::move(queue)) {}
+  ~QueueJob() override {
+    if (job_ != 0 && !finished_) cancel();
+  }
+  QueueJob(const QueueJob&) = delete;
+  QueueJob& operator=(const QueueJob&) = delete;
 
   bool write(const std::uint8_t* data, std::size_t count) override {
-    bytes_.insert(bytes_.end(), data, data + count);
+    if (failed_) return false;
+    const PipeSignalHeld held;
+    if (job_ == 0 && !start()) return fail();
+    connection_->next_step();
+    if (cupsWriteRequestData(connection_->get(), reinterpret_cast<const char*>(data), count) !=
+        HTTP_STATUS_CONTINUE) {
+      return fail();
+    }
     return true;
   }
 
   bool close() override {
-    if (bytes_.empty()) return true;  // an open to test the port prints nothing
-    const bool sent = submit_raw_job(destination_, bytes_);
-    bytes_.clear();
-    return sent;
+    if (failed_) return false;
+    if (job_ == 0) return true;  // nothing was written: an open to test the port prints nothing
+    const PipeSignalHeld held;
+    connection_->next_step();
+    if (!succeeded(cupsFinishDocument(connection_->get(), queue_.c_str()))) return fail();
+    finished_ = true;
+    connection_.reset();
+    return true;
   }
 
  private:
-  std::string destination_;
-  std::vector<std::uint8_t> bytes_;
+  bool start() {
+    connection_ = std::make_unique<Connection>(server_);
+    http_t* const http = connection_->get();
+    if (http == nullptr) return false;
+    job_ = create_job(http, queue_);
+    if (job_ == 0) return false;
+    connection_->next_step();
+    return cupsStartDocument(http, queue_.c_str(), job_, job_title, CUPS_FORMAT_RAW, 1) ==
+           HTTP_STATUS_CONTINUE;
+  }
+
+  bool fail() {
+    failed_ = true;
+    if (job_ != 0) cancel();
+    connection_.reset();
+    return false;
+  }
+
+  // A job left half sent is taken off the queue, on a connection of its own: the one the
+  // document went over is in the middle of it, or broken.
+  void cancel() {
+    const PipeSignalHeld held;
+    connection_.reset();
+    const Connection connection(server_);
+    if (connection.get() != nullptr) cupsCancelJob2(connection.get(), queue_.c_str(), job_, 0);
+    job_ = 0;
+  }
+
+  CupsServer server_;
+  std::string queue_;
+  std::unique_ptr<Connection> connection_;
+  int job_ = 0;
+  bool failed_ = false;
+  bool finished_ = false;
 };
 
 class Discard final : public DeviceStream {
@@ -104,30 +209,86 @@ class Discard final : public DeviceStream {
   bool close() override { return true; }
 };
 
-class CupsDevices final : public DeviceBackend {
- public:
-  std::unique_ptr<DeviceStream> open(DeviceName device) override {
-    switch (device) {
-      case DeviceName::prn:
-      case DeviceName::lpt1:
-      case DeviceName::lpt2:
-        if (auto destination = destination_for(device)) {
-          return std::make_unique<PrinterJob>(std::move(*destination));
-        }
-        return nullptr;
-      case DeviceName::nul:
-        return std::make_unique<Discard>();
-      default:
-        // Serial ports are not there, and the console is the program's own screen.
-        return nullptr;
-    }
-  }
+struct QueueInfo {
+  std::string name;
+  bool is_default = false;
+  bool accepting = true;
 };
 
 }  // namespace
 
+CupsPrinters::CupsPrinters(CupsServer server) : server_(std::move(server)) {}
+
+std::unique_ptr<DeviceStream> CupsPrinters::open(DeviceName device) {
+  switch (device) {
+    case DeviceName::prn:
+    case DeviceName::lpt1:
+    case DeviceName::lpt2: {
+      std::string queue = find_queue({}, device);
+      if (queue.empty()) return nullptr;
+      return std::make_unique<QueueJob>(server_, std::move(queue));
+    }
+    case DeviceName::nul:
+      return std::make_unique<Discard>();
+    default:
+      // Serial ports are not there, and the console is the program's own screen.
+      return nullptr;
+  }
+}
+
+std::unique_ptr<DeviceStream> CupsPrinters::open_queue(const std::string& queue) {
+  if (queue.empty() || find_queue(queue, DeviceName::prn).empty()) return nullptr;
+  return std::make_unique<QueueJob>(server_, queue);
+}
+
+std::string CupsPrinters::find_queue(const std::string& name, DeviceName port) {
+  if (Clock::now() < silent_until_) return {};
+  std::vector<QueueInfo> queues;
+  {
+    const PipeSignalHeld held;
+    const Connection connection(server_);
+    cups_dest_t* dests = nullptr;
+    const int count = connection.get() != nullptr ? cupsGetDests2(connection.get(), &dests) : 0;
+    for (int i = 0; i < count; ++i) {
+      const cups_dest_t& dest = dests[i];
+      if (dest.instance != nullptr) continue;
+      const char* accepting =
+          cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
+      queues.push_back({dest.name, dest.is_default != 0,
+                        accepting == nullptr || std::string_view(accepting) != "false"});
+    }
+    cupsFreeDests(count, dests);
+    if (connection.silent()) {
+      silent_until_ = Clock::now() + silence_pause;
+      return {};
+    }
+  }
+  std::sort(queues.begin(), queues.end(),
+            [](const QueueInfo& a, const QueueInfo& b) { return a.name < b.name; });
+  const QueueInfo* chosen = nullptr;
+  if (!name.empty()) {
+    const auto found = std::find_if(queues.begin(), queues.end(),
+                                    [&name](const QueueInfo& queue) { return queue.name == name; });
+    if (found != queues.end()) chosen = &*found;
+  } else if (!queues.empty()) {
+    const auto default_queue = std::find_if(
+        queues.begin(), queues.end(), [](const QueueInfo& queue) { return queue.is_default; });
+    const QueueInfo& first = default_queue != queues.end() ? *default_queue : queues.front();
+    if (port != DeviceName::lpt2) {
+      chosen = &first;
+    } else {
+      const auto other =
+          std::find_if(queues.begin(), queues.end(),
+                       [&first](const QueueInfo& queue) { return queue.name != first.name; });
+      if (other != queues.end()) chosen = &*other;
+    }
+  }
+  if (chosen == nullptr || !chosen->accepting) return {};
+  return chosen->name;
+}
+
 std::unique_ptr<DeviceBackend> make_cups_device_backend() {
-  return std::make_unique<CupsDevices>();
+  return std::make_unique<CupsPrinters>();
 }
 
 }  // namespace lorvane::platform

@@ -32,6 +32,7 @@ class TestMachine::CaptureDevices : public DeviceBackend {
   std::map<DeviceName, std::string> output;
   std::map<DeviceName, int> jobs;
   std::set<DeviceName> missing;
+  std::set<DeviceName> refused_at_close;
 
  private:
   class Stream : public DeviceStream {
@@ -43,7 +44,7 @@ class TestMachine::CaptureDevices : public DeviceBackend {
     }
     bool close() override {
       ++owner_.jobs[device_];
-      return true;
+      return owner_.refused_at_close.count(device_) == 0;
     }
 
    private:
@@ -358,6 +359,14 @@ std::string TestMachine::device_output(DeviceName device) const {
 int TestMachine::device_jobs(DeviceName device) const {
   const auto found = devices_->jobs.find(device);
   return found == devices_->jobs.end() ? 0 : found->second;
+}
+
+void TestMachine::set_device_refusing_at_close(DeviceName device, bool refusing) {
+  if (refusing) {
+    devices_->refused_at_close.insert(device);
+  } else {
+    devices_->refused_at_close.erase(device);
+  }
 }
 
 void TestMachine::set_device_missing(DeviceName device, bool missing) {

@@ -95,6 +95,9 @@ class TestMachine : public Machine {
   std::string device_output(DeviceName device) const;
   int device_jobs(DeviceName device) const;
   void set_device_missing(DeviceName device, bool missing);
+  // The device takes every write but fails the job as it is closed (a print queue that refuses
+  // the finished document).
+  void set_device_refusing_at_close(DeviceName device, bool refusing);
   std::chrono::microseconds elapsed() const { return now_; }
 
   // Machine.

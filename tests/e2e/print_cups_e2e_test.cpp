@@ -1,0 +1,98 @@
+// The program in a real terminal printing through CUPS: a scheduler of the test's own takes the
+// job, a queue that rejects jobs and a scheduler that never answers give "Printer not ready"
+// within a bounded wait.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "platform/cups/test_cupsd.h"
+
+namespace lorvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CupsServer;
+using platform::testing::SilentServer;
+using platform::testing::TestCupsd;
+
+constexpr auto print_limit = std::chrono::seconds(40);
+constexpr const char* not_ready = " Printer not ready. Press a key";
+
+class PrintThroughCups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    std::string pattern = "/tmp/lorvane-cups-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    home = pattern;
+    std::ofstream(fs::path(home) / "a.txt") << "Hello printer\n";
+  }
+  void TearDown() override {
+    session.reset();
+    std::error_code ignored;
+    if (!home.empty()) fs::remove_all(home, ignored);
+  }
+
+  // The program on the file screen, its printers on that scheduler.
+  void start(const CupsServer& server) {
+    TmuxOptions options;
+    options.environment = {{"LANG", "C.UTF-8"},
+                           {"HOME", home},
+                           {"XDG_CONFIG_HOME", home + "/.config"},
+                           {"CUPS_SERVER", server.host + ":" + std::to_string(server.port)}};
+    session = std::make_unique<TmuxSession>(
+        "cd " + shell_quote(home) + " && exec " + shell_quote(LORVANE_PROGRAM), options);
+    ASSERT_TRUE(session->started());
+    ASSERT_TRUE(session->wait_for_text(" Press a key ")) << session->screen();
+    session->send_keys("Space");
+    ASSERT_TRUE(session->wait_for_text("A.TXT")) << session->screen();
+    session->send_keys("Down");  // past "." and ".." to the file
+    session->send_keys("Down");
+  }
+
+  // P, then Print in the menu, then Enter on the file under the cursor.
+  void print_file_under_cursor() {
+    session->send_keys("p");
+    ASSERT_TRUE(session->wait_for_text("[P]rint", print_limit)) << session->screen();
+    session->send_keys("p");
+  }
+
+  std::string home;
+  std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(PrintThroughCups, AJobReachesTheQueueAndARejectingQueueIsNotReady) {
+  if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
+  TestCupsd cupsd;
+  ASSERT_TRUE(cupsd.running()) << cupsd.log();
+  ASSERT_TRUE(cupsd.add_holding_queue("office"));
+  start(cupsd.server());
+
+  print_file_under_cursor();
+  session->send_keys("Enter");  // the file under the cursor, as the box offers it
+  ASSERT_TRUE(session->wait_until([&] { return cupsd.jobs("office").size() == 1; }, print_limit))
+      << session->screen();
+  const std::string document = cupsd.document(cupsd.jobs("office").front());
+  EXPECT_NE(document.find("Hello printer\r\n"), std::string::npos) << document;
+
+  ASSERT_TRUE(cupsd.admin("cupsreject", "office"));
+  print_file_under_cursor();
+  ASSERT_TRUE(session->wait_for_text(not_ready, print_limit)) << session->screen();
+  EXPECT_EQ(cupsd.jobs("office").size(), 1u);
+}
+
+TEST_F(PrintThroughCups, ASchedulerThatNeverAnswersIsNotReady) {
+  SilentServer silent;
+  start(silent.server());
+  print_file_under_cursor();
+  ASSERT_TRUE(session->wait_for_text(not_ready, print_limit)) << session->screen();
+}
+
+}  // namespace
+}  // namespace lorvane::e2e

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/cups/cups_devices.h"
+#include "platform/cups/test_cupsd.h"
+
+namespace lorvane::platform {
+namespace {
+
+using testing::SilentServer;
+using testing::TestCupsd;
+
+// Far beyond what any bounded call may take; only a call that hangs reaches it.
+constexpr auto hang_limit = std::chrono::seconds(60);
+constexpr std::size_t chunk = 64 * 1024;
+
+bool write_text(DeviceStream& stream, const std::string& text) {
+  return stream.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// Bytes that show where each chunk came from.
+std::string job_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('A' + (i / 4093) % 26);
+  return bytes;
+}
+
+// Runs `call` on a thread of its own; when it has not returned within the hang limit, `unblock`
+// frees it and the test fails.
+template <typename Result>
+Result within_limit(const std::function<Result()>& call, const std::function<void()>& unblock) {
+  auto running = std::async(std::launch::async, call);
+  if (running.wait_for(hang_limit) != std::future_status::ready) {
+    ADD_FAILURE() << "the call did not come back";
+    unblock();
+  }
+  return running.get();
+}
+
+bool wait_until(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+TEST(CupsPrinters, PortsWithoutASchedulerDoNotOpen) {
+  CupsPrinters printers({"/nonexistent/lorvane-test-cups.sock"});
+  for (const DeviceName port : {DeviceName::prn, DeviceName::lpt1, DeviceName::lpt2}) {
+    EXPECT_EQ(printers.open(port), nullptr);
+  }
+  EXPECT_EQ(printers.open_queue("any"), nullptr);
+}
+
+TEST(CupsPrinters, SerialPortsAndConsoleAreAbsentAndNulDiscards) {
+  const auto backend = make_cups_device_backend();
+  for (const DeviceName port : {DeviceName::com1, DeviceName::com2, DeviceName::com3,
+                                DeviceName::com4, DeviceName::aux, DeviceName::con}) {
+    EXPECT_EQ(backend->open(port), nullptr);
+  }
+  const auto nul = backend->open(DeviceName::nul);
+  ASSERT_NE(nul, nullptr);
+  EXPECT_TRUE(write_text(*nul, "x\f"));
+  EXPECT_TRUE(nul->close());
+}
+
+// A scheduler that takes connections and never answers: the ports stay closed, the open comes
+// back, and the next opens do not ask it again for a while.
+TEST(CupsPrinters, ASchedulerThatNeverAnswersLeavesThePortsClosed) {
+  SilentServer silent;
+  CupsPrinters printers(silent.server());
+  const auto open = [&](DeviceName port) {
+    return within_limit<std::unique_ptr<DeviceStream>>([&] { return printers.open(port); },
+                                                       [&] { silent.close(); });
+  };
+  EXPECT_EQ(open(DeviceName::prn), nullptr);
+  EXPECT_GE(silent.new_connections(), 1);
+  EXPECT_EQ(open(DeviceName::lpt1), nullptr);
+  EXPECT_EQ(open(DeviceName::lpt2), nullptr);
+  EXPECT_EQ(silent.new_connections(), 0);
+}
+
+class CupsScheduler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
+    cupsd = std::make_unique<TestCupsd>();
+    ASSERT_TRUE(cupsd->running()) << cupsd->log();
+    printers = std::make_unique<CupsPrinters>(cupsd->server());
+  }
+
+  std::unique_ptr<TestCupsd> cupsd;
+  std::unique_ptr<CupsPrinters> printers;
+};
+
+TEST_F(CupsScheduler, PortsPrintOnTheirQueuesAndJobsArriveWhole) {
+  ASSERT_TRUE(cupsd->add_holding_queue("alpha"));
+  ASSERT_TRUE(cupsd->add_holding_queue("beta"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-d beta"));
+
+  // An open and close with nothing written, as the print menu does to test a port, makes no job.
+  const auto probe = printers->open(DeviceName::prn);
+  ASSERT_NE(probe, nullptr);
+  EXPECT_TRUE(probe->close());
+  EXPECT_TRUE(cupsd->jobs("beta").empty());
+
+  const struct {
+    DeviceName port;
+    std::string queue;
+    std::string bytes;
+  } cases[] = {
+      {DeviceName::prn, "beta", "\x1b@PRN line\r\n\f"},
+      {DeviceName::lpt1, "beta", "LPT1 line\r\n\f"},
+      {DeviceName::lpt2, "alpha", "LPT2 line\r\n\f"},
+  };
+  for (const auto& c : cases) {
+    const auto before = cupsd->jobs(c.queue);
+    const auto job = printers->open(c.port);
+    ASSERT_NE(job, nullptr) << c.bytes;
+    EXPECT_TRUE(write_text(*job, c.bytes.substr(0, 4)));
+    EXPECT_TRUE(write_text(*job, c.bytes.substr(4)));
+    EXPECT_TRUE(job->close());
+    const auto after = cupsd->jobs(c.queue);
+    ASSERT_EQ(after.size(), before.size() + 1) << c.bytes;
+    EXPECT_EQ(cupsd->document(after.back()), c.bytes);
+  }
+}
+
+TEST_F(CupsScheduler, AJobReachesTheSchedulerWhileItIsWritten) {
+  ASSERT_TRUE(cupsd->add_holding_queue("big"));
+  const std::string bytes = job_bytes(8 * 1024 * 1024);
+  const auto job = printers->open(DeviceName::prn);
+  ASSERT_NE(job, nullptr);
+  for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+    ASSERT_TRUE(write_text(*job, bytes.substr(at, chunk))) << at;
+  }
+  // Most of it is at the scheduler before the job is closed: nothing is held back until then.
+  EXPECT_TRUE(wait_until([&] { return cupsd->spooled_bytes() >= bytes.size() / 2; }))
+      << cupsd->spooled_bytes();
+  EXPECT_TRUE(job->close());
+  const auto jobs = cupsd->jobs("big");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(cupsd->document(jobs.front()) == bytes);
+}
+
+TEST_F(CupsScheduler, AQueueThatRejectsJobsFailsThePortAndTheJob) {
+  ASSERT_TRUE(cupsd->add_holding_queue("office"));
+  EXPECT_EQ(printers->open_queue("elsewhere"), nullptr);
+  ASSERT_NE(printers->open_queue("office"), nullptr);
+
+  ASSERT_TRUE(cupsd->admin("cupsreject", "office"));
+  EXPECT_EQ(printers->open(DeviceName::prn), nullptr);
+  EXPECT_EQ(printers->open_queue("office"), nullptr);
+
+  // Rejecting after the port was opened fails the job at its first write, and for good.
+  ASSERT_TRUE(cupsd->admin("cupsaccept", "office"));
+  const auto job = printers->open(DeviceName::prn);
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(cupsd->admin("cupsreject", "office"));
+  EXPECT_FALSE(write_text(*job, "first line\r\n"));
+  EXPECT_FALSE(write_text(*job, "second line\r\n"));
+  EXPECT_FALSE(job->close());
+  EXPECT_TRUE(cupsd->jobs("office").empty());
+}
+
+TEST_F(CupsScheduler, ASchedulerThatDiesMidJobFailsTheJob) {
+  ASSERT_TRUE(cupsd->add_holding_queue("office"));
+  const std::string bytes = job_bytes(chunk);
+  const auto job = printers->open(DeviceName::prn);
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(write_text(*job, bytes));
+  cupsd->kill_now();
+  // What the system had already taken may still be accepted; the rest fails.
+  bool failed = false;
+  for (int i = 0; i < 1024 && !failed; ++i) failed = !write_text(*job, bytes);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(write_text(*job, bytes));
+  EXPECT_FALSE(job->close());
+}
+
+TEST_F(CupsScheduler, ASchedulerThatStopsAnsweringMidJobFailsTheJob) {
+  ASSERT_TRUE(cupsd->add_holding_queue("office"));
+  const std::string bytes = job_bytes(chunk);
+  const auto job = printers->open(DeviceName::prn);
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(write_text(*job, bytes));
+  cupsd->freeze();
+  const bool failed = within_limit<bool>(
+      [&] {
+        for (int i = 0; i < 4096; ++i) {
+          if (!write_text(*job, bytes)) return true;
+        }
+        return false;
+      },
+      [&] { cupsd->thaw(); });
+  EXPECT_TRUE(failed);
+  cupsd->thaw();
+  EXPECT_FALSE(job->close());
+}
+
+}  // namespace
+}  // namespace lorvane::platform
