@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "platform/cups/cups_devices.h"
+#include "platform/terminal/start_directory.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/run.h"
 
@@ -33,11 +34,20 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   lorvane::platform::TerminalOptions options;
   options.devices = lorvane::platform::make_cups_device_backend();
+  lorvane::platform::StartPath start;
+  if (!command.start_path.empty()) {
+    start = lorvane::platform::resolve_start_path(command.start_path);
+    if (!start.error.empty()) {
+      std::fprintf(stderr, "lorvane: %s: %s\n", command.start_path.c_str(), start.error.c_str());
+      return 1;
+    }
+    options.working_directory = start.directory;
+  }
   std::string error;
   auto machine = lorvane::platform::TerminalMachine::open(std::move(options), error);
   if (machine == nullptr) {
     std::fprintf(stderr, "lorvane: %s\n", error.c_str());
     return 1;
   }
-  return lorvane::shell::run_program(*machine, machine->start_notice());
+  return lorvane::shell::run_program(*machine, machine->start_notice(), start.file);
 }

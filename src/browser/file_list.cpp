@@ -398,6 +398,44 @@ void show_next_page(Program& p) {
   ui::set_cursor(p.kit);
 }
 
+void show_page_with(Program& p, const std::string& host_name) {
+  FileList& list = p.file_list;
+  platform::Dos& dos = p.machine.dos();
+  std::string target = dos.host_directory(dos.current_drive());
+  if (target.empty() || target.back() != '/') target += '/';
+  target += host_name;
+  std::string shown;
+  for (const FileEntry& entry : list.entries) {
+    const std::string name(reinterpret_cast<const char*>(entry.data()),
+                           std::find(entry.begin(), entry.end(), 0x00) - entry.begin());
+    std::string path;
+    if (dos.host_path(name, path) == platform::dos_error::none && path == target) {
+      shown = name;
+      break;
+    }
+  }
+  if (shown.empty()) return;
+  shown.resize(12, '\0');
+  const std::size_t pages = list.list_count() / slots_per_page + 1;
+  for (std::size_t page = 0; page < pages; ++page) {
+    for (int row = slot_top_row; row <= slot_bottom_row; ++row) {
+      for (int col = first_slot_col; col <= last_slot_col; col += slot_step) {
+        bool same = true;
+        for (int i = 0; i < 12 && same; ++i) {
+          const std::uint8_t ch = cell(p, row, col + i).ch;
+          same = (ch == ' ' ? 0 : ch) == static_cast<std::uint8_t>(shown[i]);
+        }
+        if (!same) continue;
+        p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
+        p.kit.screen.cursor_col = static_cast<std::uint8_t>(col);
+        return;
+      }
+    }
+    if (!list.page_full) return;
+    show_next_page(p);
+  }
+}
+
 void read_screen_name(Program& p) {
   FileList& list = p.file_list;
   const ui::ScreenState& s = p.kit.screen;

@@ -108,6 +108,10 @@ void show_first_page(Program& p);
 // PgDn: the next 114 entries, or the first page again after the last.
 void show_next_page(Program& p);
 
+// Shows the page that holds the entry whose Linux name in the current directory is `host_name`
+// and puts the cursor on its slot; nothing when the list has no such entry.
+void show_page_with(Program& p, const std::string& host_name);
+
 void read_screen_name(Program& p);
 // Paints the slot under the cursor: in attr_cursor when `attr` is attr_cursor, else in the
 // colour of its marker (`attr` for a plain file). Sets on_tagged and copies_index.

@@ -187,11 +187,16 @@ void rebuild(Program& program) {
   browser::show_first_page(program);
   kit.screen.cursor_row = browser::slot_top_row;
   kit.screen.cursor_col = browser::first_slot_col;
+  if (!program.shell.start_file.empty()) {
+    browser::show_page_with(program, program.shell.start_file);
+    program.shell.start_file.clear();
+  }
+  const browser::SlotPosition bar{kit.screen.cursor_row, kit.screen.cursor_col};
   browser::draw_cursor_bar(program, program.settings.attr_cursor);
   browser::draw_menu_and_status(program);
   browser::draw_title_line(program);
-  kit.screen.cursor_row = browser::slot_top_row;
-  kit.screen.cursor_col = browser::first_slot_col;
+  kit.screen.cursor_row = bar.row;
+  kit.screen.cursor_col = bar.col;
   ui::mouse_limits_list(kit);
   ui::mouse_poll(kit);
   program.shell.restore_mouse_x = kit.mouse.mouse_x;

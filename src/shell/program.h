@@ -54,6 +54,8 @@ struct ShellState {
   // Where the pointer goes back to before each command wait.
   std::uint16_t restore_mouse_x = 104;
   std::uint16_t restore_mouse_y = 40;
+  // The file named on the command line: the first rebuild puts the bar on it.
+  std::string start_file;
 };
 
 }  // namespace shell

@@ -127,8 +127,10 @@ void exit_program(Program& program) {
   program.machine.present();
 }
 
-int run_program(platform::Machine& machine, std::string_view start_notice) {
+int run_program(platform::Machine& machine, std::string_view start_notice,
+                const std::string& start_file) {
   Program program(machine);
+  program.shell.start_file = start_file;
   start_up(program, start_notice);
   main_loop(program);
   exit_program(program);

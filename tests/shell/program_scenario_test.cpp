@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/test_machine/test_machine.h"
 #include "shell/run.h"
@@ -206,6 +208,46 @@ TEST_F(ProgramScenario, TaggedFileCopiedToAnotherDriveThroughTheFileMenu) {
   machine.press("y");
   machine.settle();
   EXPECT_TRUE(machine.program_finished());
+}
+
+// A file named on the command line: the bar starts on it, on whichever page it stands.
+TEST_F(ProgramScenario, TheBarStartsOnTheFileNamedAtStart) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string start_file;
+    std::string shown;  // its name on the screen
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 130; ++i) many.push_back("F" + std::to_string(1000 + i) + ".TXT");
+  const Case cases[] = {
+      {many, "F1120.TXT", "F1120.TXT"},
+      {{"long name b.txt", "long name a.txt"}, "long name b.txt", "LONGNA~2.TXT"},
+  };
+  for (const Case& c : cases) {
+    TestMachine fresh;
+    for (const std::string& name : c.files) fresh.write_file('C', name, "x\r\n");
+    SettingsRecord saved = SettingsRecord::defaults();
+    saved.title_pause = 0;
+    std::FILE* file = std::fopen((fresh.config_directory() + "lorv6.cfg").c_str(), "wb");
+    std::fwrite(saved.bytes(), 1, settings_record_size, file);
+    std::fclose(file);
+    fresh.start([&] { run_program(fresh, {}, c.start_file); });
+    int bar_row = -1;
+    int bar_col = -1;
+    for (int row = 5; row <= 23; ++row) {
+      for (int col = 1; col <= 66; col += 13) {
+        if (fresh.attr(row, col) == saved.attr_cursor) {
+          bar_row = row;
+          bar_col = col;
+        }
+      }
+    }
+    ASSERT_GE(bar_row, 0) << fresh.screen_dump();
+    EXPECT_EQ(fresh.text(bar_row, bar_col, 12).c_str(), c.shown) << fresh.screen_dump();
+    fresh.press("Esc");
+    fresh.press("y");
+    fresh.settle();
+  }
 }
 
 }  // namespace

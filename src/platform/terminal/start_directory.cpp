@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +45,26 @@ StartDirectory choose_start_directory(const std::string& wanted, const std::stri
   start.notice += has_home ? "Lorvane starts in your home directory instead:\n"
                            : "There is no home directory: Lorvane starts in the root:\n";
   start.notice += start.directory;
+  return start;
+}
+
+StartPath resolve_start_path(const std::string& path) {
+  StartPath start;
+  std::error_code code;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, code);
+  struct stat st {};
+  if (code || ::stat(absolute.c_str(), &st) != 0) {
+    start.error = std::strerror(code ? code.value() : errno);
+    return start;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    start.directory = absolute.lexically_normal().string();
+  } else {
+    const std::filesystem::path normal = absolute.lexically_normal();
+    start.directory = normal.parent_path().string();
+    start.file = normal.filename().string();
+  }
+  if (start.directory.size() > 1 && start.directory.back() == '/') start.directory.pop_back();
   return start;
 }
 

@@ -18,4 +18,12 @@ struct StartDirectory {
 // home), and the notice says so.
 StartDirectory choose_start_directory(const std::string& wanted, const std::string& home);
 
+// A directory or a file named on the command line.
+struct StartPath {
+  std::string directory;  // absolute; the file's own directory for a file
+  std::string file;       // the file's name in it; empty for a directory
+  std::string error;      // why the path cannot be started on ("No such file or directory")
+};
+StartPath resolve_start_path(const std::string& path);
+
 }  // namespace lorvane::platform

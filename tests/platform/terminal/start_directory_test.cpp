@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -85,6 +86,32 @@ TEST_F(StartDirectoryTest, GoneOrNoHomeStillSaysWhere) {
     const StartDirectory start = choose_start_directory(c.wanted, c.home);
     EXPECT_EQ(start.directory, c.directory) << c.wanted;
     EXPECT_NE(start.notice.find(c.said), std::string::npos) << start.notice;
+  }
+}
+
+TEST_F(StartDirectoryTest, ACommandLinePathNamesADirectoryOrAFileInOne) {
+  std::FILE* file = std::fopen(path("work/notes.txt").c_str(), "w");
+  std::fclose(file);
+  fs::current_path(root_);
+  struct Case {
+    std::string given;
+    std::string directory;
+    std::string file;
+    std::string error;
+  };
+  const Case cases[] = {
+      {path("work"), path("work"), "", ""},
+      {path("work") + "/", path("work"), "", ""},
+      {"work/../home", path("home"), "", ""},
+      {"work/notes.txt", path("work"), "notes.txt", ""},
+      {"work/missing", "", "", "No such file or directory"},
+      {"work/notes.txt/x", "", "", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    const StartPath start = resolve_start_path(c.given);
+    EXPECT_EQ(start.directory, c.directory) << c.given;
+    EXPECT_EQ(start.file, c.file) << c.given;
+    EXPECT_EQ(start.error, c.error) << c.given;
   }
 }
 
