@@ -267,11 +267,11 @@ class TaggedCopy {
         ui::beep(p_.kit);
         return Next::finish;
       }
+      if (error == dos_error::disk_full) {
+        show_no_room(p_);
+        return Next::next_file;
+      }
       if (!target_exists(target)) {
-        if (error == dos_error::disk_full) {
-          show_no_room(p_);
-          return Next::next_file;
-        }
         show_write_error(p_, error);
         return Next::finish;
       }

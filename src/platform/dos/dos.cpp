@@ -601,13 +601,32 @@ struct Dos::Impl {
     return dos_error::none;
   }
 
+  // Whether an entry moved to a Linux path fits there: within its file system always; onto
+  // another one, a file must fit into the room there, a file it replaces counted as room.
+  bool move_fits(const std::string& from_host, const std::string& to_host) const {
+    const int to_limit = limit_of(parent_of(to_host));
+    std::uint64_t room = 0;
+    struct stat st {};
+    if (to_limit == limit_of(parent_of(from_host)) || !room_left(to_limit, room) ||
+        ::stat(from_host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      return true;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    struct stat replaced {};
+    if (::stat(to_host.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+        size <= static_cast<std::uint64_t>(replaced.st_size)) {
+      return true;
+    }
+    return size <= room;
+  }
+
   // Moves an entry to a Linux path where nothing is. Onto another file system a file is copied
   // and then removed, when it fits there.
   DosError move_entry(const Target& source, const std::string& to_host) {
     const std::string from_host = source.host();
+    if (!move_fits(from_host, to_host)) return dos_error::disk_full;
     forget_listings();
-    const int to_limit = limit_of(parent_of(to_host));
-    if (to_limit == limit_of(parent_of(from_host))) {
+    if (limit_of(parent_of(to_host)) == limit_of(parent_of(from_host))) {
       if (::renameat2(AT_FDCWD, from_host.c_str(), AT_FDCWD, to_host.c_str(), RENAME_NOREPLACE) ==
           0) {
         return dos_error::none;
@@ -626,12 +645,6 @@ struct Dos::Impl {
                    ? dos_error::access_denied
                    : dos_error_from_errno(error_number);
       }
-    }
-    struct stat st {};
-    std::uint64_t room = 0;
-    if (::stat(from_host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && room_left(to_limit, room) &&
-        static_cast<std::uint64_t>(st.st_size) > room) {
-      return dos_error::disk_full;
     }
     return move_file_across(from_host, to_host);
   }
@@ -1306,6 +1319,8 @@ DosError Dos::rename(std::string_view typed_from, const HostPath& to) {
       error != dos_error::none) {
     return error;
   }
+  // A move that cannot fit says so before anything is said of a file already there.
+  if (!impl_->move_fits(source.host(), to.path)) return dos_error::disk_full;
   if (struct stat st{}; ::lstat(to.path.c_str(), &st) == 0) return dos_error::access_denied;
   if (!valid_new_name(base_name(to.path))) return dos_error::path_not_found;
   return impl_->move_entry(source, to.path);

@@ -203,7 +203,8 @@ class Dos {
   // moved onto another Linux file system is copied and then removed; one that does not fit
   // there gives 0x27 and stays where it was.
   DosError rename(std::string_view from, std::string_view to);
-  // The same onto a Linux path, whatever drive it lies on.
+  // The same onto a Linux path, whatever drive it lies on; one that would not fit gives 0x27
+  // before a file already there gives 5.
   DosError rename(std::string_view from, const HostPath& to);
   // The space of the file system that holds the drive's current directory, or the directory
   // `path` names; under a byte limit, what the limit leaves.
