@@ -1,9 +1,12 @@
 // Copying one large tagged file with the File menu's copy, against `cp` of the same file into the
-// same directory, turn and turn about. Files live under /tmp and are removed afterwards.
+// same directory, turn and turn about, each from the same page-cache state: the source cached,
+// nothing dirty (written back before every run), and the order changed every iteration. Files
+// live under /tmp and are removed afterwards.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -100,20 +103,28 @@ void BM_CopyTaggedAgainstCp(benchmark::State& state) {
 
   double cp_total = 0;
   double copy_total = 0;
-  for (auto _ : state) {
+  bool cp_first = true;
+  const auto timed_cp = [&] {
+    ::sync();
     cp_total += run_cp(source, out / "CP.BIN");
     fs::remove(out / "CP.BIN");
+  };
+  for (auto _ : state) {
+    if (cp_first) timed_cp();
+    ::sync();
     const double copy = run_copy_tagged(machine, p);
     if (fs::file_size(out / "BIG.BIN") != file_bytes) state.SkipWithError("incomplete copy");
     fs::remove(out / "BIG.BIN");
     copy_total += copy;
     state.SetIterationTime(copy);
+    if (!cp_first) timed_cp();
+    cp_first = !cp_first;
   }
   state.counters["cp_s"] = benchmark::Counter(cp_total, benchmark::Counter::kAvgIterations);
   state.counters["copy_s"] = benchmark::Counter(copy_total, benchmark::Counter::kAvgIterations);
   state.counters["copy_per_cp"] = copy_total / cp_total;
 }
 
-BENCHMARK(BM_CopyTaggedAgainstCp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyTaggedAgainstCp)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,13 +28,14 @@ class OpenHandle {
   OpenHandle(const OpenHandle&) = delete;
   OpenHandle& operator=(const OpenHandle&) = delete;
 
-  DosError open(const std::string& path) {
+  template <class Path>
+  DosError open(const Path& path) {
     DosHandle handle = 0;
     const DosError error = dos_.open(path, platform::OpenMode::read, handle);
     if (error == dos_error::none) handle_ = handle;
     return error;
   }
-  DosError create(const std::string& path) {
+  DosError create(const platform::HostPath& path) {
     DosHandle handle = 0;
     const DosError error = dos_.create(path, 0, handle);
     if (error == dos_error::none) handle_ = handle;
@@ -167,12 +168,26 @@ void refuse_self_copy(Program& p) {
 }
 
 // The size of a file by seeking its end; nothing when it cannot be opened.
-std::optional<std::uint64_t> file_size(Dos& dos, const std::string& path) {
+std::optional<std::uint64_t> file_size(Dos& dos, const platform::HostPath& path) {
   OpenHandle file(dos);
   if (file.open(path) != dos_error::none) return std::nullopt;
   std::uint64_t size = 0;
   if (dos.seek(file.get(), 0, platform::SeekOrigin::end, size) != dos_error::none) return 0;
   return size;
+}
+
+// The size of an open file, its position put back at the start.
+std::uint64_t open_file_size(Dos& dos, DosHandle handle) {
+  std::uint64_t size = 0;
+  std::uint64_t start = 0;
+  dos.seek(handle, 0, platform::SeekOrigin::end, size);
+  dos.seek(handle, 0, platform::SeekOrigin::start, start);
+  return size;
+}
+
+// The last part of a Linux path.
+std::string last_part(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
 }
 
 // One slot on: down the column, then the top of the next one. False when the
@@ -205,11 +220,19 @@ std::string upper(std::string text) {
 class TaggedCopy {
  public:
   TaggedCopy(Program& p, std::string destination)
-      : p_(p), dos_(p.machine.dos()), ops_(p.file_ops), destination_(std::move(destination)) {}
+      : p_(p), dos_(p.machine.dos()), ops_(p.file_ops), destination_(std::move(destination)) {
+    destination_error_ = dos_.host_path(destination_, destination_host_);
+    if (destination_host_.size() > 1 && destination_host_.back() == '/')
+      destination_host_.pop_back();
+  }
 
   Next copy_file(const std::string& name) {
-    const std::string target = destination_ + name;
-    show_progress(target);
+    show_progress(destination_ + name);
+    // The copy takes the source's real name, which its short name on the screen only stands for.
+    std::string source_host;
+    dos_.host_path(name, source_host);
+    const platform::HostPath target{(destination_host_ == "/" ? std::string{} : destination_host_) +
+                                    "/" + last_part(source_host)};
     // Never onto itself, whatever path leads there: the copy would empty the source first.
     if (bool same = false; dos_.same_file(name, target, same) == dos_error::none && same) {
       refuse_self_copy(p_);
@@ -220,11 +243,20 @@ class TaggedCopy {
   }
 
  private:
-  void show_progress(const std::string& target) {
-    show_line(p_, (ops_.move_mode ? "Moving  to: " : "Copying to: ") + target);
+  void show_progress(const std::string& shown) {
+    show_line(p_, (ops_.move_mode ? "Moving  to: " : "Copying to: ") + shown);
   }
 
-  Next rename_file(const std::string& name, const std::string& target) {
+  bool target_exists(const platform::HostPath& target) {
+    std::uint8_t attr = 0;
+    return dos_.get_attributes(target, attr) == dos_error::none;
+  }
+
+  Next rename_file(const std::string& name, const platform::HostPath& target) {
+    if (destination_error_ != dos_error::none) {
+      ui::beep(p_.kit);
+      return Next::finish;
+    }
     for (;;) {
       const DosError error = dos_.rename(name, target);
       if (error == dos_error::none) {
@@ -235,10 +267,21 @@ class TaggedCopy {
         ui::beep(p_.kit);
         return Next::finish;
       }
+      if (error == dos_error::disk_full) {
+        show_no_room(p_);
+        return Next::next_file;
+      }
+      if (!target_exists(target)) {
+        show_write_error(p_, error);
+        return Next::finish;
+      }
       switch (ask_overwrite(p_)) {
         case Answer::yes:
-          dos_.delete_file(target);
-          show_progress(target);
+          if (const DosError removed = dos_.delete_file(target); removed != dos_error::none) {
+            show_write_error(p_, removed);
+            return Next::finish;
+          }
+          show_progress(destination_ + name);
           break;
         case Answer::no:
           return Next::next_file;
@@ -248,13 +291,16 @@ class TaggedCopy {
     }
   }
 
-  Next copy_contents(const std::string& name, const std::string& target) {
+  Next copy_contents(const std::string& name, const platform::HostPath& target) {
     OpenHandle source(dos_);
     if (const DosError error = source.open(name); error != dos_error::none) {
       return ask_after_not_found(p_, error);
     }
-    std::uint8_t attr = 0;
-    if (dos_.get_attributes(target, attr) == dos_error::none) {
+    if (destination_error_ != dos_error::none) {
+      show_write_error(p_, destination_error_);
+      return Next::finish;
+    }
+    if (target_exists(target)) {
       switch (ask_overwrite(p_)) {
         case Answer::yes:
           break;
@@ -263,7 +309,7 @@ class TaggedCopy {
         case Answer::escape:
           return Next::finish;
       }
-      if (!room_to_overwrite(name, target)) {
+      if (!room_to_replace(open_file_size(dos_, source.get()), target)) {
         source.close();
         show_no_room(p_);
         return Next::next_file;
@@ -318,24 +364,27 @@ class TaggedCopy {
     return Next::done;
   }
 
-  // Before an existing file is replaced: a larger source must fit into the free space.
-  bool room_to_overwrite(const std::string& name, const std::string& target) {
-    browser::get_disk_space(p_, ops_.dest_drive);
-    const std::uint64_t source_size = file_size(dos_, name).value_or(0);
-    std::uint64_t target_size = 0;
-    if (const auto size = file_size(dos_, target)) {
-      target_size = *size;
+  // Before an existing file is truncated: a source larger than it must fit into the free space
+  // of the file system that holds the destination, which need not be the drive's.
+  bool room_to_replace(std::uint64_t size, const platform::HostPath& target) {
+    std::uint64_t old_size = 0;
+    if (const auto found = file_size(dos_, target)) {
+      old_size = *found;
     } else {
       ui::beep(p_.kit, ui::beep_warning);
       ui::beep(p_.kit, ui::beep_warning);
     }
-    return source_size <= target_size || source_size <= p_.drives.disk.free_bytes;
+    if (size <= old_size) return true;
+    platform::DiskSpace space;
+    return dos_.free_space(destination_, space) == dos_error::none && size <= space.free_bytes;
   }
 
   Program& p_;
   Dos& dos_;
   FileOpsState& ops_;
-  std::string destination_;  // ends in a backslash; each file's name goes behind it
+  std::string destination_;       // as shown: ends in a backslash; each file's name goes behind it
+  std::string destination_host_;  // the Linux directory it names
+  DosError destination_error_ = dos_error::none;
 };
 
 // The destination as typed, made into a directory path: a backslash at its end, the drive

@@ -59,6 +59,34 @@ TEST_F(DosServicesTest, WritesStopAtTheLimitWithAShortCount) {
   EXPECT_GT(free_on(2), 1000u);
 }
 
+// D: (1,000 bytes) reached as C:\SMALL through a link, as a small file system mounted below C:.
+TEST_F(DosServicesTest, TheLimitGoesWithItsDirectoryWhateverPathReachesIt) {
+  fs::create_directory_symlink(machine.drive_root('D'),
+                               fs::path(machine.drive_root('C')) / "SMALL");
+  DiskSpace space;
+  ASSERT_EQ(dos().free_space("C:\\SMALL\\", space), dos_error::none);
+  EXPECT_EQ(space.free_bytes, 1000u);
+  EXPECT_EQ(write("C:\\SMALL\\A.BIN", 600), 600u);
+  EXPECT_EQ(free_on(3), 400u);
+  ASSERT_EQ(dos().free_space("\\small", space), dos_error::none);
+  EXPECT_EQ(space.free_bytes, 400u);
+  ASSERT_EQ(dos().free_space("C:\\", space), dos_error::none);
+  EXPECT_GT(space.free_bytes, 1000u);
+  EXPECT_GT(free_on(2), 1000u);
+
+  // A move onto it is a copy that must fit; one that does not leaves the file where it was.
+  machine.write_file('C', "BIG.BIN", std::string(500, 'b'));
+  machine.write_file('C', "FITS.BIN", std::string(300, 'f'));
+  EXPECT_EQ(dos().rename("BIG.BIN", "SMALL\\BIG.BIN"), dos_error::disk_full);
+  EXPECT_EQ(machine.read_file('C', "BIG.BIN"), std::string(500, 'b'));
+  EXPECT_FALSE(machine.file_exists('D', "BIG.BIN"));
+  const HostPath target{machine.drive_root('D') + "/fits.bin"};
+  EXPECT_EQ(dos().rename("FITS.BIN", target), dos_error::none);
+  EXPECT_EQ(machine.read_file('D', "fits.bin"), std::string(300, 'f'));
+  EXPECT_FALSE(machine.file_exists('C', "FITS.BIN"));
+  EXPECT_EQ(free_on(3), 100u);
+}
+
 TEST_F(DosServicesTest, SameFileFollowsDotsLinksAndOtherDrives) {
   machine.write_file('C', "WORK/A.TXT", "a");
   machine.write_file('C', "WORK/B.TXT", "b");

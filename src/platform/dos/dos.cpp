@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/dos/short_names.h"
+#include "platform/terminal/cp437.h"
 
 namespace lorvane::platform {
 
@@ -29,6 +31,29 @@ constexpr std::size_t handle_slots = 15;
 // when it was read: a change within one tick of the file system clock leaves its time alone.
 constexpr std::time_t settled_seconds = 2;
 constexpr std::size_t max_cached_listings = 32;
+
+// Typed text in code page 437 as Linux spells it: each byte from 0x80 up becomes the UTF-8 form
+// of its character; ASCII and control bytes stay as they are.
+std::string linux_text(std::string_view typed) {
+  std::string text;
+  text.reserve(typed.size());
+  for (const char c : typed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      text += c;
+      continue;
+    }
+    const char32_t code = cp437_to_unicode(byte);  // all below 0x10000
+    if (code < 0x800) {
+      text += static_cast<char>(0xC0 | (code >> 6));
+    } else {
+      text += static_cast<char>(0xE0 | (code >> 12));
+      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return text;
+}
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -85,6 +110,29 @@ DosPath split_dos_path(std::string_view path) {
 std::string base_name(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The directory a Linux path lies in ("/" for the root and for a bare name's).
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Whether `path` is `root` or lies below it; both absolute, without a trailing '/'.
+bool lies_in(const std::string& path, const std::string& root) {
+  if (root == "/") return true;
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// A path with its links and dots resolved, as far as it exists.
+std::string canonical_path(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  if (error || resolved.empty()) return path;
+  std::string text = resolved.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
 }
 
 class FileDescriptor {
@@ -174,12 +222,53 @@ DosError dos_error_from_errno(int error_number) {
   }
 }
 
+namespace {
+
+// Moves a regular file to another file system: copy with its mode and times,
+// then remove the original. A failed copy leaves nothing behind.
+DosError move_file_across(const std::string& from, const std::string& to) {
+  FileDescriptor source(open_descriptor(from, O_RDONLY));
+  if (source.get() < 0) return dos_error_from_errno(errno);
+  struct stat st {};
+  if (::fstat(source.get(), &st) != 0) return dos_error_from_errno(errno);
+  if (!S_ISREG(st.st_mode)) return dos_error::not_same_device;
+  FileDescriptor target(open_descriptor(to, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
+  if (target.get() < 0)
+    return errno == EEXIST ? dos_error::access_denied : dos_error_from_errno(errno);
+  const auto fail = [&to](int error_number) {
+    ::unlink(to.c_str());
+    return dos_error_from_errno(error_number);
+  };
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(source.get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(errno);
+    if (got == 0) break;
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t put =
+          ::write(target.get(), buffer.data() + written, static_cast<std::size_t>(got - written));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
+      written += put;
+    }
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ::futimens(target.get(), times);
+  if (::close(target.release()) != 0) return fail(errno);
+  if (::unlink(from.c_str()) != 0) return fail(errno);
+  return dos_error::none;
+}
+
+}  // namespace
+
 struct Dos::Impl {
   struct Drive {
     bool mapped = false;
     std::string root;                  // without a trailing '/'; empty for the Linux root
     std::vector<std::string> current;  // real names below the root
     std::uint64_t byte_limit = 0;      // 0: none
+    std::string limited_root;          // the root with its links resolved, under a limit
   };
 
   struct Listing {
@@ -203,7 +292,7 @@ struct Dos::Impl {
     OpenMode mode = OpenMode::read;
     bool stamp_pending = false;
     DosStamp stamp;
-    int drive = -1;               // the drive of a file opened by a DOS path
+    int limit_drive = -1;         // the drive whose byte limit its writes count against
     bool no_direct_copy = false;  // the system cannot copy into it by itself
   };
 
@@ -230,6 +319,9 @@ struct Dos::Impl {
   DeviceBackend* devices = nullptr;
   std::array<OpenFile, handle_slots> files;
   std::unordered_map<std::string, CachedListing> listings;
+  // Short names of every directory listed, by device and inode, for the whole run.
+  std::map<std::pair<dev_t, ino_t>, ShortNameTable> short_name_tables;
+  bool any_limit = false;
   uid_t user = 0;
   std::vector<gid_t> groups;
 
@@ -298,6 +390,33 @@ struct Dos::Impl {
     return used;
   }
 
+  // The drive with a byte limit whose root holds the Linux path (the innermost), or -1.
+  int limit_of(const std::string& host) const {
+    if (!any_limit) return -1;
+    const std::string resolved = canonical_path(host);
+    int found = -1;
+    for (int drive = 0; drive < max_drives; ++drive) {
+      const std::string& root = drives[drive].limited_root;
+      if (drives[drive].byte_limit == 0 || !lies_in(resolved, root)) continue;
+      if (found < 0 || root.size() > drives[found].limited_root.size()) found = drive;
+    }
+    return found;
+  }
+
+  // The space of the file system that holds a Linux path, within the byte limit there.
+  DosError space_at(const std::string& host, DiskSpace& space) const {
+    struct statvfs info {};
+    if (::statvfs(host.c_str(), &info) != 0) return dos_error_from_errno(errno);
+    space.free_bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    space.total_bytes = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
+    const int drive = limit_of(host);
+    if (std::uint64_t room = 0; room_left(drive, room)) {
+      space.free_bytes = std::min(space.free_bytes, room);
+      space.total_bytes = std::min(space.total_bytes, drives[drive].byte_limit);
+    }
+    return dos_error::none;
+  }
+
   // What a drive's byte limit leaves, or nothing to say when it has none.
   bool room_left(int drive, std::uint64_t& room) const {
     if (!mapped(drive) || drives[drive].byte_limit == 0) return false;
@@ -310,7 +429,7 @@ struct Dos::Impl {
   // count against it.
   std::size_t writable_count(const OpenFile& entry, std::size_t count) const {
     std::uint64_t room = 0;
-    if (entry.drive < 0 || !room_left(entry.drive, room)) return count;
+    if (entry.limit_drive < 0 || !room_left(entry.limit_drive, room)) return count;
     struct stat st {};
     const off_t position = ::lseek(entry.fd, 0, SEEK_CUR);
     if (::fstat(entry.fd, &st) != 0 || position < 0) return count;
@@ -359,7 +478,7 @@ struct Dos::Impl {
     std::sort(listing->names.begin(), listing->names.end());
     listing->keys.reserve(listing->names.size());
     for (const std::string& name : listing->names) listing->keys.push_back(upper_ascii(name));
-    listing->short_names = make_short_names(listing->names);
+    listing->short_names = short_name_tables[{st.st_dev, st.st_ino}].assign(listing->names);
 
     if (now.tv_sec - st.st_mtim.tv_sec >= settled_seconds &&
         now.tv_sec - st.st_ctim.tv_sec >= settled_seconds) {
@@ -369,34 +488,43 @@ struct Dos::Impl {
     return listing;
   }
 
-  // The entry a typed name means: the real name as typed, else a short name or a real name in
-  // any case. Answers the position in the listing, or -1.
+  // "NAME." is how DOS writes a name without extension.
+  static std::string_view without_closing_dot(std::string_view name) {
+    if (name.size() > 1 && name.back() == '.' && name[name.size() - 2] != '.')
+      name.remove_suffix(1);
+    return name;
+  }
+
+  // The entry a typed name means: the entry shown under that short name, else the real name as
+  // typed, else a real name in any case. Answers the position in the listing, or -1.
   static std::ptrdiff_t find_in_listing(const Listing& listing, std::string_view typed) {
     const std::string key = upper_ascii(typed);
-    // "NAME." is how DOS writes a name without extension.
-    std::string_view bare = key;
-    if (bare.size() > 1 && bare.back() == '.' && bare[bare.size() - 2] != '.')
-      bare.remove_suffix(1);
+    const std::string_view bare = without_closing_dot(key);
     std::ptrdiff_t by_real_name = -1;
+    std::ptrdiff_t in_any_case = -1;
     for (std::size_t i = 0; i < listing.names.size(); ++i) {
-      if (listing.names[i] == typed) return static_cast<std::ptrdiff_t>(i);
       if (listing.short_names[i] == key || listing.short_names[i] == bare) {
         return static_cast<std::ptrdiff_t>(i);
       }
-      if (by_real_name < 0 && listing.keys[i] == key) by_real_name = static_cast<std::ptrdiff_t>(i);
+      if (by_real_name < 0 && listing.names[i] == typed)
+        by_real_name = static_cast<std::ptrdiff_t>(i);
+      if (in_any_case < 0 && listing.keys[i] == key) in_any_case = static_cast<std::ptrdiff_t>(i);
     }
-    return by_real_name;
+    return by_real_name >= 0 ? by_real_name : in_any_case;
   }
 
   // Finds the real name of `typed` in a directory; false when there is none.
   bool find_entry(const std::string& dir_host, std::string_view typed, std::string& real) {
     if (!valid_lookup_name(typed) || is_dot_part(typed)) return false;
-    struct stat st {};
-    std::string exact = dir_host == "/" ? "/" : dir_host + "/";
-    exact += typed;
-    if (::lstat(exact.c_str(), &st) == 0) {
-      real = typed;
-      return true;
+    // A name that no short name can look like is the real name when it exists as typed.
+    if (!is_valid_short_name(without_closing_dot(upper_ascii(typed)))) {
+      struct stat st {};
+      std::string exact = dir_host == "/" ? "/" : dir_host + "/";
+      exact += typed;
+      if (::lstat(exact.c_str(), &st) == 0) {
+        real = typed;
+        return true;
+      }
     }
     const auto listing = listing_of(dir_host);
     if (listing == nullptr) return false;
@@ -450,6 +578,92 @@ struct Dos::Impl {
     std::string real;
     target.found = find_entry(target.dir_host, last, real);
     target.name = target.found ? std::move(real) : std::string(last);
+    return dos_error::none;
+  }
+
+  // The entry a rename takes: it exists, and it is neither the current directory of its drive
+  // nor one above it.
+  DosError movable_source(std::string_view typed, int current_drive, Target& source) {
+    const std::string path = linux_text(typed);
+    DeviceName device{};
+    if (parse_device_name(path, device)) return dos_error::access_denied;
+    if (const DosError error = resolve(path, current_drive, source); error != dos_error::none) {
+      return error;
+    }
+    if (!source.found) return dos_error::file_not_found;
+    if (source.names_directory()) return dos_error::access_denied;
+    std::vector<std::string> moved = source.dir;
+    moved.push_back(source.name);
+    const std::vector<std::string>& current = drives[source.drive].current;
+    if (moved.size() <= current.size() && std::equal(moved.begin(), moved.end(), current.begin())) {
+      return dos_error::access_denied;
+    }
+    return dos_error::none;
+  }
+
+  // Whether an entry moved to a Linux path fits there: within its file system always; onto
+  // another one, a file must fit into the room there, a file it replaces counted as room.
+  bool move_fits(const std::string& from_host, const std::string& to_host) const {
+    const int to_limit = limit_of(parent_of(to_host));
+    std::uint64_t room = 0;
+    struct stat st {};
+    if (to_limit == limit_of(parent_of(from_host)) || !room_left(to_limit, room) ||
+        ::stat(from_host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      return true;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    struct stat replaced {};
+    if (::stat(to_host.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+        size <= static_cast<std::uint64_t>(replaced.st_size)) {
+      return true;
+    }
+    return size <= room;
+  }
+
+  // Moves an entry to a Linux path where nothing is. Onto another file system a file is copied
+  // and then removed, when it fits there.
+  DosError move_entry(const Target& source, const std::string& to_host) {
+    const std::string from_host = source.host();
+    if (!move_fits(from_host, to_host)) return dos_error::disk_full;
+    forget_listings();
+    if (limit_of(parent_of(to_host)) == limit_of(parent_of(from_host))) {
+      if (::renameat2(AT_FDCWD, from_host.c_str(), AT_FDCWD, to_host.c_str(), RENAME_NOREPLACE) ==
+          0) {
+        return dos_error::none;
+      }
+      int error_number = errno;
+      if (error_number == EINVAL || error_number == ENOSYS) {
+        // A file system without no-replace renames: check by hand.
+        struct stat st {};
+        if (::lstat(to_host.c_str(), &st) == 0) return dos_error::access_denied;
+        if (::rename(from_host.c_str(), to_host.c_str()) == 0) return dos_error::none;
+        error_number = errno;
+      }
+      if (error_number != EXDEV) {
+        // EINVAL: a directory into itself.
+        return error_number == EEXIST || error_number == EINVAL
+                   ? dos_error::access_denied
+                   : dos_error_from_errno(error_number);
+      }
+    }
+    return move_file_across(from_host, to_host);
+  }
+
+  // The Linux path of an existing entry named by a typed path.
+  DosError existing_host(std::string_view typed, int current_drive, std::string& host) {
+    const std::string path = linux_text(typed);
+    if (!path.empty() && path.front() == '/') {
+      host = path;
+      return dos_error::none;
+    }
+    DeviceName device{};
+    if (parse_device_name(path, device)) return dos_error::file_not_found;
+    Target target;
+    if (const DosError error = resolve(path, current_drive, target); error != dos_error::none) {
+      return error;
+    }
+    if (!target.found) return dos_error::file_not_found;
+    host = target.host();
     return dos_error::none;
   }
 
@@ -529,46 +743,6 @@ struct Dos::Impl {
   }
 };
 
-namespace {
-
-// Moves a regular file to another file system of the same drive: copy with its mode and times,
-// then remove the original. A failed copy leaves nothing behind.
-DosError move_file_across(const std::string& from, const std::string& to) {
-  FileDescriptor source(open_descriptor(from, O_RDONLY));
-  if (source.get() < 0) return dos_error_from_errno(errno);
-  struct stat st {};
-  if (::fstat(source.get(), &st) != 0) return dos_error_from_errno(errno);
-  if (!S_ISREG(st.st_mode)) return dos_error::not_same_device;
-  FileDescriptor target(open_descriptor(to, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
-  if (target.get() < 0)
-    return errno == EEXIST ? dos_error::access_denied : dos_error_from_errno(errno);
-  const auto fail = [&to](int error_number) {
-    ::unlink(to.c_str());
-    return dos_error_from_errno(error_number);
-  };
-  std::array<char, 65536> buffer;
-  for (;;) {
-    const ssize_t got = ::read(source.get(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(errno);
-    if (got == 0) break;
-    for (ssize_t written = 0; written < got;) {
-      const ssize_t put =
-          ::write(target.get(), buffer.data() + written, static_cast<std::size_t>(got - written));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
-      written += put;
-    }
-  }
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  ::futimens(target.get(), times);
-  if (::close(target.release()) != 0) return fail(errno);
-  if (::unlink(from.c_str()) != 0) return fail(errno);
-  return dos_error::none;
-}
-
-}  // namespace
-
 Dos::Dos(std::vector<DriveMapping> drives, int current_drive, DeviceBackend& devices)
     : impl_(std::make_unique<Impl>()) {
   impl_->devices = &devices;
@@ -589,6 +763,10 @@ Dos::Dos(std::vector<DriveMapping> drives, int current_drive, DeviceBackend& dev
     drive.root = std::move(mapping.root);
     drive.byte_limit = mapping.byte_limit;
     while (!drive.root.empty() && drive.root.back() == '/') drive.root.pop_back();
+    if (drive.byte_limit != 0) {
+      drive.limited_root = canonical_path(drive.root.empty() ? "/" : drive.root);
+      impl_->any_limit = true;
+    }
     std::string_view start = mapping.start_directory;
     // An absolute start directory is taken relative to the root it lies in.
     if (!start.empty() && start.front() == '/' &&
@@ -651,7 +829,8 @@ DosError Dos::get_current_directory(int drive, std::string& path) const {
   return dos_error::none;
 }
 
-DosError Dos::change_directory(std::string_view path) {
+DosError Dos::change_directory(std::string_view typed) {
+  const std::string path = linux_text(typed);
   DeviceName device{};
   if (path.empty() || parse_device_name(path, device)) return dos_error::path_not_found;
   const DosPath parsed = split_dos_path(path);
@@ -666,7 +845,8 @@ DosError Dos::change_directory(std::string_view path) {
   return dos_error::none;
 }
 
-DosError Dos::make_directory(std::string_view path) {
+DosError Dos::make_directory(std::string_view typed) {
+  const std::string path = linux_text(typed);
   DeviceName device{};
   if (parse_device_name(path, device)) return dos_error::access_denied;
   Impl::Target target;
@@ -683,7 +863,8 @@ DosError Dos::make_directory(std::string_view path) {
   return dos_error::none;
 }
 
-DosError Dos::remove_directory(std::string_view path) {
+DosError Dos::remove_directory(std::string_view typed) {
+  const std::string path = linux_text(typed);
   DeviceName device{};
   if (parse_device_name(path, device)) return dos_error::path_not_found;
   Impl::Target target;
@@ -710,9 +891,10 @@ DosError Dos::remove_directory(std::string_view path) {
   return dos_error::none;
 }
 
-DosError Dos::find_first(std::string_view pattern, std::uint8_t attr_mask, FindData& data) {
+DosError Dos::find_first(std::string_view typed, std::uint8_t attr_mask, FindData& data) {
   data.pending.clear();
   data.next = 0;
+  const std::string pattern = linux_text(typed);
   const DosPath parsed = split_dos_path(pattern);
   const int drive = parsed.drive < 0 ? current_drive_ : parsed.drive;
   if (!drive_mapped(drive)) return dos_error::path_not_found;
@@ -793,10 +975,13 @@ DosError Dos::find_next(FindData& data) {
   return dos_error::none;
 }
 
-DosError Dos::get_attributes(std::string_view path, std::uint8_t& attr) {
-  if (!path.empty() && path.front() == '/') {
-    return impl_->attributes_at(std::string(path), base_name(path), attr);
-  }
+DosError Dos::get_attributes(const HostPath& path, std::uint8_t& attr) {
+  return impl_->attributes_at(path.path, base_name(path.path), attr);
+}
+
+DosError Dos::get_attributes(std::string_view typed, std::uint8_t& attr) {
+  const std::string path = linux_text(typed);
+  if (!path.empty() && path.front() == '/') return get_attributes(HostPath{path}, attr);
   DeviceName device{};
   if (parse_device_name(path, device)) return dos_error::file_not_found;
   Impl::Target target;
@@ -815,15 +1000,33 @@ DosError Dos::get_attributes(std::string_view path, std::uint8_t& attr) {
   return impl_->attributes_at(target.host(), target.name, attr);
 }
 
-DosError Dos::open(std::string_view path, OpenMode mode, DosHandle& handle) {
+namespace {
+
+int open_flags(OpenMode mode) {
+  return mode == OpenMode::read ? O_RDONLY : mode == OpenMode::write ? O_WRONLY : O_RDWR;
+}
+
+}  // namespace
+
+DosError Dos::open(const HostPath& path, OpenMode mode, DosHandle& handle) {
   DosHandle slot = 0;
   if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
-  const int flags = mode == OpenMode::read ? O_RDONLY : mode == OpenMode::write ? O_WRONLY : O_RDWR;
+  const DosError error = impl_->open_host(path.path, open_flags(mode), mode, slot);
+  if (error != dos_error::none) return error;
+  impl_->files[slot - first_handle].limit_drive = impl_->limit_of(path.path);
+  handle = slot;
+  return dos_error::none;
+}
+
+DosError Dos::open(std::string_view typed, OpenMode mode, DosHandle& handle) {
+  const std::string path = linux_text(typed);
+  if (!path.empty() && path.front() == '/') return open(HostPath{path}, mode, handle);
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  const int flags = open_flags(mode);
   DosError error = dos_error::none;
   DeviceName device{};
-  if (!path.empty() && path.front() == '/') {
-    error = impl_->open_host(std::string(path), flags, mode, slot);
-  } else if (parse_device_name(path, device)) {
+  if (parse_device_name(path, device)) {
     error = impl_->open_device(device, mode, slot);
   } else {
     Impl::Target target;
@@ -839,23 +1042,40 @@ DosError Dos::open(std::string_view path, OpenMode mode, DosHandle& handle) {
       error = dos_error::access_denied;
     }
     if (error == dos_error::none) error = impl_->open_host(target.host(), flags, mode, slot);
-    if (error == dos_error::none) impl_->files[slot - first_handle].drive = target.drive;
+    if (error == dos_error::none) {
+      impl_->files[slot - first_handle].limit_drive = impl_->limit_of(target.host());
+    }
   }
   if (error == dos_error::none) handle = slot;
   return error;
 }
 
-DosError Dos::create(std::string_view path, std::uint8_t attr, DosHandle& handle) {
+DosError Dos::create(const HostPath& path, std::uint8_t attr, DosHandle& handle) {
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  const mode_t create_mode = (attr & dos_attr::read_only) != 0 ? 0444 : 0666;
+  struct stat st {};
+  if (::stat(path.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !impl_->user_can_write(st)) {
+    return dos_error::access_denied;
+  }
+  impl_->forget_listings();
+  const DosError error =
+      impl_->open_host(path.path, O_WRONLY | O_CREAT | O_TRUNC, OpenMode::write, slot, create_mode);
+  if (error != dos_error::none) return error;
+  impl_->files[slot - first_handle].limit_drive = impl_->limit_of(path.path);
+  handle = slot;
+  return dos_error::none;
+}
+
+DosError Dos::create(std::string_view typed, std::uint8_t attr, DosHandle& handle) {
+  const std::string path = linux_text(typed);
+  if (!path.empty() && path.front() == '/') return create(HostPath{path}, attr, handle);
   DosHandle slot = 0;
   if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
   const mode_t create_mode = (attr & dos_attr::read_only) != 0 ? 0444 : 0666;
   DosError error = dos_error::none;
   DeviceName device{};
-  if (!path.empty() && path.front() == '/') {
-    error = impl_->open_host(std::string(path), O_WRONLY | O_CREAT | O_TRUNC, OpenMode::write, slot,
-                             create_mode);
-    impl_->forget_listings();
-  } else if (parse_device_name(path, device)) {
+  if (parse_device_name(path, device)) {
     error = impl_->open_device(device, OpenMode::write, slot);
   } else {
     Impl::Target target;
@@ -879,7 +1099,9 @@ DosError Dos::create(std::string_view path, std::uint8_t attr, DosHandle& handle
                                create_mode);
       if (error == dos_error::file_exists) error = dos_error::access_denied;
     }
-    if (error == dos_error::none) impl_->files[slot - first_handle].drive = target.drive;
+    if (error == dos_error::none) {
+      impl_->files[slot - first_handle].limit_drive = impl_->limit_of(target.host());
+    }
   }
   if (error == dos_error::none) handle = slot;
   return error;
@@ -939,7 +1161,7 @@ TransferResult Dos::transfer(DosHandle from, DosHandle to, std::size_t count) {
   }
   std::uint64_t room = 0;
   if (source->device == nullptr && target->device == nullptr && !target->no_direct_copy &&
-      !(target->drive >= 0 && impl_->room_left(target->drive, room))) {
+      !(target->limit_drive >= 0 && impl_->room_left(target->limit_drive, room))) {
     while (result.read < count) {
       const ssize_t moved =
           ::copy_file_range(source->fd, nullptr, target->fd, nullptr, count - result.read, 0);
@@ -1022,7 +1244,18 @@ std::size_t Dos::open_handle_count() const {
                                                 [](const Impl::OpenFile& f) { return f.used; }));
 }
 
-DosError Dos::delete_file(std::string_view path) {
+DosError Dos::delete_file(const HostPath& path) {
+  struct stat st {};
+  if (::lstat(path.path.c_str(), &st) != 0) return dos_error_from_errno(errno);
+  if (S_ISDIR(st.st_mode)) return dos_error::access_denied;
+  if (S_ISREG(st.st_mode) && !impl_->user_can_write(st)) return dos_error::access_denied;
+  impl_->forget_listings();
+  if (::unlink(path.path.c_str()) != 0) return dos_error_from_errno(errno);
+  return dos_error::none;
+}
+
+DosError Dos::delete_file(std::string_view typed) {
+  const std::string path = linux_text(typed);
   DeviceName device{};
   if (parse_device_name(path, device)) return dos_error::access_denied;
   Impl::Target target;
@@ -1032,55 +1265,44 @@ DosError Dos::delete_file(std::string_view path) {
   }
   if (!target.found) return dos_error::file_not_found;
   if (target.names_directory()) return dos_error::access_denied;
-  const std::string host = target.host();
-  struct stat st {};
-  if (::lstat(host.c_str(), &st) != 0) return dos_error_from_errno(errno);
-  if (S_ISDIR(st.st_mode)) return dos_error::access_denied;
-  if (S_ISREG(st.st_mode) && !impl_->user_can_write(st)) return dos_error::access_denied;
-  impl_->forget_listings();
-  if (::unlink(host.c_str()) != 0) return dos_error_from_errno(errno);
-  return dos_error::none;
+  return delete_file(HostPath{target.host()});
 }
 
 DosError Dos::same_file(std::string_view a, std::string_view b, bool& same) {
   same = false;
-  const auto identify = [this](std::string_view path, struct stat& st) {
-    std::string host;
-    if (!path.empty() && path.front() == '/') {
-      host = path;
-    } else {
-      DeviceName device{};
-      if (parse_device_name(path, device)) return dos_error::file_not_found;
-      Impl::Target target;
-      if (const DosError error = impl_->resolve(path, current_drive_, target);
-          error != dos_error::none) {
-        return error;
-      }
-      if (!target.found) return dos_error::file_not_found;
-      host = target.host();
-    }
-    return ::stat(host.c_str(), &st) == 0 ? dos_error::none : dos_error_from_errno(errno);
-  };
+  std::string host;
+  if (const DosError error = impl_->existing_host(b, current_drive_, host);
+      error != dos_error::none) {
+    return error;
+  }
+  return same_file(a, HostPath{host}, same);
+}
+
+DosError Dos::same_file(std::string_view a, const HostPath& b, bool& same) {
+  same = false;
+  std::string host;
+  if (const DosError error = impl_->existing_host(a, current_drive_, host);
+      error != dos_error::none) {
+    return error;
+  }
   struct stat first {};
   struct stat second {};
-  if (const DosError error = identify(a, first); error != dos_error::none) return error;
-  if (const DosError error = identify(b, second); error != dos_error::none) return error;
+  if (::stat(host.c_str(), &first) != 0 || ::stat(b.path.c_str(), &second) != 0) {
+    return dos_error_from_errno(errno);
+  }
   same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   return dos_error::none;
 }
 
-DosError Dos::rename(std::string_view from, std::string_view to) {
+DosError Dos::rename(std::string_view typed_from, std::string_view typed_to) {
+  const std::string to = linux_text(typed_to);
   DeviceName device{};
-  if (parse_device_name(from, device) || parse_device_name(to, device)) {
-    return dos_error::access_denied;
-  }
+  if (parse_device_name(to, device)) return dos_error::access_denied;
   Impl::Target source;
-  if (const DosError error = impl_->resolve(from, current_drive_, source);
+  if (const DosError error = impl_->movable_source(typed_from, current_drive_, source);
       error != dos_error::none) {
     return error;
   }
-  if (!source.found) return dos_error::file_not_found;
-  if (source.names_directory()) return dos_error::access_denied;
   Impl::Target target;
   if (const DosError error = impl_->resolve(to, current_drive_, target); error != dos_error::none) {
     return error;
@@ -1088,58 +1310,42 @@ DosError Dos::rename(std::string_view from, std::string_view to) {
   if (target.drive != source.drive) return dos_error::not_same_device;
   if (target.names_directory() || target.found) return dos_error::access_denied;
   if (!valid_new_name(target.name)) return dos_error::path_not_found;
+  return impl_->move_entry(source, target.host());
+}
 
-  // The current directory of the drive, or a directory above it, stays where it is.
-  std::vector<std::string> moved = source.dir;
-  moved.push_back(source.name);
-  const std::vector<std::string>& current = impl_->drives[source.drive].current;
-  if (moved.size() <= current.size() && std::equal(moved.begin(), moved.end(), current.begin())) {
-    return dos_error::access_denied;
+DosError Dos::rename(std::string_view typed_from, const HostPath& to) {
+  Impl::Target source;
+  if (const DosError error = impl_->movable_source(typed_from, current_drive_, source);
+      error != dos_error::none) {
+    return error;
   }
-
-  const std::string from_host = source.host();
-  const std::string to_host = target.host();
-  impl_->forget_listings();
-  if (::renameat2(AT_FDCWD, from_host.c_str(), AT_FDCWD, to_host.c_str(), RENAME_NOREPLACE) == 0) {
-    return dos_error::none;
-  }
-  int error_number = errno;
-  if (error_number == EINVAL || error_number == ENOSYS) {
-    // A file system without no-replace renames: check by hand.
-    struct stat st {};
-    if (::lstat(to_host.c_str(), &st) == 0) return dos_error::access_denied;
-    if (::rename(from_host.c_str(), to_host.c_str()) == 0) return dos_error::none;
-    error_number = errno;
-  }
-  switch (error_number) {
-    case EEXIST:
-    case EINVAL:  // a directory into itself
-      return dos_error::access_denied;
-    case EXDEV:
-      return move_file_across(from_host, to_host);
-    default:
-      return dos_error_from_errno(error_number);
-  }
+  // A move that cannot fit says so before anything is said of a file already there.
+  if (!impl_->move_fits(source.host(), to.path)) return dos_error::disk_full;
+  if (struct stat st{}; ::lstat(to.path.c_str(), &st) == 0) return dos_error::access_denied;
+  if (!valid_new_name(base_name(to.path))) return dos_error::path_not_found;
+  return impl_->move_entry(source, to.path);
 }
 
 DosError Dos::free_space(int drive, DiskSpace& space) const {
   if (!drive_mapped(drive)) return dos_error::invalid_drive;
   // The current directory's file system, or the drive's when that directory has gone.
-  struct statvfs info {};
-  if (::statvfs(host_directory(drive).c_str(), &info) != 0 &&
-      ::statvfs(impl_->host_of(drive, {}).c_str(), &info) != 0) {
-    return dos_error_from_errno(errno);
-  }
-  space.free_bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
-  space.total_bytes = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
-  if (std::uint64_t room = 0; impl_->room_left(drive, room)) {
-    space.free_bytes = std::min(space.free_bytes, room);
-    space.total_bytes = std::min(space.total_bytes, impl_->drives[drive].byte_limit);
-  }
-  return dos_error::none;
+  if (impl_->space_at(host_directory(drive), space) == dos_error::none) return dos_error::none;
+  return impl_->space_at(impl_->host_of(drive, {}), space);
 }
 
-DosError Dos::host_path(std::string_view path, std::string& result) const {
+DosError Dos::free_space(std::string_view typed, DiskSpace& space) {
+  const std::string path = linux_text(typed);
+  if (!path.empty() && path.front() == '/') return impl_->space_at(path, space);
+  Impl::Target target;
+  if (const DosError error = impl_->resolve(path, current_drive_, target);
+      error != dos_error::none) {
+    return error;
+  }
+  return impl_->space_at(target.found ? target.host() : target.dir_host, space);
+}
+
+DosError Dos::host_path(std::string_view typed, std::string& result) const {
+  const std::string path = linux_text(typed);
   if (!path.empty() && path.front() == '/') {
     result = path;
     return dos_error::none;

@@ -68,9 +68,16 @@ struct DriveMapping {
   char letter = 'C';
   std::string root;
   std::string start_directory;
-  // Bytes the drive's files may hold together, so that a full disk can be had on purpose;
-  // 0 = only what the file system has.
+  // Bytes the files below the drive's root may hold together, so that a full disk can be had on
+  // purpose. The limit goes with that directory, also when it is reached through another drive
+  // or a link, as a small file system mounted there would; 0 = only what the file system has.
   std::uint64_t byte_limit = 0;
+};
+
+// A Linux path exactly as the system names it, for a file the program must name by its real
+// name (taken from host_path, never typed): no short names, no case folding, no code page.
+struct HostPath {
+  std::string path;
 };
 
 // One match of a search, waiting to be returned by find_next.
@@ -132,7 +139,11 @@ class Dos {
 
   // Directories. Paths are DOS paths: an optional drive letter, '\' or '/' separators, any case,
   // short names or real names, "." and ".." (never above the drive root). A path on an unmapped
-  // drive is not found (3). New entries keep the case typed. The current directory of `drive`
+  // drive is not found (3). A path is code page 437 text, as typed: its characters beyond ASCII
+  // stand for their UTF-8 forms in Linux names, so that names typed with them are created and
+  // found as Linux spells them. New entries keep the case typed. A short name means the entry
+  // it was shown for as long as the program runs, before any real name that looks the same.
+  // The current directory of `drive`
   // (0 = A:) comes back without drive letter and without leading backslash, in short names;
   // empty at the root.
   DosError get_current_directory(int drive, std::string& path) const;
@@ -152,6 +163,7 @@ class Dos {
   // The root, "." and ".." are plain directories (0x10). A device name is not found (2), so
   // that a caller who creates what is missing opens the device.
   DosError get_attributes(std::string_view path, std::uint8_t& attr);
+  DosError get_attributes(const HostPath& path, std::uint8_t& attr);
 
   // Handles, numbered from 5, at most 15 open at once (then 4). Device names (PRN, LPT1, LPT2,
   // COM1-COM4, AUX, NUL, CON, with any extension, in any directory) open devices: a device the
@@ -160,8 +172,10 @@ class Dos {
   // get_attributes and host_path. Directories and other entries that are not regular files do
   // not open (5); a read-only file does not open for writing (5).
   DosError open(std::string_view path, OpenMode mode, DosHandle& handle);
+  DosError open(const HostPath& path, OpenMode mode, DosHandle& handle);
   // Creates or truncates a file, open for reading and writing; a read-only file stays (5).
   DosError create(std::string_view path, std::uint8_t attr, DosHandle& handle);
+  DosError create(const HostPath& path, std::uint8_t attr, DosHandle& handle);
   // Devices are written only: a read gives no bytes.
   DosError read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
   // A full disk answers with fewer bytes written and no error, as DOS does.
@@ -179,15 +193,23 @@ class Dos {
 
   // A read-only file or a directory is not deleted (5).
   DosError delete_file(std::string_view path);
+  DosError delete_file(const HostPath& path);
   // Whether two paths name the same file or directory (same device and inode, links followed),
   // whatever the form of the paths; an error when either does not exist.
   DosError same_file(std::string_view a, std::string_view b, bool& same);
+  DosError same_file(std::string_view a, const HostPath& b, bool& same);
   // Renames or moves a file or directory within one drive; another drive gives 0x11, an existing
   // target (the source itself too) 5. The current directory and those above it stay (5). A file
-  // moved onto another Linux file system of the same drive is copied and then removed.
+  // moved onto another Linux file system is copied and then removed; one that does not fit
+  // there gives 0x27 and stays where it was.
   DosError rename(std::string_view from, std::string_view to);
-  // Within a drive's byte limit, what the limit leaves.
+  // The same onto a Linux path, whatever drive it lies on; one that would not fit gives 0x27
+  // before a file already there gives 5.
+  DosError rename(std::string_view from, const HostPath& to);
+  // The space of the file system that holds the drive's current directory, or the directory
+  // `path` names; under a byte limit, what the limit leaves.
   DosError free_space(int drive, DiskSpace& space) const;
+  DosError free_space(std::string_view path, DiskSpace& space);
 
   // The Linux path a DOS path names (the file need not exist, its directory must).
   DosError host_path(std::string_view path, std::string& result) const;

@@ -28,6 +28,30 @@ std::string alias_part(std::string_view text, std::size_t limit) {
   return part;
 }
 
+// The first BASENA~N.EXT for `real` whose number is above the last one given for its base and
+// extension and that `taken` refuses not.
+template <class Taken>
+std::string next_alias(std::string_view real,
+                       std::unordered_map<std::string, unsigned>& next_number, Taken taken) {
+  real.remove_prefix(std::min(real.find_first_not_of('.'), real.size()));
+  const std::size_t dot = real.rfind('.');
+  std::string base = alias_part(real.substr(0, dot), 6);
+  if (base.empty()) base.push_back('_');
+  const std::string ext =
+      dot == std::string_view::npos ? std::string{} : alias_part(real.substr(dot + 1), 3);
+  std::string suffix;
+  if (!ext.empty()) suffix.append(".").append(ext);
+  unsigned& number = next_number[base + suffix];
+  for (;;) {
+    ++number;
+    std::string tail = std::to_string(number);
+    tail.insert(tail.begin(), '~');
+    std::string candidate = base.substr(0, 8 - std::min<std::size_t>(tail.size(), 7)) + tail;
+    candidate += suffix;
+    if (!taken(candidate)) return candidate;
+  }
+}
+
 using FcbName = std::array<char, 11>;
 
 // The 11 places of a name or pattern as DOS keeps them: 8 for the name, 3 for the extension.
@@ -113,27 +137,61 @@ std::vector<std::string> make_short_names(const std::vector<std::string>& names)
 
   std::unordered_map<std::string, unsigned> next_number;
   for (const std::size_t i : needing_alias) {
-    std::string_view real = names[i];
-    real.remove_prefix(std::min(real.find_first_not_of('.'), real.size()));
-    const std::size_t dot = real.rfind('.');
-    std::string base = alias_part(real.substr(0, dot), 6);
-    if (base.empty()) base.push_back('_');
-    const std::string ext =
-        dot == std::string_view::npos ? std::string{} : alias_part(real.substr(dot + 1), 3);
-    std::string suffix;
-    if (!ext.empty()) suffix.append(".").append(ext);
-    unsigned& number = next_number[base + suffix];
-    for (;;) {
-      ++number;
-      std::string tail = std::to_string(number);
-      tail.insert(tail.begin(), '~');
-      std::string candidate = base.substr(0, 8 - std::min<std::size_t>(tail.size(), 7)) + tail;
-      candidate += suffix;
-      if (taken.insert(candidate).second) {
-        result[i] = std::move(candidate);
-        break;
-      }
+    result[i] = next_alias(names[i], next_number,
+                           [&taken](const std::string& name) { return taken.contains(name); });
+    taken.insert(result[i]);
+  }
+  return result;
+}
+
+std::vector<std::string> ShortNameTable::assign(const std::vector<std::string>& names) {
+  if (!started_) {
+    started_ = true;
+    std::vector<std::string> result = make_short_names(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      short_of_.emplace(names[i], result[i]);
+      given_.insert(result[i]);
     }
+    return result;
+  }
+
+  std::unordered_set<std::string_view> present(names.begin(), names.end());
+  std::unordered_map<std::string, int> key_count;
+  std::vector<std::string> keys;
+  keys.reserve(names.size());
+  for (const std::string& name : names) ++key_count[keys.emplace_back(upper_ascii(name))];
+  for (auto it = short_of_.begin(); it != short_of_.end();) {
+    if (!present.contains(it->first) && it->second == upper_ascii(it->first)) {
+      given_.erase(it->second);
+      it = short_of_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  std::vector<std::string> result(names.size());
+  std::vector<std::size_t> fresh;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto known = short_of_.find(names[i]);
+    if (known != short_of_.end()) {
+      result[i] = known->second;
+    } else {
+      fresh.push_back(i);
+    }
+  }
+  std::sort(fresh.begin(), fresh.end(),
+            [&names](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+  const auto taken = [this, &key_count](const std::string& name) {
+    return given_.contains(name) || key_count.contains(name);
+  };
+  for (const std::size_t i : fresh) {
+    std::string name = keys[i];
+    if (key_count[name] != 1 || !is_valid_short_name(names[i]) || given_.contains(name)) {
+      name = next_alias(names[i], next_number_, taken);
+    }
+    given_.insert(name);
+    short_of_.emplace(names[i], name);
+    result[i] = std::move(name);
   }
   return result;
 }

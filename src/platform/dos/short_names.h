@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lorvane::platform {
@@ -23,6 +25,25 @@ bool is_valid_short_name(std::string_view name);
 // contents always give the same aliases. No short name equals another entry's real name in any
 // case. Every short name is printable ASCII, at most 12 characters.
 std::vector<std::string> make_short_names(const std::vector<std::string>& names);
+
+// The short names of one directory for the whole run, so that a name on the screen keeps
+// meaning its file whatever is deleted, renamed or created beside it. The first listing gets
+// the names make_short_names gives; later an entry keeps its short name, a new entry gets one
+// that no entry has had, and an alias once given is never given to another real name (a real
+// name that comes back gets its alias again). A plain upper-cased name is given up when its
+// entry goes, so that a new file of that name in any case shows as itself.
+class ShortNameTable {
+ public:
+  // The short names of the entries now in the directory, in the order of `names` (each entry
+  // once, without "." and "..").
+  std::vector<std::string> assign(const std::vector<std::string>& names);
+
+ private:
+  bool started_ = false;
+  std::unordered_map<std::string, std::string> short_of_;  // real name -> short name
+  std::unordered_set<std::string> given_;                  // every short name held
+  std::unordered_map<std::string, unsigned> next_number_;  // last alias number of a base
+};
 
 bool has_wildcards(std::string_view pattern);
 

@@ -118,6 +118,54 @@ TEST_F(DosPaths, NewEntriesKeepTheTypedCase) {
             dos_error::path_not_found);
 }
 
+// Four long names shown as LONGFI~1.TXT to LONGFI~4.TXT, holding "a" to "d".
+TEST_F(DosFixture, AShortNameKeepsItsFileWhateverHappensBesideIt) {
+  for (const char letter : std::string("abcd")) {
+    c.write(std::string("long file ") + letter + ".txt", std::string(1, letter));
+  }
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(search("LONG*.*", 0),
+            (Names{"LONGFI~1.TXT:0", "LONGFI~2.TXT:0", "LONGFI~3.TXT:0", "LONGFI~4.TXT:0"}));
+  ASSERT_EQ(dos.delete_file("LONGFI~1.TXT"), dos_error::none);
+  EXPECT_EQ(read_all("LONGFI~2.TXT"), "b");
+  ASSERT_EQ(dos.delete_file("LONGFI~2.TXT"), dos_error::none);
+  EXPECT_TRUE(c.exists("long file c.txt"));
+  ASSERT_EQ(dos.rename("LONGFI~3.TXT", "\\moved.txt"), dos_error::none);
+  EXPECT_EQ(read_all("LONGFI~4.TXT"), "d");
+  // New entries, and one whose real name looks like a gone entry's alias, get aliases of
+  // their own; a gone entry's alias names nothing.
+  ASSERT_EQ(write_new("long file e.txt", "e"), dos_error::none);
+  c.write("longfi~4.txt", "look-alike");
+  EXPECT_EQ(search("LONG*.*", 0), (Names{"LONGFI~4.TXT:0", "LONGFI~5.TXT:0", "LONGFI~6.TXT:0"}));
+  EXPECT_EQ(read_all("LONGFI~4.TXT"), "d");
+  EXPECT_EQ(read_all("longfi~4.txt"), "d");
+  EXPECT_EQ(read_all("LONGFI~5.TXT"), "e");
+  EXPECT_EQ(read_all("LONGFI~6.TXT"), "look-alike");
+  EXPECT_EQ(read_all("LONGFI~1.TXT"), "<not opened>");
+}
+
+// Code page 437 0x82 is e acute, 0x8B i diaeresis; Linux names are UTF-8.
+TEST_F(DosFixture, TypedCharactersBeyondAsciiNameUtf8Entries) {
+  c.write("caf\xC3\xA9.txt", "existing");
+  EXPECT_EQ(read_all("caf\x82.txt"), "existing");
+  EXPECT_EQ(read_all("CAF\x82.TXT"), "existing");
+  ASSERT_EQ(dos.make_directory("R\x82sum\x82"), dos_error::none);
+  EXPECT_TRUE(fs::is_directory(c.path() / "R\xC3\xA9sum\xC3\xA9"));
+  ASSERT_EQ(dos.change_directory("\\r\x82sum\x82"), dos_error::none);
+  ASSERT_EQ(write_new("\x82t\x82.txt", "summer"), dos_error::none);
+  EXPECT_EQ(c.read("R\xC3\xA9sum\xC3\xA9/\xC3\xA9t\xC3\xA9.txt"), "summer");
+  ASSERT_EQ(dos.rename("\x82t\x82.txt", "\\na\x8Bve.txt"), dos_error::none);
+  EXPECT_EQ(c.read("na\xC3\xAFve.txt"), "summer");
+  EXPECT_EQ(search("\\NA\x8Bve.txt", 0), (std::vector<std::string>{"NA_VE~1.TXT:0"}));
+  // A Linux path typed as a device or file name.
+  ASSERT_EQ(write_new(c.str() + "/\x82.log", "log"), dos_error::none);
+  EXPECT_EQ(c.read("\xC3\xA9.log"), "log");
+  std::uint8_t attr = 0;
+  EXPECT_EQ(dos.get_attributes("\\caf\x82.txt", attr), dos_error::none);
+  EXPECT_EQ(dos.delete_file("\\caf\x82.txt"), dos_error::none);
+  EXPECT_FALSE(c.exists("caf\xC3\xA9.txt"));
+}
+
 class DosSearch : public DosFixture {
  protected:
   DosSearch() {

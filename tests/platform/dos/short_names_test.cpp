@@ -80,6 +80,38 @@ TEST(ShortNameAliases, AreUniquePrintableAndShort) {
   EXPECT_EQ(shorts.back(), "REPORT~1.TXT");
 }
 
+// One directory seen again and again while entries go and come.
+struct TableStep {
+  std::vector<std::string> names;
+  std::vector<std::string> expected;
+};
+
+TEST(ShortNameTable, KeepsEveryNameForTheWholeRun) {
+  const std::string a = "long file a.txt";
+  const std::string b = "long file b.txt";
+  const std::string c = "long file c.txt";
+  const std::string d = "long file d.txt";
+  const std::string e = "long file e.txt";
+  const std::vector<TableStep> steps = {
+      {{a, b, c, d, "readme.txt", "x.txt"},
+       {"LONGFI~1.TXT", "LONGFI~2.TXT", "LONGFI~3.TXT", "LONGFI~4.TXT", "README.TXT", "X.TXT"}},
+      // The others keep theirs when one goes; a new entry never takes a gone one's alias.
+      {{b, c, d, e}, {"LONGFI~2.TXT", "LONGFI~3.TXT", "LONGFI~4.TXT", "LONGFI~5.TXT"}},
+      // A real name that comes back gets its alias back.
+      {{a, c, e}, {"LONGFI~1.TXT", "LONGFI~3.TXT", "LONGFI~5.TXT"}},
+      // A real name that looks like a given alias gets one of its own.
+      {{a, "LONGFI~1.TXT"}, {"LONGFI~1.TXT", "LONGFI~6.TXT"}},
+      // A plain name is given up with its entry; while it is held, a look-alike is aliased.
+      {{"README.TXT", "x.txt"}, {"README.TXT", "X.TXT"}},
+      {{"README.TXT", "X.TXT", "x.txt"}, {"README.TXT", "X~1.TXT", "X.TXT"}},
+      {{"X.TXT"}, {"X~1.TXT"}},
+  };
+  ShortNameTable table;
+  for (const TableStep& step : steps) {
+    EXPECT_EQ(table.assign(step.names), step.expected) << step.names.size() << " names";
+  }
+}
+
 TEST(ShortNameValidity, AcceptsOnlyDosNames) {
   for (const char* name : {"A", "ABCDEFGH.TXT", "a.b", "X~1", "{}$!.#%&"}) {
     EXPECT_TRUE(is_valid_short_name(name)) << name;
