@@ -39,10 +39,9 @@ struct FormatState {
   std::uint32_t pending_skip = 0;
 
   // The current line as far as it is held back at the end of the output buffer between blocks,
-  // because a wrap may still cut it or its trailing blanks may still go: its last `held_bytes`
-  // bytes (untranslated), after `held_spaces` blanks that are only counted.
+  // because a wrap may still cut it or its trailing blanks may still go: the buffer's last
+  // `held_bytes` bytes, not yet translated.
   std::uint32_t held_bytes = 0;
-  std::uint64_t held_spaces = 0;
   bool lead_pending = false;  // the current line's margin and number are not sent yet
   // The last page of the range ended with the form-feed code: nothing more is sent for it.
   bool range_ended_by_feed = false;

@@ -27,14 +27,16 @@ constexpr std::uint8_t skip_byte = 0xFF;  // never printed
 // Between two looks at the buffer's level one step appends at most a block's worth of plain
 // characters, or a line end with a piece of margin and a number; beyond the high-water mark the
 // finished part of the buffer is written out. What stays is the current line held back: with a
-// right margin at most a (16-bit) line's width of characters, else only its trailing blanks, of
-// which more than `blank_hold` bytes are counted instead when they are plain spaces.
+// right margin at most a (16-bit) line's width of characters, else only its last trailing
+// blanks, as many as a line end may trim.
 constexpr std::size_t margin_piece = 1024;
 constexpr std::size_t step_reserve = block_size + 2 * margin_piece;
 constexpr std::size_t high_water = OutputBuffer::capacity - step_reserve;
-constexpr std::size_t line_hold = 65536 + 16;
-constexpr std::size_t blank_hold = 16 * 1024;
-static_assert(line_hold <= high_water && blank_hold + step_reserve <= high_water);
+// A line end trims trailing blanks back to the start of the line, or this far at most: as far
+// as the widest line a right margin allows. Only a line with no right margin can end in more
+// blanks; its first ones are printed.
+constexpr std::size_t trim_reach = 65535;
+static_assert(trim_reach + 16 <= high_water);
 
 constexpr std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
 
@@ -140,7 +142,6 @@ class Formatter {
   }
   void release_line();
   void hold_line();
-  void write_counted_spaces();
   void spill();
   void write_finished();
   void finish_block();
@@ -174,6 +175,8 @@ class Formatter {
 
   // Where the current line's held bytes start in the buffer; what stands before is finished.
   std::size_t line_out_start_ = 0;
+  // With no right margin, how many held bytes from line_out_start_ on are trailing blanks.
+  std::size_t held_blanks_ = 0;
   std::vector<std::uint8_t> moved_;  // the characters a wrap carries to the next line
 
   // The keyboard is looked at after a byte once `look_interval` bytes have passed since the
@@ -213,7 +216,6 @@ void Formatter::finish_file() {
   state_.line_open = state_.line_used > 0 && written && !discarding() && !job_.write_failed;
   out_.clear();
   state_.held_bytes = 0;
-  state_.held_spaces = 0;
 }
 
 void Formatter::load_settings() {
@@ -242,6 +244,7 @@ void Formatter::load_settings() {
   skip_budget_ = leading_blank_budget();
   translate_ = settings_.box_mode == 1;
   line_out_start_ = out_.size() - std::min<std::size_t>(state_.held_bytes, out_.size());
+  held_blanks_ = wrap_on_ ? 0 : out_.size() - line_out_start_;
 }
 
 void Formatter::start_block() {
@@ -533,6 +536,7 @@ void Formatter::emit_lead() {
     if (numbers_) emit_line_number();
   }
   line_out_start_ = out_.size();
+  held_blanks_ = 0;
 }
 
 void Formatter::page_break(bool with_code) {
@@ -547,6 +551,7 @@ void Formatter::page_break(bool with_code) {
     // The first page to print begins: what the skipped pages made goes, with no form feed.
     out_.clear();
     line_out_start_ = 0;
+    held_blanks_ = 0;
     if (settings_.header_off == 0) state_.page_lines = 5;
   } else if (!state_.skipping && with_code && !state_.preview) {
     printer::send_code(out_, settings_.code_formfeed);
@@ -567,15 +572,12 @@ void Formatter::show_page_number() {
 void Formatter::trim_trailing_blanks() {
   if (!trim_) return;
   const std::uint8_t* line = out_.data() + line_out_start_;
-  std::size_t kept = line_bytes();
-  while (kept > 0 && is_blank(printed(line[kept - 1]))) --kept;
-  std::uint64_t dropped = line_bytes() - kept;
-  if (kept == 0) {
-    dropped += state_.held_spaces;
-    state_.held_spaces = 0;
-  }
+  const std::size_t bytes = line_bytes();
+  std::size_t kept = bytes;
+  while (kept > 0 && bytes - kept < trim_reach && is_blank(printed(line[kept - 1]))) --kept;
   out_.truncate(line_out_start_ + kept);
-  state_.line_used -= static_cast<std::uint32_t>(dropped);
+  held_blanks_ = std::min(held_blanks_, kept);
+  state_.line_used -= static_cast<std::uint32_t>(bytes - kept);
 }
 
 // How many leading blanks each new line drops: the common indent the file inspection found,
@@ -641,50 +643,28 @@ void Formatter::translate(std::size_t from, std::size_t to) {
 
 // The current line is finished with: all of it goes out as it stands.
 void Formatter::release_line() {
-  if (state_.held_spaces != 0) write_counted_spaces();
   translate(line_out_start_, out_.size());
   line_out_start_ = out_.size();
+  held_blanks_ = 0;
 }
 
 // Before a write: lets go of what the current line need not hold back. With a right margin a
-// wrap may still cut anywhere in it; without one only trailing blanks stay, while they may be
-// trimmed, and beyond `blank_hold` bytes of them plain spaces are counted instead.
+// wrap may still cut anywhere in it; without one only the trailing blanks a line end may still
+// trim stay (those held already are not looked at again).
 void Formatter::hold_line() {
   if (wrap_on_) return;
   const std::uint8_t* line = out_.data() + line_out_start_;
+  const std::size_t bytes = line_bytes();
   std::size_t blanks = 0;
   if (trim_) {
-    while (blanks < line_bytes() && is_blank(printed(line[line_bytes() - 1 - blanks]))) ++blanks;
+    const std::size_t known = std::min(held_blanks_, bytes);
+    while (blanks < bytes - known && is_blank(printed(line[bytes - 1 - blanks]))) ++blanks;
+    if (blanks == bytes - known) blanks = bytes;
+    blanks = std::min(blanks, trim_reach);
   }
-  if (blanks < line_bytes()) {
-    if (state_.held_spaces != 0) write_counted_spaces();
-    translate(line_out_start_, out_.size() - blanks);
-    line_out_start_ = out_.size() - blanks;
-  }
-  if (blanks <= blank_hold) return;
-  line = out_.data() + line_out_start_;
-  if (std::all_of(line, line + blanks, [&](std::uint8_t b) { return printed(b) == ' '; })) {
-    state_.held_spaces += blanks;
-    out_.truncate(line_out_start_);
-  } else {
-    release_line();  // box characters printed as tabs: these blanks are no longer trimmed
-  }
-}
-
-// The counted blanks go out after what is finished, before the bytes held.
-void Formatter::write_counted_spaces() {
-  write_finished();
-  static constexpr std::array<std::uint8_t, margin_piece> spaces = [] {
-    std::array<std::uint8_t, margin_piece> bytes{};
-    bytes.fill(' ');
-    return bytes;
-  }();
-  for (std::uint64_t left = state_.held_spaces; left > 0;) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, margin_piece));
-    write_out(spaces.data(), piece);
-    left -= piece;
-  }
-  state_.held_spaces = 0;
+  translate(line_out_start_, out_.size() - blanks);
+  line_out_start_ = out_.size() - blanks;
+  held_blanks_ = blanks;
 }
 
 // Writes the finished part of the buffer, keeping the current line's held bytes.

@@ -108,7 +108,6 @@ void reset_for_file(FormatState& f) {
   f.line_used = 0;
   f.pending_skip = 0;
   f.held_bytes = 0;
-  f.held_spaces = 0;
   f.lead_pending = false;
   f.range_ended_by_feed = false;
   f.blank_run = 0;

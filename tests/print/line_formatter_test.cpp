@@ -253,6 +253,14 @@ TEST(LineFormatter, WhatIsPrintedDoesNotDependOnBlockEdges) {
        {"aaaa bbbb cccc ddd", "dd", "eeee\n"},
        "aaaa bbbb cccc\r\ndddddeeee\r\n"},
       {"trailing blanks before a block edge go", {}, {"a  ", " \t", "  \n"}, "a\r\n"},
+      {"no right margin: trailing blanks held over blocks",
+       right(0),
+       {"a" + std::string(3000, ' '), std::string(3000, ' ') + "b" + std::string(6000, ' ') + "\n"},
+       "a" + std::string(6000, ' ') + "b\r\n"},
+      {"no right margin: the trim reaches back as far as the widest line",
+       right(0),
+       {"a" + std::string(65535 + 100, ' '), "\n"},
+       "a" + std::string(100, ' ') + "\r\n"},
       {"trimmed leading blanks over a block edge after a wrap",
        [](FormatFixture& f) {
          right(20)(f);
