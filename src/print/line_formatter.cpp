@@ -208,12 +208,11 @@ void Formatter::run() {
 // margin and number that no character claimed are dropped.
 void Formatter::finish_file() {
   state_.lead_pending = false;
-  const bool written = !job_.write_failed;
-  if (written) {
+  if (!job_.write_failed) {  // else the job has given up
     release_line();
     write_out(out_.data(), out_.size());
   }
-  state_.line_open = state_.line_used > 0 && written && !discarding() && !job_.write_failed;
+  state_.line_open = state_.line_used > 0 && !discarding() && !job_.write_failed;
   out_.clear();
   state_.held_bytes = 0;
 }
