@@ -449,8 +449,14 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
       kept = cut_kinds[line[at]] == cut_before ? at : at + 1;  // a blank goes with the cut
     }
   }
+  // What moves on is formatted again: from the input when it still stands there just before
+  // the overflowing character (the same bytes make the same characters), else from a copy.
   const std::uint8_t* line = out_.data() + line_out_start_;
-  moved_.assign(line + moved_from, line + line_bytes());
+  const std::size_t moved = line_bytes() - moved_from;
+  const std::uint8_t source = from_tab ? tab : byte;
+  const bool from_input = pos_ > moved && in_[pos_ - 1] == source &&
+                          std::memcmp(in_ + pos_ - 1 - moved, line + moved_from, moved) == 0;
+  if (!from_input) moved_.assign(line + moved_from, line + line_bytes());
   state_.line_used -= static_cast<std::uint32_t>(line_bytes() - kept);
   out_.truncate(line_out_start_ + kept);
 
@@ -459,15 +465,18 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
   new_line(false);
   state_.wrapped = true;
   if (state_.range_done) return;
-  bool overflow_goes = true;
-  if (moved_.empty() && skip_budget_ != 0 && is_blank(byte)) {
-    overflow_goes = false;
+  if (moved == 0 && skip_budget_ != 0 && is_blank(byte)) {
     skip_blanks(skip_budget_ == unlimited ? unlimited : skip_budget_ - 1);
+    return;
   }
-  if (!moved_.empty()) {
+  if (from_input) {
+    pos_ -= moved + 1;
+    return;
+  }
+  if (moved != 0) {
     if (state_.lead_pending) emit_lead();
     out_.emit(moved_);
-    state_.line_used += static_cast<std::uint32_t>(moved_.size());
+    state_.line_used += static_cast<std::uint32_t>(moved);
     state_.last_char = moved_.back();
     if (std::any_of(moved_.begin(), moved_.end(), [](std::uint8_t b) { return b > 0x20; })) {
       state_.page_empty = false;
@@ -475,7 +484,7 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
     state_.blank_run = 0;
     state_.after_lf = false;
   }
-  if (overflow_goes) put(byte, from_tab);
+  put(byte, from_tab);
 }
 
 // Ends the current output line: page accounting, the next line's leading blanks, the line end.
@@ -636,8 +645,19 @@ void Formatter::poll_keyboard() {
 // Box characters are translated once their line is done with.
 void Formatter::translate(std::size_t from, std::size_t to) {
   if (!translate_) return;
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t highs = 0x8080808080808080;
   std::uint8_t* bytes = out_.data();
-  for (std::size_t at = from; at < to; ++at) bytes[at] = printed(bytes[at]);
+  std::size_t at = from;
+  for (; at + 8 <= to; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    // Only bytes from 0x7F up change; words without one are passed over.
+    if (((((word & low7) + ones) | word) & highs) == 0) continue;
+    for (std::size_t index = at; index < at + 8; ++index) bytes[index] = printed(bytes[index]);
+  }
+  for (; at < to; ++at) bytes[at] = printed(bytes[at]);
 }
 
 // The current line is finished with: all of it goes out as it stands.

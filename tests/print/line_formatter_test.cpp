@@ -196,6 +196,13 @@ TEST(LineFormatter, WrapsAtTheLastCutPoint) {
        right(20),
        {"aaaa\tbbbbbbbbbbbbbbbb\n"},
        "aaaa   \r\nbbbbbbbbbbbbbbbb\r\n"},
+      {"a box character cuts as the byte it was, not as the one printed",
+       [](FormatFixture& f) {
+         right(20)(f);
+         f.settings.box_mode = 1;
+       },
+       {"aaaaaaaaaa\xC5\xC5", "bbbbbbbbbbbbb\n"},
+       "aaaaaaaaaa++\r\nbbbbbbbbbbbbb\r\n"},
       {"a long line over several lines",
        right(20),
        {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii\n"},
