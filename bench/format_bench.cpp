@@ -171,6 +171,7 @@ void format_text(benchmark::State& bench, void (*configure)(SettingsRecord&)) {
       std::copy_n(text.data() + at, length, block.data());
       print::format_block(context, std::span(block).first(length));
     }
+    print::finish_file(context);
     benchmark::DoNotOptimize(state.page_number);
   }
   bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * text.size()));

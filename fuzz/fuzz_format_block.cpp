@@ -1,5 +1,6 @@
-// Random blocks under random settings through the line formatter: it must not crash, must keep
-// within its buffer and must never write more than its bound for a block.
+// Random text under random settings through the line formatter, three times: whole, in random
+// blocks, and one byte at a time. The bytes printed must be the same each time; the formatter
+// must not crash, must keep within its buffer and must never write more than its bound.
 
 #include <algorithm>
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/test_machine/test_machine.h"
@@ -18,13 +20,13 @@ namespace {
 
 using namespace lorvane;
 
-class CountingPort : public print::OutputPort {
+class CapturePort : public print::OutputPort {
  public:
   std::size_t write(std::span<const std::uint8_t> bytes) override {
-    written += bytes.size();
+    written.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return bytes.size();
   }
-  std::size_t written = 0;
+  std::string written;
 };
 
 // Takes bytes from the front of the input; zeros once it runs out.
@@ -35,7 +37,6 @@ class Reader {
   std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
   std::size_t left() const { return size_ - at_; }
   const std::uint8_t* rest() const { return data_ + at_; }
-  void skip(std::size_t count) { at_ += count < left() ? count : left(); }
 
  private:
   const std::uint8_t* data_;
@@ -54,11 +55,17 @@ platform::TestMachine& machine() {
   std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader in(data, size);
+// Everything a run starts from besides the text.
+struct Setup {
   SettingsRecord settings = SettingsRecord::defaults();
+  print::FormatState state;
+  bool indent_found = false;
+  std::uint16_t min_indent = 0;
+};
+
+Setup read_setup(Reader& in) {
+  Setup setup;
+  SettingsRecord& settings = setup.settings;
   // Margins are kept to a few thousand columns so that one input stays quick; everything else
   // takes any value the configuration file could hold.
   settings.left_margin = in.word() % 3000;
@@ -84,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto& byte : settings.code_formfeed) byte = in.byte();
   for (auto& byte : settings.user_box_chars) byte = in.byte();
 
-  print::FormatState state;
+  print::FormatState& state = setup.state;
   state.file_start = true;
   state.range_active = in.byte() & 1;
   state.start_page = in.byte() % 8;
@@ -93,28 +100,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.preview = (in.byte() & 7) == 0;
   state.page_lines = in.byte() & 1 ? 6 : 1;
 
-  CountingPort port;
+  setup.indent_found = in.byte() & 1;
+  setup.min_indent = in.word() % 1200;
+  return setup;
+}
+
+// Formats the text in blocks of the lengths `next_length` gives, then ends the file.
+template <typename NextLength>
+std::string format(const Setup& setup, const std::uint8_t* text, std::size_t size,
+                   NextLength next_length) {
+  SettingsRecord settings = setup.settings;
+  print::FormatState state = setup.state;
+  CapturePort port;
   print::JobState job;
   job.output = &port;
-  job.indent_found = in.byte() & 1;
-  job.min_indent = in.word() % 1200;
+  job.indent_found = setup.indent_found;
+  job.min_indent = setup.min_indent;
   job.single_sheet_pause = [] { return true; };
 
   ui::Kit kit(machine(), settings);
   print::OutputBuffer out;
   print::FormatContext context{kit, state, job, out};
-
-  while (in.left() > 0 && state.abort_state == 0 && !state.range_done) {
-    const std::size_t length =
-        std::min<std::size_t>(in.word() % (print::block_size + 1), in.left());
-    std::vector<std::uint8_t> block(in.rest(), in.rest() + length);
-    in.skip(length);
-    const std::size_t before = port.written;
-    print::format_block(context, block);
-    if (port.written - before > print::format_output_bound(settings, length)) fail("bound");
-    if (!out.empty()) fail("buffer left full");
+  for (std::size_t at = 0; at < size && !state.range_done;) {
+    const std::size_t length = std::min(next_length(), size - at);
+    print::format_block(context, {text + at, length});
+    at += length;
     if (out.allocated() != print::OutputBuffer::capacity) fail("buffer grew");
-    if (length == 0) break;
   }
+  print::finish_file(context);
+  if (!out.empty()) fail("buffer left full");
+  if (port.written.size() > print::format_output_bound(settings, size)) fail("bound");
+  return port.written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Reader in(data, size);
+  const Setup setup = read_setup(in);
+  std::uint64_t seed = in.word() | static_cast<std::uint64_t>(in.word()) << 16;
+  const std::uint8_t* text = in.rest();
+  const std::size_t length = in.left();
+
+  const std::string whole = format(setup, text, length, [&] { return length; });
+  const std::string bytes = format(setup, text, length, [] { return std::size_t{1}; });
+  if (bytes != whole) fail("one byte at a time prints other bytes than the whole text");
+  // Blocks from one byte to a little over three of the formatter's own.
+  const std::string random = format(setup, text, length, [&] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const std::size_t limit = (seed >> 60) < 4 ? 16 : 3 * print::block_size + 16;
+    return 1 + static_cast<std::size_t>((seed >> 33) % limit);
+  });
+  if (random != whole) fail("random blocks print other bytes than the whole text");
   return 0;
 }

@@ -37,6 +37,16 @@ struct FormatState {
   // Leading blanks still to be dropped at the start of the next block, when a line's indent
   // runs over the end of a block.
   std::uint32_t pending_skip = 0;
+
+  // The current line as far as it is held back at the end of the output buffer between blocks,
+  // because a wrap may still cut it or its trailing blanks may still go: the buffer's last
+  // `held_bytes` bytes, not yet translated.
+  std::uint32_t held_bytes = 0;
+  bool lead_pending = false;  // the current line's margin and number are not sent yet
+  // The last page of the range ended with the form-feed code: nothing more is sent for it.
+  bool range_ended_by_feed = false;
+  // The file just printed left characters on its last line (kept from file to file).
+  bool line_open = false;
 };
 
 }  // namespace lorvane::print

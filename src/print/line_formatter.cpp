@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "print/dates.h"
 #include "print/screen_numbers.h"
@@ -21,16 +22,21 @@ constexpr std::uint8_t tab = 0x09;
 constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t form_feed = 0x0C;
 constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t skip_byte = 0xFF;  // never printed; also marks blanks already dropped
+constexpr std::uint8_t skip_byte = 0xFF;  // never printed
 
 // Between two looks at the buffer's level one step appends at most a block's worth of plain
-// characters or one line end (whose margin is written in pieces); beyond the high-water mark the
-// finished part of the buffer is written out. What stays (the current line's characters of this
-// block, nine per input byte at most) is always far below it.
-constexpr std::size_t step_reserve = block_size + 1024;
-constexpr std::size_t high_water = OutputBuffer::capacity - step_reserve;
+// characters, or a line end with a piece of margin and a number; beyond the high-water mark the
+// finished part of the buffer is written out. What stays is the current line held back: with a
+// right margin at most a (16-bit) line's width of characters, else only its last trailing
+// blanks, as many as a line end may trim.
 constexpr std::size_t margin_piece = 1024;
-static_assert(9 * block_size + margin_piece < high_water);
+constexpr std::size_t step_reserve = block_size + 2 * margin_piece;
+constexpr std::size_t high_water = OutputBuffer::capacity - step_reserve;
+// A line end trims trailing blanks back to the start of the line, or this far at most: as far
+// as the widest line a right margin allows. Only a line with no right margin can end in more
+// blanks; its first ones are printed.
+constexpr std::size_t trim_reach = 65535;
+static_assert(trim_reach + 16 <= high_water);
 
 constexpr std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
 
@@ -81,60 +87,63 @@ std::size_t last_cut_point(const std::uint8_t* bytes, std::size_t stop, std::siz
   return end;
 }
 
-// A run of output characters of the current line that came from the input: either as many
-// bytes from `src` on, or (a tab) `count` spaces from the one byte at `src`.
-struct Segment {
-  std::uint16_t src;
-  std::uint16_t count;
-  bool tab;
-};
-
+// One run of the formatter over a block, or over the end of a file. Everything that must
+// outlive it is in the format state and the output buffer: the current line's characters stay
+// at the end of the buffer, untranslated, until nothing can cut or trim them any more, so that
+// what is printed does not depend on where blocks end. Each output byte of a line is one column.
 class Formatter {
  public:
-  Formatter(FormatContext& context, std::span<std::uint8_t> block)
+  Formatter(FormatContext& context, std::span<const std::uint8_t> block)
       : kit_(context.kit),
         settings_(context.kit.settings),
         state_(context.state),
         job_(context.job),
         out_(context.out),
         in_(block.data()),
-        length_(block.size()) {}
+        length_(block.size()) {
+    load_settings();
+  }
 
   void run();
+  void finish_file();
 
  private:
+  void load_settings();
   void start_block();
   bool step();
-  void place_char(std::uint8_t byte, std::size_t src, bool from_tab);
+  void put(std::uint8_t byte, bool from_tab);
   bool place_run();
   std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
-  bool line_end(std::size_t src);
+  bool line_end();
   bool mode_rule();
-  void join_line(std::size_t src);
-  void place(std::uint8_t byte, std::size_t src, bool from_tab);
-  void append_chars(std::size_t src, std::size_t count, bool from_tab);
-  void expand_tab(std::size_t src);
-  void wrap_line(std::uint8_t byte, std::size_t src, bool from_tab);
-  bool find_cut(std::size_t& kept, std::size_t& resume) const;
-  void keep_line_chars(std::size_t kept);
-  void end_wrapped_line();
-  void new_line();
+  void join_line();
+  void place(std::uint8_t byte);
+  void expand_tab();
+  void wrap_line(std::uint8_t byte, bool from_tab);
+  void new_line(bool skip = true);
+  void emit_lead();
   void page_break(bool with_code);
   void show_page_number();
   void trim_trailing_blanks();
-  void skip_leading_blanks();
   void skip_blanks(std::uint32_t budget);
   std::uint32_t leading_blank_budget() const;
   void emit_line_number();
   void count_line_number();
   void poll_keyboard();
 
-  std::size_t line_chars() const { return out_.size() - line_out_start_; }
+  std::uint8_t printed(std::uint8_t byte) const {
+    return translate_ ? printer::translate_box_char(settings_.user_box_chars, byte) : byte;
+  }
+  void translate(std::size_t from, std::size_t to);
+  std::size_t line_bytes() const { return out_.size() - line_out_start_; }
   bool discarding() const {
     return state_.skipping || state_.preview || state_.abort_state == abort_code::at_sheet_pause ||
            stopped_ || job_.output == nullptr;
   }
+  void release_line();
+  void hold_line();
   void spill();
+  void write_finished();
   void finish_block();
   bool write_out(const std::uint8_t* bytes, std::size_t count);
   bool write_bulk(const std::uint8_t* bytes, std::size_t count);
@@ -146,29 +155,29 @@ class Formatter {
   FormatState& state_;
   JobState& job_;
   OutputBuffer& out_;
-  std::uint8_t* in_;
+  const std::uint8_t* in_;
   std::size_t length_;
   std::size_t pos_ = 0;  // next input byte to examine
 
   // Settings as they stand for this block.
-  std::uint16_t width_ = 0;  // work_right - work_left, as the 16-bit margins give it
+  std::uint16_t width_ = 0;  // columns: work_right - work_left, as the 16-bit margins give it
   bool wrap_on_ = false;
+  bool trim_ = false;  // trailing blanks go at a line end
   std::uint8_t mode_ = 0;
   std::array<bool, 256> special_{};  // bytes that need the step of their own
   std::uint8_t control_limit_ = 0;   // every special byte is below it, or 0xFF
   std::uint16_t lines_per_page_ = 0;
   bool numbers_ = false;
+  bool has_lead_ = false;              // lines begin with a margin or a number
   std::array<char, 6> number_text_{};  // the next line number as printed, and its blank
   std::uint32_t skip_budget_ = 0;      // leading blanks dropped at each new line
-  std::array<std::uint8_t, 2 + margin_piece + 16> line_lead_;  // CR LF and the margin
   bool translate_ = false;
 
-  // The current line's characters of this block: where they start in the buffer, how many
-  // characters the line had before this block, and where each came from.
+  // Where the current line's held bytes start in the buffer; what stands before is finished.
   std::size_t line_out_start_ = 0;
-  std::uint32_t line_base_ = 0;
-  std::array<Segment, block_size + 1> segments_;
-  std::size_t segment_count_ = 0;
+  // With no right margin, how many held bytes from line_out_start_ on are trailing blanks.
+  std::size_t held_blanks_ = 0;
+  std::vector<std::uint8_t> moved_;  // the characters a wrap carries to the next line
 
   // The keyboard is looked at after a byte once `look_interval` bytes have passed since the
   // last look, and after every byte while keys come in: a look costs a clock read on the
@@ -195,7 +204,20 @@ void Formatter::run() {
   finish_block();
 }
 
-void Formatter::start_block() {
+// The file ends: its last line is written as it stands (no line end came to trim it), and a
+// margin and number that no character claimed are dropped.
+void Formatter::finish_file() {
+  state_.lead_pending = false;
+  if (!job_.write_failed) {  // else the job has given up
+    release_line();
+    write_out(out_.data(), out_.size());
+  }
+  state_.line_open = state_.line_used > 0 && !discarding() && !job_.write_failed;
+  out_.clear();
+  state_.held_bytes = 0;
+}
+
+void Formatter::load_settings() {
   const bool compress = settings_.compress_on != 0;
   state_.work_left = compress ? settings_.compress_left_margin : settings_.left_margin;
   std::uint16_t right = compress ? settings_.compress_right_margin : settings_.right_margin;
@@ -203,6 +225,7 @@ void Formatter::start_block() {
   state_.work_right = right;
   width_ = static_cast<std::uint16_t>(state_.work_right - state_.work_left);
   wrap_on_ = state_.work_right != 0;
+  trim_ = state_.work_left == 0;
   mode_ = settings_.print_mode <= 3 ? settings_.print_mode : 0;
 
   for (int byte = 0; byte < 0x20; ++byte) special_[byte] = settings_.filter_on == 1;
@@ -212,33 +235,29 @@ void Formatter::start_block() {
   }
   lines_per_page_ = settings_.lines_per_page_printed;
   numbers_ = settings_.line_numbers == 1;
+  has_lead_ = numbers_ || state_.work_left != 0;
   if (numbers_) {
     number_positions(state_.line_number % 100000, 5, false, number_text_.data());
     number_text_[5] = ' ';
   }
-  line_lead_[0] = carriage_return;
-  line_lead_[1] = line_feed;
-  // The margin, and the piece of 16 a copy may run over.
-  std::fill_n(line_lead_.begin() + 2, std::min<std::size_t>(state_.work_left, margin_piece) + 16,
-              ' ');
   skip_budget_ = leading_blank_budget();
   translate_ = settings_.box_mode == 1;
+  line_out_start_ = out_.size() - std::min<std::size_t>(state_.held_bytes, out_.size());
+  held_blanks_ = wrap_on_ ? 0 : out_.size() - line_out_start_;
+}
 
-  line_out_start_ = out_.size();
-  line_base_ = state_.line_used;
+void Formatter::start_block() {
   // Every look at the keyboard answers afresh; so does a block.
   state_.abort_state = abort_code::go_on;
   key_seen_ = kit_.machine.key_waiting();
   next_look_ = key_seen_ ? 0 : look_interval;
 
   if (state_.file_start) {
-    // A new file starts at the head of a line, whatever the last one left.
     state_.file_start = false;
     state_.line_used = 0;
-    line_base_ = 0;
     state_.pending_skip = 0;
     // Also while skipping, so that the skipped pages count their lines as a full print does.
-    if (settings_.line_numbers == 1 || state_.work_left != 0) new_line();
+    if (has_lead_) new_line();
   }
   if (state_.pending_skip != 0) {
     const std::uint32_t budget = state_.pending_skip;
@@ -249,15 +268,12 @@ void Formatter::start_block() {
 
 // One input byte through every rule, in order; false when the byte was skipped.
 bool Formatter::step() {
-  const std::size_t src = pos_;
-  std::uint8_t byte = in_[pos_++];
-  if (byte == line_feed) return line_end(src);  // it leaves last_char as it is
+  const std::uint8_t byte = in_[pos_++];
+  if (byte == line_feed) return line_end();  // it leaves last_char as it is
   if (byte == carriage_return || byte == skip_byte) return false;
-  bool from_tab = false;
   if (byte == tab) {
-    expand_tab(src);
-    byte = ' ';
-    from_tab = true;
+    put(byte, true);
+    return true;
   }
   state_.last_char = byte;
   if (byte > 0x20) state_.page_empty = false;
@@ -269,15 +285,21 @@ bool Formatter::step() {
     state_.last_char = form_feed;
     return true;
   }
-  place_char(byte, src, from_tab);
+  put(byte, false);
   return true;
 }
 
-// Any other character.
-void Formatter::place_char(std::uint8_t byte, std::size_t src, bool from_tab) {
+// A character that goes on the line (a tab as the blanks it expands to).
+void Formatter::put(std::uint8_t byte, bool from_tab) {
+  state_.last_char = from_tab ? ' ' : byte;
+  if (byte > 0x20) state_.page_empty = false;
   state_.blank_run = 0;
   state_.after_lf = false;
-  place(byte, src, from_tab);
+  if (from_tab) {
+    expand_tab();
+  } else {
+    place(byte);
+  }
 }
 
 // A run of plain characters that fits the line, placed at once.
@@ -286,15 +308,12 @@ bool Formatter::place_run() {
   if (wrap_on_) {
     const std::uint32_t room = state_.line_used < width_ ? width_ - state_.line_used : 0;
     if (room == 0) {  // the first character already overflows: it wraps the line
-      const std::size_t src = pos_;
-      const std::uint8_t byte = in_[pos_++];
-      state_.last_char = byte;
-      if (byte > 0x20) state_.page_empty = false;
-      place_char(byte, src, false);
+      put(in_[pos_++], false);
       return true;
     }
-    limit = std::min<std::size_t>(limit, pos_ + room);
+    limit = std::min<std::size_t>(limit, pos_ + room);  // one byte a column
   }
+  if (state_.lead_pending) emit_lead();
   const std::size_t count = copy_plain(limit, out_.reserve(limit - pos_ + 8)) - pos_;
   out_.commit(count);
   const std::uint8_t* from = in_ + pos_;
@@ -305,42 +324,31 @@ bool Formatter::place_run() {
   state_.blank_run = 0;
   state_.after_lf = false;
   state_.line_used += static_cast<std::uint32_t>(count);
-  append_chars(pos_, count, false);
   pos_ += count;
   return true;
 }
 
-// Copies the plain bytes from the input position on (through the box translation when it is
-// on) until a special byte or `limit`, and answers where it stopped. Works eight bytes at a
-// time: a word is stored whole, so writes may pass the run by up to seven bytes (the caller
-// reserved the room) and reads may pass it within the block. Every special byte is below
-// `control_limit_` or 0xFF; the lowest such byte a word shows is exact (only bytes above a
-// match can be flagged wrongly).
+// Copies the plain bytes from the input position on until a special byte or `limit`, and
+// answers where it stopped. Works eight bytes at a time: a word is stored whole, so writes may
+// pass the run by up to seven bytes (the caller reserved the room) and reads may pass it within
+// the block. Every special byte is below `control_limit_` or 0xFF; the lowest such byte a word
+// shows is exact (only bytes above a match can be flagged wrongly).
 std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highs = 0x8080808080808080;
   const std::uint8_t* const in = in_;
   const std::array<bool, 256>& special = special_;
-  const std::array<std::uint8_t, 12>& chars = settings_.user_box_chars;
   const std::uint64_t below = ones * control_limit_;
   const std::size_t start = pos_;
   std::size_t from = start;
   while (from < limit) {
-    std::uint8_t* const out = to + (from - start);
     if (std::endian::native != std::endian::little || from + 8 > length_) {
-      for (; from < limit && !special[in[from]]; ++from) {
-        to[from - start] = translate_ ? printer::translate_box_char(chars, in[from]) : in[from];
-      }
+      for (; from < limit && !special[in[from]]; ++from) to[from - start] = in[from];
       return from;
     }
     std::uint64_t word;
     std::memcpy(&word, in + from, 8);
-    if (translate_ && (((word + ones) | word) & highs) != 0) {
-      // Bytes from 0x7F up are in this word.
-      for (int at = 0; at < 8; ++at) out[at] = printer::translate_box_char(chars, in[from + at]);
-    } else {
-      std::memcpy(out, &word, 8);
-    }
+    std::memcpy(to + (from - start), &word, 8);
     const std::uint64_t marks = (((word - below) & ~word) | ((~word - ones) & word)) & highs;
     if (marks == 0) {
       from += 8;
@@ -355,12 +363,12 @@ std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
 }
 
 // A line feed; false when the print mode drops it.
-bool Formatter::line_end(std::size_t src) {
+bool Formatter::line_end() {
   trim_trailing_blanks();
   if (settings_.linefeed_strip == 1) {
     if (!state_.after_lf) {
       state_.after_lf = true;
-      join_line(src);
+      join_line();
       return true;
     }
     new_line();
@@ -371,7 +379,7 @@ bool Formatter::line_end(std::size_t src) {
   state_.after_lf = true;
   if (settings_.smart_mode == 1 && state_.wrapped) {
     state_.wrapped = false;
-    join_line(src);
+    join_line();
     return true;
   }
   return mode_rule();
@@ -385,127 +393,106 @@ bool Formatter::mode_rule() {
   return true;
 }
 
-// The line end becomes a space (in the block, so that a wrap formats it again as one).
-void Formatter::join_line(std::size_t src) {
-  in_[src] = ' ';
-  skip_leading_blanks();
-  place(' ', src, false);
+// The line end becomes a space, after the next line's leading blanks are dropped.
+void Formatter::join_line() {
+  if (skip_budget_ != 0) skip_blanks(skip_budget_);
+  place(' ');
 }
 
-void Formatter::place(std::uint8_t byte, std::size_t src, bool from_tab) {
+void Formatter::place(std::uint8_t byte) {
   if (wrap_on_ && state_.line_used >= width_ && state_.line_used > 0) {
-    wrap_line(byte, src, from_tab);
+    wrap_line(byte, false);
     return;
   }
-  out_.emit_byte(translate_ ? printer::translate_box_char(settings_.user_box_chars, byte) : byte);
+  if (state_.lead_pending) emit_lead();
+  out_.emit_byte(byte);
   ++state_.line_used;
-  append_chars(src, 1, from_tab);
-}
-
-void Formatter::append_chars(std::size_t src, std::size_t count, bool from_tab) {
-  const auto source = static_cast<std::uint16_t>(src);
-  if (segment_count_ != 0) {
-    Segment& last = segments_[segment_count_ - 1];
-    const bool continues = from_tab ? (last.tab && last.src == source)
-                                    : (!last.tab && last.src + last.count == source);
-    if (continues) {
-      last.count = static_cast<std::uint16_t>(last.count + count);
-      return;
-    }
-  }
-  segments_[segment_count_++] = {source, static_cast<std::uint16_t>(count), from_tab};
 }
 
 // Tab stops every 8 columns from the left margin; from column 7 (mod 8) a tab gives 9 spaces.
-// All but the last space go on without a margin test; the caller places the last one.
-void Formatter::expand_tab(std::size_t src) {
+// A tab that does not fit the line wraps it as one character and is expanded anew on the next;
+// on an empty line it gives no more blanks than the line holds.
+void Formatter::expand_tab() {
   const std::uint32_t column = state_.line_used % 8;
-  const std::uint32_t spaces = column == 7 ? 9 : 8 - column;
-  constexpr std::uint64_t eight_spaces = 0x2020202020202020;
-  std::uint8_t* to = out_.reserve(8);
-  std::memcpy(to, &eight_spaces, 8);  // at most 8 are kept
-  out_.commit(spaces - 1);
-  state_.line_used += spaces - 1;
-  append_chars(src, spaces - 1, true);
+  std::uint32_t spaces = column == 7 ? 9 : 8 - column;
+  if (wrap_on_ && state_.line_used + spaces > width_) {
+    if (state_.line_used > 0) {
+      wrap_line(tab, true);
+      return;
+    }
+    spaces = std::max<std::uint32_t>(width_, 1);
+  }
+  if (state_.lead_pending) emit_lead();
+  std::memset(out_.reserve(spaces), ' ', spaces);
+  out_.commit(spaces);
+  state_.line_used += spaces;
 }
 
-// The character from `src` does not fit on the line.
-void Formatter::wrap_line(std::uint8_t byte, std::size_t src, bool from_tab) {
+// The character `byte` (a tab when `from_tab`) does not fit on the line. The characters after
+// the cut and the overflowing one are formatted again on the next line. Every blank on a line
+// is a cut point, so what follows the last cut point is plain characters below 0x7B, which
+// print as they are: they move on whole.
+void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
+  std::size_t kept = line_bytes();
+  std::size_t moved_from = kept;
   if (state_.work_right >= 20) {
     if (byte == ' ' && !from_tab) {
-      end_wrapped_line();  // the line ends at the space, which is dropped
+      new_line();  // the line ends at the space, which is dropped
+      state_.wrapped = true;
       return;
     }
-    std::size_t kept = 0;
-    std::size_t resume = 0;
-    if (find_cut(kept, resume)) {
-      keep_line_chars(kept);
-      pos_ = resume;  // what stood after the cut is formatted again on the next line
-      end_wrapped_line();
-      return;
+    // From the line's last character back to its second one.
+    const std::uint8_t* line = out_.data() + line_out_start_;
+    const std::size_t at = last_cut_point(line, 1, kept);
+    if (at != kept) {
+      moved_from = at + 1;
+      kept = cut_kinds[line[at]] == cut_before ? at : at + 1;  // a blank goes with the cut
     }
   }
-  // Cut at the margin. A tab's last space goes on the next line as it is, so that the tab is
-  // not expanded a second time.
-  if (from_tab) {
-    end_wrapped_line();
-    place(' ', src, true);
-  } else {
-    pos_ = src;
-    end_wrapped_line();
-  }
-}
-
-// Looks back from the last character of the line (of this block only; never the line's first)
-// for a blank, which is dropped with the cut before it, or for , . - _ or a byte from 0x7B up,
-// after which the cut goes. `kept` counts the characters of this block that stay.
-bool Formatter::find_cut(std::size_t& kept, std::size_t& resume) const {
-  const std::size_t lowest = line_base_ == 0 ? 1 : 0;  // the line's first character
-  std::size_t end = line_chars();
-  for (std::size_t index = segment_count_; index-- > 0 && end > lowest;) {
-    const Segment& segment = segments_[index];
-    const std::size_t first = end - segment.count;
-    if (segment.tab) {  // its spaces are blanks: the cut goes before the last of them
-      kept = end - 1;
-      resume = segment.src + 1;
-      return true;
-    }
-    const std::uint8_t* bytes = in_ + segment.src - first;  // indexed by line position
-    const std::size_t stop = std::max(first, lowest);
-    const std::size_t at = last_cut_point(bytes, stop, end);
-    if (at != end) {
-      kept = cut_kinds[bytes[at]] == cut_before ? at : at + 1;
-      resume = segment.src + (at - first) + 1;
-      return true;
-    }
-    end = first;
-  }
-  return false;
-}
-
-void Formatter::keep_line_chars(std::size_t kept) {
-  std::size_t dropped = line_chars() - kept;
+  // What moves on is formatted again: from the input when it still stands there just before
+  // the overflowing character (the same bytes make the same characters), else from a copy.
+  const std::uint8_t* line = out_.data() + line_out_start_;
+  const std::size_t moved = line_bytes() - moved_from;
+  const std::uint8_t source = from_tab ? tab : byte;
+  const bool from_input = pos_ > moved && in_[pos_ - 1] == source &&
+                          std::memcmp(in_ + pos_ - 1 - moved, line + moved_from, moved) == 0;
+  if (!from_input) moved_.assign(line + moved_from, line + line_bytes());
+  state_.line_used -= static_cast<std::uint32_t>(line_bytes() - kept);
   out_.truncate(line_out_start_ + kept);
-  state_.line_used -= static_cast<std::uint32_t>(dropped);
-  while (dropped > 0) {
-    Segment& last = segments_[segment_count_ - 1];
-    const std::size_t take = std::min<std::size_t>(dropped, last.count);
-    last.count = static_cast<std::uint16_t>(last.count - take);
-    dropped -= take;
-    if (last.count == 0) --segment_count_;
-  }
-}
 
-void Formatter::end_wrapped_line() {
-  new_line();
+  // The next line's leading blanks are dropped from what is formatted again: that begins with
+  // a character that is not a blank unless nothing but the overflowing character moves.
+  new_line(false);
   state_.wrapped = true;
+  if (state_.range_done) return;
+  if (moved == 0 && skip_budget_ != 0 && is_blank(byte)) {
+    skip_blanks(skip_budget_ == unlimited ? unlimited : skip_budget_ - 1);
+    return;
+  }
+  if (from_input) {
+    pos_ -= moved + 1;
+    return;
+  }
+  if (moved != 0) {
+    if (state_.lead_pending) emit_lead();
+    out_.emit(moved_);
+    state_.line_used += static_cast<std::uint32_t>(moved);
+    state_.last_char = moved_.back();
+    if (std::any_of(moved_.begin(), moved_.end(), [](std::uint8_t b) { return b > 0x20; })) {
+      state_.page_empty = false;
+    }
+    state_.blank_run = 0;
+    state_.after_lf = false;
+  }
+  put(byte, from_tab);
 }
 
-void Formatter::new_line() {
+// Ends the current output line: page accounting, the next line's leading blanks, the line end.
+// The new line's margin and number wait for its first character, or for its line end.
+void Formatter::new_line(bool skip) {
+  if (state_.lead_pending) emit_lead();  // an empty line
+  release_line();
   state_.line_used = 0;
-  segment_count_ = 0;
-  line_base_ = 0;
-  line_out_start_ = out_.size();
 
   if (lines_per_page_ != 0 && ++state_.page_lines >= lines_per_page_) {
     if (mode_ != 0) {
@@ -520,34 +507,44 @@ void Formatter::new_line() {
       state_.page_empty = true;
     }
   }
+  if (state_.range_ended_by_feed) return;
 
-  if (skip_budget_ != 0) skip_blanks(skip_budget_);
-  if (state_.work_left <= margin_piece) {
-    // In pieces of 16 (the lead has room for the last one to run over), then the number.
-    const std::size_t size = 2 + state_.work_left;
-    std::uint8_t* to = out_.reserve(size + 16 + number_text_.size());
-    for (std::size_t at = 0; at < size; at += 16) std::memcpy(to + at, line_lead_.data() + at, 16);
+  if (skip && skip_budget_ != 0) skip_blanks(skip_budget_);
+  std::uint8_t* to = out_.reserve(2);
+  to[0] = carriage_return;
+  to[1] = line_feed;
+  out_.commit(2);
+  line_out_start_ = out_.size();
+  state_.lead_pending = has_lead_;
+}
+
+// The margin and the line number, just before the line's first character or its line end.
+void Formatter::emit_lead() {
+  state_.lead_pending = false;
+  const std::size_t margin = state_.work_left;
+  if (margin <= margin_piece) {
+    std::uint8_t* to = out_.reserve(margin + number_text_.size());
+    std::memset(to, ' ', margin);
     if (numbers_) {
-      std::memcpy(to + size, number_text_.data(), number_text_.size());
+      std::memcpy(to + margin, number_text_.data(), number_text_.size());
       count_line_number();
-      out_.commit(size + number_text_.size());
+      out_.commit(margin + number_text_.size());
     } else {
-      out_.commit(size);
+      out_.commit(margin);
     }
   } else {
     // A margin wider than the buffer's reserve goes in pieces, writing out what is finished.
-    out_.emit_byte(carriage_return);
-    out_.emit_byte(line_feed);
-    for (std::size_t margin = state_.work_left; margin > 0;) {
+    for (std::size_t left = margin; left > 0;) {
       line_out_start_ = out_.size();
       if (out_.size() > high_water) spill();
-      const std::size_t piece = std::min(margin, margin_piece);
+      const std::size_t piece = std::min(left, margin_piece);
       out_.emit_repeated(' ', piece);
-      margin -= piece;
+      left -= piece;
     }
     if (numbers_) emit_line_number();
   }
   line_out_start_ = out_.size();
+  held_blanks_ = 0;
 }
 
 void Formatter::page_break(bool with_code) {
@@ -562,9 +559,12 @@ void Formatter::page_break(bool with_code) {
     // The first page to print begins: what the skipped pages made goes, with no form feed.
     out_.clear();
     line_out_start_ = 0;
+    held_blanks_ = 0;
     if (settings_.header_off == 0) state_.page_lines = 5;
   } else if (!state_.skipping && with_code && !state_.preview) {
     printer::send_code(out_, settings_.code_formfeed);
+    // The range's last sheet goes out with its form feed; no line end follows it.
+    state_.range_ended_by_feed = state_.range_done;
   }
   state_.last_char = form_feed;
 }
@@ -576,17 +576,16 @@ void Formatter::show_page_number() {
   put_number(kit_, state_.page_number, 5, false);
 }
 
-// Only with no left margin: the blanks at the end of the line's characters of this block go.
+// Only with no left margin: the blanks at the end of the line go, back to its start.
 void Formatter::trim_trailing_blanks() {
-  if (state_.work_left != 0) return;
-  std::size_t kept = line_chars();
-  const std::uint8_t* bytes = out_.data() + line_out_start_;
-  while (kept > 0 && is_blank(bytes[kept - 1])) --kept;
-  if (kept != line_chars()) keep_line_chars(kept);
-}
-
-void Formatter::skip_leading_blanks() {
-  if (skip_budget_ != 0) skip_blanks(skip_budget_);
+  if (!trim_) return;
+  const std::uint8_t* line = out_.data() + line_out_start_;
+  const std::size_t bytes = line_bytes();
+  std::size_t kept = bytes;
+  while (kept > 0 && bytes - kept < trim_reach && is_blank(printed(line[kept - 1]))) --kept;
+  out_.truncate(line_out_start_ + kept);
+  held_blanks_ = std::min(held_blanks_, kept);
+  state_.line_used -= static_cast<std::uint32_t>(bytes - kept);
 }
 
 // How many leading blanks each new line drops: the common indent the file inspection found,
@@ -604,18 +603,12 @@ std::uint32_t Formatter::leading_blank_budget() const {
   return 0;
 }
 
-// Drops up to `budget` blanks from the input position on, marking them so that a wrap that
-// formats this part again drops them too. When the block ends first, the rest of the budget
-// waits for the next block.
+// Drops up to `budget` blanks from the input position on, up to the first other byte. When the
+// block ends first, the rest of the budget waits for the next block.
 void Formatter::skip_blanks(std::uint32_t budget) {
   while (budget > 0 && pos_ < length_) {
-    const std::uint8_t byte = in_[pos_];
-    if (byte == skip_byte) {
-      ++pos_;
-      continue;
-    }
-    if (!is_blank(byte)) return;
-    in_[pos_++] = skip_byte;
+    if (!is_blank(in_[pos_])) return;
+    ++pos_;
     if (budget != unlimited) --budget;
   }
   if (budget > 0) state_.pending_skip = budget;
@@ -649,19 +642,66 @@ void Formatter::poll_keyboard() {
   next_look_ = pos_ + look_interval;
 }
 
-// Writes the finished part of the buffer (all but the current line's characters of this
-// block, which a wrap may still take back).
+// Box characters are translated once their line is done with.
+void Formatter::translate(std::size_t from, std::size_t to) {
+  if (!translate_) return;
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  std::uint8_t* bytes = out_.data();
+  std::size_t at = from;
+  for (; at + 8 <= to; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    // Only bytes from 0x7F up change; words without one are passed over.
+    if (((((word & low7) + ones) | word) & highs) == 0) continue;
+    for (std::size_t index = at; index < at + 8; ++index) bytes[index] = printed(bytes[index]);
+  }
+  for (; at < to; ++at) bytes[at] = printed(bytes[at]);
+}
+
+// The current line is finished with: all of it goes out as it stands.
+void Formatter::release_line() {
+  translate(line_out_start_, out_.size());
+  line_out_start_ = out_.size();
+  held_blanks_ = 0;
+}
+
+// Before a write: lets go of what the current line need not hold back. With a right margin a
+// wrap may still cut anywhere in it; without one only the trailing blanks a line end may still
+// trim stay (those held already are not looked at again).
+void Formatter::hold_line() {
+  if (wrap_on_) return;
+  const std::uint8_t* line = out_.data() + line_out_start_;
+  const std::size_t bytes = line_bytes();
+  std::size_t blanks = 0;
+  if (trim_) {
+    const std::size_t known = std::min(held_blanks_, bytes);
+    while (blanks < bytes - known && is_blank(printed(line[bytes - 1 - blanks]))) ++blanks;
+    if (blanks == bytes - known) blanks = bytes;
+    blanks = std::min(blanks, trim_reach);
+  }
+  translate(line_out_start_, out_.size() - blanks);
+  line_out_start_ = out_.size() - blanks;
+  held_blanks_ = blanks;
+}
+
+// Writes the finished part of the buffer, keeping the current line's held bytes.
 void Formatter::spill() {
-  const std::size_t finished = line_out_start_;
-  write_out(out_.data(), finished);
-  out_.drop_front(finished);
+  hold_line();
+  write_finished();
+}
+
+void Formatter::write_finished() {
+  write_out(out_.data(), line_out_start_);
+  out_.drop_front(line_out_start_);
   line_out_start_ = 0;
 }
 
 void Formatter::finish_block() {
   if (job_.advance_progress) job_.advance_progress(length_);
-  write_out(out_.data(), out_.size());
-  out_.clear();
+  spill();
+  state_.held_bytes = static_cast<std::uint32_t>(out_.size());
 }
 
 bool Formatter::write_out(const std::uint8_t* bytes, std::size_t count) {
@@ -720,7 +760,7 @@ bool Formatter::sheet_pause() {
 
 }  // namespace
 
-void format_block(FormatContext& context, std::span<std::uint8_t> block) {
+void format_block(FormatContext& context, std::span<const std::uint8_t> block) {
   while (!block.empty()) {
     const std::size_t length = std::min(block.size(), block_size);
     Formatter(context, block.first(length)).run();
@@ -730,6 +770,10 @@ void format_block(FormatContext& context, std::span<std::uint8_t> block) {
       break;
     }
   }
+}
+
+void finish_file(FormatContext& context) {
+  Formatter(context, {}).finish_file();
 }
 
 void flush_output(OutputBuffer& out, JobState& job, const FormatState& state) {
@@ -745,8 +789,8 @@ std::size_t format_output_bound(const SettingsRecord& settings, std::size_t leng
   const std::size_t left = compress ? settings.compress_left_margin : settings.left_margin;
   const std::size_t per_line = 2 + left + (settings.line_numbers == 1 ? 6 : 0) +
                                printer::code_bytes(settings.code_formfeed).size();
-  // Each input byte places at most nine characters (a tab); every line but the first and the
-  // one the block began in holds at least one of them or stands for a line or form feed.
+  // Each input byte places at most nine characters (a tab), or stands for a line or form feed;
+  // every line but the first and the last holds one of those.
   const std::size_t characters = 9 * length;
   const std::size_t lines = characters + 2;
   return characters + lines * per_line;

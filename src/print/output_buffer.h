@@ -19,9 +19,10 @@ class OutputPort {
 
 class OutputBuffer {
  public:
-  // Holds what one input block can expand to between two writes; the formatter writes out the
-  // finished part of a block whenever the buffer would pass its high-water mark.
-  static constexpr std::size_t capacity = 64 * 1024;
+  // Holds the line the formatter keeps back (up to a 16-bit margin's width) and what one input
+  // block can expand to between two writes; the formatter writes out the finished part whenever
+  // the buffer would pass its high-water mark.
+  static constexpr std::size_t capacity = 96 * 1024;
 
   OutputBuffer() : bytes_(new std::uint8_t[capacity]), allocated_(capacity) {}
 

@@ -27,6 +27,7 @@ using ui::WindowKeeper;
 constexpr std::uint8_t status_attr = 0x07;
 constexpr std::uint8_t not_ready_attr = 0x40;
 constexpr std::uint8_t carriage_return = 0x0D;
+constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t form_feed = 0x0C;
 constexpr std::size_t typed_name_max = 65;
 
@@ -106,6 +107,9 @@ void reset_for_file(FormatState& f) {
   // A new file starts at the left edge with nothing carried over from the file before.
   f.line_used = 0;
   f.pending_skip = 0;
+  f.held_bytes = 0;
+  f.lead_pending = false;
+  f.range_ended_by_feed = false;
   f.blank_run = 0;
   f.after_lf = false;
   f.last_char = 0;
@@ -153,6 +157,12 @@ CopyEnd print_copy(Program& p) {
     read_clock(p.machine, s.dates.time);
     show_status_window(p);
   }
+  // The file before left characters on its last line: this one begins on a line of its own.
+  if (f.line_open) {
+    s.out.emit_byte(carriage_return);
+    s.out.emit_byte(line_feed);
+    f.line_open = false;
+  }
   f.page_lines = 1;
   if (settings.header_off == 0) {
     print_header(s.out, settings, s.file_name, s.dates, stamp);
@@ -167,30 +177,30 @@ CopyEnd print_copy(Program& p) {
   f.wrapped = false;
 
   FormatContext context{p.kit, f, s.job, s.out};
+  bool read_failed = false;
   for (;;) {
     std::size_t got = 0;
     if (dos.read(handle, s.input.data(), s.input.size(), got) != platform::dos_error::none) {
-      ui::beep(p.kit, ui::beep_warning);
-      return CopyEnd::job_ends;
+      read_failed = true;
+      break;
     }
     if (got == 0) break;
-    format_block(context, std::span<std::uint8_t>(s.input.data(), got));
-    if (s.job.write_failed) {
-      ui::beep(p.kit, ui::beep_warning);
-      return CopyEnd::job_ends;
-    }
-    if (f.range_done) break;
-    if (f.abort_state == abort_code::go_on) continue;
-    if (f.abort_state == abort_code::all) {
-      send_form_feed(p);
-      write_output(p);
-      return CopyEnd::job_ends;
-    }
-    break;
+    format_block(context, std::span<const std::uint8_t>(s.input.data(), got));
+    if (s.job.write_failed || f.range_done || f.abort_state != abort_code::go_on) break;
+  }
+  finish_file(context);
+  if (read_failed || s.job.write_failed) {
+    ui::beep(p.kit, ui::beep_warning);
+    return CopyEnd::job_ends;
+  }
+  if (!f.range_done && f.abort_state == abort_code::all) {
+    send_form_feed(p);
+    write_output(p);
+    return CopyEnd::job_ends;
   }
   close_input(p);
 
-  if (!s.redirect_mode) {
+  if (!s.redirect_mode && !f.range_ended_by_feed) {
     s.out.emit_byte(carriage_return);
     if (!write_output(p)) return CopyEnd::job_ends;
   }
@@ -364,6 +374,7 @@ void print_job(Program& p) {
   s.job.single_sheet_pause = [&p] { return single_sheet_pause(p); };
   s.job.advance_progress = [&p](std::size_t bytes) { draw_progress_bar(p, bytes); };
   s.out.clear();
+  s.format.line_open = false;
 
   if (!s.redirect_mode || p.settings.redirect_codes_off != 1) send_start_codes(p);
   if (s.job.write_failed) return;

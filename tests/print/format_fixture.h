@@ -37,14 +37,20 @@ struct FormatFixture {
     job.output = &port;
   }
 
-  // Starts a file as the print job does and formats the text as one block per piece.
+  // Starts a file as the print job does, formats the text as one block per piece (as long as
+  // the job goes on with the file) and ends the file.
   std::string format(std::initializer_list<std::string_view> pieces) {
+    return format(std::vector<std::string_view>(pieces));
+  }
+  std::string format(const std::vector<std::string_view>& pieces) {
     state.file_start = true;
+    FormatContext context{kit, state, job, out};
     for (std::string_view piece : pieces) {
-      std::vector<std::uint8_t> block(piece.begin(), piece.end());
-      FormatContext context{kit, state, job, out};
+      if (job.write_failed || state.range_done || state.abort_state != abort_code::go_on) break;
+      const std::vector<std::uint8_t> block(piece.begin(), piece.end());
       format_block(context, block);
     }
+    finish_file(context);
     return port.text;
   }
   std::string format(std::string_view text) { return format({text}); }

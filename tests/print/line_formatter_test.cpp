@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "print/format_fixture.h"
 
@@ -19,11 +21,25 @@ struct Case {
   std::string expected;
 };
 
+std::string format_case(const Case& c, const std::vector<std::string_view>& blocks) {
+  FormatFixture f;
+  if (c.setup) c.setup(f);
+  return f.format(blocks);
+}
+
+// Each case as its blocks say, and also whole and one byte at a time: what is printed must not
+// depend on where blocks end.
 void run_cases(std::initializer_list<Case> cases) {
   for (const Case& c : cases) {
-    FormatFixture f;
-    if (c.setup) c.setup(f);
-    EXPECT_EQ(f.format(c.blocks), c.expected) << c.what;
+    const std::vector<std::string_view> blocks(c.blocks);
+    std::string text;
+    for (std::string_view block : blocks) text += block;
+    std::vector<std::string_view> bytes;
+    for (std::size_t at = 0; at < text.size(); ++at)
+      bytes.push_back(std::string_view(text).substr(at, 1));
+    EXPECT_EQ(format_case(c, blocks), c.expected) << c.what;
+    EXPECT_EQ(format_case(c, {text}), c.expected) << c.what << ", whole";
+    EXPECT_EQ(format_case(c, bytes), c.expected) << c.what << ", byte by byte";
   }
 }
 
@@ -68,7 +84,7 @@ TEST(LineFormatter, PrintModesSqueezeBlankLines) {
       {"trailing blanks stay with a margin",
        [](FormatFixture& f) { f.settings.left_margin = 2; },
        {"a  \n"},
-       "\r\n  a  \r\n  "},
+       "\r\n  a  \r\n"},
       {"a blank run over a block boundary", mode(2), {"a\n\n", "\n\nb\n"}, "a\r\n\r\nb\r\n"},
   });
 }
@@ -168,30 +184,44 @@ TEST(LineFormatter, WrapsAtTheLastCutPoint) {
        right(15),
        {"aaaa bbbb cccc dddd\n"},
        "aaaa bbbb cccc \r\ndddd\r\n"},
+      {"a tab that overflows is expanded anew on the next line",
+       right(20),
+       {"abcdefghijklmnopq\tb\n"},
+       "abcdefghijklmnopq\r\n        b\r\n"},
+      {"a tab that overflows moves on with the word before it",
+       right(20),
+       {"aaaa bbbbbbbbbbbbb\tb\n"},
+       "aaaa\r\nbbbbbbbbbbbbb   b\r\n"},
+      {"a cut at a tab drops its last blank only",
+       right(20),
+       {"aaaa\tbbbbbbbbbbbbbbbb\n"},
+       "aaaa   \r\nbbbbbbbbbbbbbbbb\r\n"},
+      {"a box character cuts as the byte it was, not as the one printed",
+       [](FormatFixture& f) {
+         right(20)(f);
+         f.settings.box_mode = 1;
+       },
+       {"aaaaaaaaaa\xC5\xC5", "bbbbbbbbbbbbb\n"},
+       "aaaaaaaaaa++\r\nbbbbbbbbbbbbb\r\n"},
       {"a long line over several lines",
        right(20),
        {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii\n"},
        "aaaa bbbb cccc dddd\r\neeee ffff gggg hhhh\r\niiii\r\n"},
-      {"the look-back stays within the block",
-       right(20),
-       {"aaaa bbbb cccc ddd", "ddeeee\n"},
-       "aaaa bbbb cccc ddddd\r\neeee\r\n"},
-      {"a tab wider than a narrow line", right(5), {"\tX\n"}, "       \r\n X\r\n"},
+      {"a tab wider than a narrow line fills it", right(5), {"\tX\n"}, "     \r\nX\r\n"},
       {"left margin above the right one: no wrap",
        [](FormatFixture& f) {
          f.settings.left_margin = 30;
          f.settings.right_margin = 25;
        },
        {"abcdefghij\n"},
-       "\r\n" + std::string(30, ' ') + "abcdefghij\r\n" + std::string(30, ' ')},
+       "\r\n" + std::string(30, ' ') + "abcdefghij\r\n"},
       {"equal margins: one character a line",
        [](FormatFixture& f) {
          f.settings.left_margin = 30;
          f.settings.right_margin = 30;
        },
        {"ab\n"},
-       "\r\n" + std::string(30, ' ') + "a\r\n" + std::string(30, ' ') + "b\r\n" +
-           std::string(30, ' ')},
+       "\r\n" + std::string(30, ' ') + "a\r\n" + std::string(30, ' ') + "b\r\n"},
   });
   // Characters that are cut points (after them) and some that are not.
   for (const char cut : std::string(",.-_{~\x80\xFE")) {
@@ -205,6 +235,47 @@ TEST(LineFormatter, WrapsAtTheLastCutPoint) {
     right(20)(f);
     EXPECT_EQ(f.format(a10 + other + b13 + "\n"), a10 + other + "bbbbbbbbb\r\nbbbb\r\n") << other;
   }
+}
+
+TEST(LineFormatter, WhatIsPrintedDoesNotDependOnBlockEdges) {
+  // The print job reads 64 KiB at a time, which the formatter takes as blocks of 2560 bytes.
+  std::string lines;
+  for (int line = 0; line < 32750; ++line) lines += "x\n";
+  const std::string file = lines + std::string(30, 'a') + " " + std::string(70, 'b') + "\n";
+  const std::string_view first_read = std::string_view(file).substr(0, 65536);
+  const std::string_view second_read = std::string_view(file).substr(65536);
+  std::string printed_lines;
+  for (int line = 0; line < 32750; ++line) printed_lines += "x\r\n";
+  run_cases({
+      {"a word moves whole past the end of a read",
+       {},
+       {first_read, second_read},
+       printed_lines + std::string(30, 'a') + "\r\n" + std::string(70, 'b') + " "},
+      {"a word is not cut where a block ends",
+       right(20),
+       {"aaaa bbbb cccc co", "nverting\n"},
+       "aaaa bbbb cccc\r\nconverting\r\n"},
+      {"the look-back reaches into earlier blocks",
+       right(20),
+       {"aaaa bbbb cccc ddd", "dd", "eeee\n"},
+       "aaaa bbbb cccc\r\ndddddeeee\r\n"},
+      {"trailing blanks before a block edge go", {}, {"a  ", " \t", "  \n"}, "a\r\n"},
+      {"no right margin: trailing blanks held over blocks",
+       right(0),
+       {"a" + std::string(3000, ' '), std::string(3000, ' ') + "b" + std::string(6000, ' ') + "\n"},
+       "a" + std::string(6000, ' ') + "b\r\n"},
+      {"no right margin: the trim reaches back as far as the widest line",
+       right(0),
+       {"a" + std::string(65535 + 100, ' '), "\n"},
+       "a" + std::string(100, ' ') + "\r\n"},
+      {"trimmed leading blanks over a block edge after a wrap",
+       [](FormatFixture& f) {
+         right(20)(f);
+         f.settings.trim_leading_spaces = 1;
+       },
+       {"aaaa bbbb cccc dddd  ", "   eeee\n"},
+       "aaaa bbbb cccc dddd \r\neeee\r\n"},
+  });
 }
 
 TEST(LineFormatter, SmartModeAndLinefeedStripJoinLines) {
@@ -277,42 +348,46 @@ TEST(LineFormatter, LineNumbersNumberEveryLine) {
     f.settings.smart_mode = 0;
   };
   run_cases({
-      {"from the start of the file", numbers, {"a\nb\n"}, "\r\n    1 a\r\n    2 b\r\n    3 "},
+      {"from the start of the file", numbers, {"a\nb\n"}, "\r\n    1 a\r\n    2 b\r\n"},
+      {"an empty line is numbered, a line that never began is not",
+       numbers,
+       {"a\n\nb\n"},
+       "\r\n    1 a\r\n    2 \r\n    3 b\r\n"},
       {"after the margin",
        [&](FormatFixture& f) {
          numbers(f);
          f.settings.left_margin = 3;
        },
        {"a\n"},
-       "\r\n       1 a\r\n       2 "},
+       "\r\n       1 a\r\n"},
       {"continuation lines too",
        [&](FormatFixture& f) {
          numbers(f);
          f.settings.right_margin = 26;
        },
        {"aaaa bbbb cccc dddd eeee\n"},
-       "\r\n    1 aaaa bbbb cccc dddd\r\n    2 eeee\r\n    3 "},
+       "\r\n    1 aaaa bbbb cccc dddd\r\n    2 eeee\r\n"},
       {"a width below 20 cuts at the margin",
        [&](FormatFixture& f) {
          numbers(f);
          f.settings.right_margin = 20;
        },
        {"abcdefghijklmnopqrstuvwxyz\n"},
-       "\r\n    1 abcdefghijklmn\r\n    2 opqrstuvwxyz\r\n    3 "},
+       "\r\n    1 abcdefghijklmn\r\n    2 opqrstuvwxyz\r\n"},
       {"counting on over the digits",
        [&](FormatFixture& f) {
          numbers(f);
          f.state.line_number = 9;
        },
        {"a\n"},
-       "\r\n    9 a\r\n   10 "},
+       "\r\n    9 a\r\n"},
       {"past 99999 the count starts again",
        [&](FormatFixture& f) {
          numbers(f);
          f.state.line_number = 99998;
        },
        {"a\nb\nc\n"},
-       "\r\n99998 a\r\n99999 b\r\n      c\r\n    1 "},
+       "\r\n99998 a\r\n99999 b\r\n      c\r\n"},
       {"no right margin stays unlimited",
        [&](FormatFixture& f) {
          numbers(f);
@@ -337,20 +412,20 @@ TEST(LineFormatter, PageRangesPrintTheirPagesOnly) {
   // Pages of a 6-page file: 1-2, 3-5, 6-8, 9-11, 12-14, 15-17.
   const std::string six_pages = numbered_lines(17);
   run_cases({
-      {"pages 3 to 4", range(3, 4), {six_pages}, "\r\n6\r\n7\r\n8\f\r\n9\r\n10\r\n11\f\r\n"},
+      {"pages 3 to 4", range(3, 4), {six_pages}, "\r\n6\r\n7\r\n8\f\r\n9\r\n10\r\n11\f"},
       {"pages 3 to 4 over small blocks",
        range(3, 4),
        {"1\n2\n3\n4\n", "5\n6\n7\n8\n9\n1", "0\n11\n12\n13\n"},
-       "\r\n6\r\n7\r\n8\f\r\n9\r\n10\r\n11\f\r\n"},
-      {"page 1 only", range(1, 1), {six_pages}, "1\r\n2\f\r\n"},
-      {"the last page", range(6, 6), {six_pages}, "\r\n15\r\n16\r\n17\f\r\n"},
+       "\r\n6\r\n7\r\n8\f\r\n9\r\n10\r\n11\f"},
+      {"page 1 only", range(1, 1), {six_pages}, "1\r\n2\f"},
+      {"the last page", range(6, 6), {six_pages}, "\r\n15\r\n16\r\n17\f"},
       {"a range with a header counts it on its first page",
        [](FormatFixture& f) {
          range(2, 2)(f);
          f.settings.header_off = 0;
        },
        {six_pages},
-       "\r\n3\f\r\n"},
+       "\r\n3\f"},
   });
 }
 
@@ -362,7 +437,7 @@ TEST(LineFormatter, LineNumbersOfARangeContinueTheWholeFile) {
                 f.settings.line_numbers = 1;
               },
               {"a\nb\nc\nd\ne\nf\n"},
-              "\r\n    2 b\r\n    3 c\r\n    4 d\f\r\n    5 "}});
+              "\r\n    2 b\r\n    3 c\r\n    4 d\f"}});
 }
 
 TEST(LineFormatter, LeadingBlanksAreDropped) {
@@ -400,6 +475,7 @@ TEST(LineFormatter, LeadingBlanksAreDropped) {
        {"x\n    a\n"},
        "x\r\na\r\n"},
       {"trim drops every leading blank", trim, {"x\n   \t a\n b\n"}, "x\r\na\r\nb\r\n"},
+      {"a skipped 0xFF byte is not a blank", trim, {"a\n\xff  x\n"}, "a\r\n  x\r\n"},
       {"an indent over a block boundary", trim, {"x\n  ", "  a\n"}, "x\r\na\r\n"},
       {"blank lines keep their place", trim, {"x\n    \n  a\n"}, "x\r\n\r\na\r\n"},
       {"a joined line loses its indent",
@@ -429,8 +505,8 @@ TEST(LineFormatter, OutputSpillsWithoutLossOrGrowth) {
   while (input.size() + 3 <= block_size) input += "ab\n";
   const std::string out = f.format(input);
   const std::string margin(5000, ' ');
-  std::string expected = "\r\n" + margin;
-  for (std::size_t line = 0; line < input.size() / 3; ++line) expected += "ab\r\n" + margin;
+  std::string expected = "\r\n";
+  for (std::size_t line = 0; line < input.size() / 3; ++line) expected += margin + "ab\r\n";
   EXPECT_EQ(out, expected);
   EXPECT_GT(f.port.writes, 1);
   EXPECT_EQ(f.out.allocated(), OutputBuffer::capacity);

@@ -211,6 +211,71 @@ INSTANTIATE_TEST_SUITE_P(Files, ClosingFeedTest,
                                            FeedCase{"none for an empty last page after a break",
                                                     "A\nB\n", 1, "A\r\nB\f\r\n\r"}));
 
+struct JoinCase {
+  const char* name;
+  bool redirect;
+  int copies_of_a;
+  const char* expected;  // between the start and end codes
+};
+
+class FileStartTest : public PrintJobTest, public ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(FileStartTest, EveryFileAndCopyBeginsAtTheHeadOfALine) {
+  const JoinCase& c = GetParam();
+  // The first file has no line end after its last line.
+  show_files({{"A.TXT", std::string(70, 'a')}, {"B.TXT", "bbbb bbbb bbbb\n"}});
+  tag(5, 1, c.copies_of_a);
+  tag(6, 1);
+  std::string out;
+  if (c.redirect) {
+    machine.type("OUT.TXT\r");
+    printmenu::redirect_to_file(p);
+    out = machine.read_file('C', "OUT.TXT");
+  } else {
+    run_print(p);
+    out = printed();
+    ASSERT_EQ(out.substr(0, init.size()), init);
+    ASSERT_EQ(out.substr(out.size() - end.size()), end);
+    out = out.substr(init.size(), out.size() - init.size() - end.size());
+  }
+  const std::string a(70, 'a');
+  std::string expected;
+  for (const char* at = c.expected; *at != 0; ++at)
+    expected += *at == 'A' ? a : std::string(1, *at);
+  EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, FileStartTest,
+                         ::testing::Values(JoinCase{"into a file", true, 1,
+                                                    "A\r\nbbbb bbbb bbbb\r\n"},
+                                           JoinCase{"copies on the printer", false, 2,
+                                                    "A\r\f\r\nA\r\f\r\nbbbb bbbb bbbb\r\n\r\f"}));
+
+TEST_F(PrintJobTest, APageRangeEndsWithItsFormFeed) {
+  short_pages();
+  p.settings.line_numbers = 1;
+  p.shell.print_range_request = true;
+  start([&] { run_print(p); });
+  machine.press("Enter");
+  machine.type("2\r\r");
+  finish();
+  // Page 2 and nothing after its form feed but the end code: no line end, number or return.
+  EXPECT_EQ(printed(),
+            std::string(init) + "\r\n    2 L02\r\n    3 L03\r\n    4 L04\f" + std::string(end));
+}
+
+TEST_F(PrintJobTest, AHeaderBoxBeginsAtTheHeadOfItsLine) {
+  show_files({{"A.TXT", "a\n"}, {"B.TXT", "b\n"}});
+  p.settings.header_off = 0;
+  p.settings.left_margin = 3;
+  tag(5, 1);
+  tag(6, 1);
+  run_print(p);
+  const std::string out = printed();
+  // The first file's last line end is followed by its closing return and form feed only.
+  EXPECT_NE(out.find("   a\r\n\r\f\xDA"), std::string::npos) << out;
+}
+
 class EscInSecondFileTest : public PrintJobTest,
                             public ::testing::WithParamInterface<const char*> {};
 
