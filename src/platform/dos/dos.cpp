@@ -228,6 +228,7 @@ struct Dos::Impl {
 
   std::array<Drive, max_drives> drives;
   DeviceBackend* devices = nullptr;
+  std::string device_failure;
   std::array<OpenFile, handle_slots> files;
   std::unordered_map<std::string, CachedListing> listings;
   uid_t user = 0;
@@ -493,7 +494,10 @@ struct Dos::Impl {
   DosError open_device(DeviceName name, OpenMode mode, DosHandle handle) {
     std::unique_ptr<DeviceStream> stream = devices->open(name);
     if (stream == nullptr) {
-      if (name != DeviceName::nul) return dos_error::not_ready;
+      if (name != DeviceName::nul) {
+        device_failure = devices->failure();
+        return dos_error::not_ready;
+      }
       stream = std::make_unique<NulStream>();
     }
     install(handle, -1, std::move(stream), mode);
@@ -514,7 +518,10 @@ struct Dos::Impl {
   DosError close_file(OpenFile& entry) {
     DosError result = dos_error::none;
     if (entry.device != nullptr) {
-      if (!entry.device->close()) result = dos_error::write_fault;
+      if (!entry.device->close()) {
+        device_failure = entry.device->failure();
+        result = dos_error::write_fault;
+      }
     } else {
       if (entry.stamp_pending) {
         const timespec times[2] = {{0, UTIME_OMIT}, {time_from_dos_stamp(entry.stamp), 0}};
@@ -816,6 +823,7 @@ DosError Dos::get_attributes(std::string_view path, std::uint8_t& attr) {
 }
 
 DosError Dos::open(std::string_view path, OpenMode mode, DosHandle& handle) {
+  impl_->device_failure.clear();
   DosHandle slot = 0;
   if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
   const int flags = mode == OpenMode::read ? O_RDONLY : mode == OpenMode::write ? O_WRONLY : O_RDWR;
@@ -846,6 +854,7 @@ DosError Dos::open(std::string_view path, OpenMode mode, DosHandle& handle) {
 }
 
 DosError Dos::create(std::string_view path, std::uint8_t attr, DosHandle& handle) {
+  impl_->device_failure.clear();
   DosHandle slot = 0;
   if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
   const mode_t create_mode = (attr & dos_attr::read_only) != 0 ? 0444 : 0666;
@@ -909,7 +918,10 @@ DosError Dos::write(DosHandle handle, const void* buffer, std::size_t count, std
   if (entry->mode == OpenMode::read) return dos_error::access_denied;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   if (entry->device != nullptr) {
-    if (count > 0 && !entry->device->write(bytes, count)) return dos_error::write_fault;
+    if (count > 0 && !entry->device->write(bytes, count)) {
+      impl_->device_failure = entry->device->failure();
+      return dos_error::write_fault;
+    }
     done = count;
     return dos_error::none;
   }
@@ -1151,6 +1163,30 @@ DosError Dos::host_path(std::string_view path, std::string& result) const {
   }
   result = target.host();
   return dos_error::none;
+}
+
+std::vector<PrinterQueue> Dos::printer_queues() {
+  std::vector<PrinterQueue> queues = impl_->devices->queues();
+  impl_->device_failure = queues.empty() ? impl_->devices->failure() : std::string();
+  return queues;
+}
+
+DosError Dos::open_queue(std::string_view queue, DosHandle& handle) {
+  impl_->device_failure.clear();
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  std::unique_ptr<DeviceStream> stream = impl_->devices->open_queue(std::string(queue));
+  if (stream == nullptr) {
+    impl_->device_failure = impl_->devices->failure();
+    return dos_error::not_ready;
+  }
+  impl_->install(slot, -1, std::move(stream), OpenMode::write);
+  handle = slot;
+  return dos_error::none;
+}
+
+const std::string& Dos::device_failure() const {
+  return impl_->device_failure;
 }
 
 }  // namespace lorvane::platform
