@@ -272,6 +272,7 @@ void report_not_ready(Program& p) {
     clear_area(kit, 1, 1, 3, 78, not_ready_attr);
     ui::set_window(kit.screen, 0, 0, 24, 79);
     ui::put_text_at(kit, 2, 2, " Printer not ready. Press a key", not_ready_attr);
+    printmenu::show_device_failure(p, 2, 34, 44, not_ready_attr);
   }
   ui::beep(kit, ui::beep_warning);
   ui::flush_keys(kit);

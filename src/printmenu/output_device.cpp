@@ -7,6 +7,7 @@
 #include "browser/file_list.h"
 #include "print/print_job.h"
 #include "printer/code_string.h"
+#include "printmenu/device_list.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/window.h"
 #include "shell/program.h"
@@ -30,6 +31,31 @@ void move_cursor(ui::Kit& kit, int row, int col) {
 
 bool is_tagged(std::uint8_t m) {
   return m == browser::marker::tagged || m == browser::marker::today_tagged;
+}
+
+struct DeviceHandle {
+  platform::DosHandle handle = 0;
+  std::string file;  // the typed name when it is a file (or a DOS device) appended to
+};
+
+// Opens the current device for writing. A typed name that names a print queue opens that queue
+// and nothing else: a queue that takes no jobs must not leave a file of its name behind. Any
+// other typed name is appended to, and created when missing if `create` says so.
+bool open_device(Program& p, bool create, DeviceHandle& device) {
+  platform::Dos& dos = p.machine.dos();
+  const std::string name = device_text(p.settings);
+  if (p.settings.device_choice != 2) {
+    return dos.open(name, platform::OpenMode::write, device.handle) == platform::dos_error::none;
+  }
+  const std::string queue = named_queue(p, name);
+  if (!queue.empty()) return dos.open_queue(queue, device.handle) == platform::dos_error::none;
+  bool open = dos.open(name, platform::OpenMode::write, device.handle) == platform::dos_error::none;
+  if (!open && create) open = dos.create(name, 0, device.handle) == platform::dos_error::none;
+  if (!open) return false;
+  std::uint64_t end = 0;
+  dos.seek(device.handle, 0, platform::SeekOrigin::end, end);
+  device.file = name;
+  return true;
 }
 
 // The names the job will read: the tagged entries of the page, or the entry under the cursor.
@@ -153,6 +179,15 @@ std::string device_name_text(const SettingsRecord& settings) {
   return name;
 }
 
+void store_device_name(SettingsRecord& settings, std::string_view text) {
+  text = text.substr(0, device_name_max);
+  settings.device_name[1] = static_cast<std::uint8_t>(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    settings.device_name[2 + i] = static_cast<std::uint8_t>(text[i]);
+  }
+  settings.device_name[2 + text.size()] = 0;
+}
+
 std::string device_text(const SettingsRecord& settings) {
   switch (settings.device_name_ptr) {
     case device_ptr_lpt1:
@@ -164,11 +199,15 @@ std::string device_text(const SettingsRecord& settings) {
   }
 }
 
+void set_device_choice(SettingsRecord& settings, std::uint8_t choice) {
+  static constexpr std::uint16_t codes[] = {device_ptr_lpt1, device_ptr_lpt2, device_ptr_named};
+  settings.device_choice = choice >= 2 ? 2 : choice;
+  settings.device_name_ptr = codes[settings.device_choice];
+}
+
 void select_next_device(Program& p) {
   SettingsRecord& settings = p.settings;
-  settings.device_choice = settings.device_choice >= 2 ? 0 : settings.device_choice + 1;
-  static constexpr std::uint16_t codes[] = {device_ptr_lpt1, device_ptr_lpt2, device_ptr_named};
-  settings.device_name_ptr = codes[settings.device_choice];
+  set_device_choice(settings, settings.device_choice >= 2 ? 0 : settings.device_choice + 1);
   platform::Dos& dos = p.machine.dos();
   platform::DosHandle handle = 0;
   if (dos.open(device_text(settings), platform::OpenMode::write, handle) ==
@@ -201,56 +240,48 @@ void enter_device_name(Program& p) {
   ui::cursor_show(kit);
   ui::InputRecord record(static_cast<std::uint8_t>(device_name_max));
   ui::input_line(kit, record);
-  if (!record.abandoned()) {
-    const std::string_view text = record.text();
-    settings.device_name[1] = static_cast<std::uint8_t>(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      settings.device_name[2 + i] = static_cast<std::uint8_t>(text[i]);
-    }
-    settings.device_name[2 + text.size()] = 0;
-  }
+  if (!record.abandoned()) store_device_name(settings, record.text());
   ui::restore_window(kit);
   ui::cursor_hide(kit);
+}
+
+std::string named_queue(Program& p, const std::string& name) {
+  // A path names a file, and the print server need not be asked.
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return {};
+  const std::vector<platform::PrinterQueue> queues = p.machine.dos().printer_queues();
+  const platform::PrinterQueue* queue = platform::queue_named(queues, name, device_name_max);
+  return queue != nullptr ? queue->name : std::string();
 }
 
 bool open_output_device(Program& p) {
   print::PrintState& s = p.print;
   platform::Dos& dos = p.machine.dos();
-  const std::string name = device_text(p.settings);
-  const bool named = p.settings.device_choice == 2;
-  platform::DosHandle handle = 0;
-  bool open = dos.open(name, platform::OpenMode::write, handle) == platform::dos_error::none;
-  if (!open && named) open = dos.create(name, 0, handle) == platform::dos_error::none;
-  if (!open) {
+  DeviceHandle device;
+  if (!open_device(p, true, device)) {
     s.job.output_error = 7;
     ui::beep(p.kit, ui::beep_warning);
     return false;
   }
-  if (named) {
-    std::uint64_t end = 0;
-    dos.seek(handle, 0, platform::SeekOrigin::end, end);
-  }
-  s.output_handle = handle;
-  s.output_file = named ? name : std::string();
+  s.output_handle = device.handle;
+  s.output_file = device.file;
   s.port.dos = &dos;
-  s.port.handle = handle;
+  s.port.handle = device.handle;
   s.job.output = &s.port;
   return true;
 }
 
+void show_device_failure(Program& p, int row, int col, int width, std::uint8_t attr) {
+  put_plain_text(p.kit, row, col, width, p.machine.dos().device_failure(), attr);
+}
+
 void send_form_feed_now(Program& p) {
   platform::Dos& dos = p.machine.dos();
-  platform::DosHandle handle = 0;
-  if (dos.open(device_text(p.settings), platform::OpenMode::write, handle) ==
-      platform::dos_error::none) {
-    if (p.settings.device_choice == 2) {
-      std::uint64_t end = 0;
-      dos.seek(handle, 0, platform::SeekOrigin::end, end);
-    }
+  DeviceHandle device;
+  if (open_device(p, false, device)) {
     const auto bytes = printer::code_bytes(p.settings.code_formfeed);
     std::size_t done = 0;
-    dos.write(handle, bytes.data(), bytes.size(), done);
-    dos.close(handle);
+    dos.write(device.handle, bytes.data(), bytes.size(), done);
+    dos.close(device.handle);
   }
   show_form_feed_sent(p);
 }

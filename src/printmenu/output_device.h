@@ -2,7 +2,9 @@
 // The output device: Lpt1, Lpt2 or a name the user types (a device, or a file that is appended
 // to), how it is chosen and opened for a print job; and the redirect into a new text file.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lorvane {
 struct Program;
@@ -15,16 +17,26 @@ namespace lorvane::printmenu {
 std::string device_text(const SettingsRecord& settings);
 // The typed device name.
 std::string device_name_text(const SettingsRecord& settings);
+// Makes `text` (40 characters at most) the typed device name.
+void store_device_name(SettingsRecord& settings, std::string_view text);
 
+// Makes `choice` (0 Lpt1, 1 Lpt2, 2 the typed name) the device, with its device_name_ptr.
+void set_device_choice(SettingsRecord& settings, std::uint8_t choice);
 // The next of the three devices; probes it with an open and a close, quietly.
 void select_next_device(Program& p);
 // The cycle three times: device_choice stays, device_name_ptr is brought up to date.
 void reselect_device(Program& p);
 // Alt-S on the settings screen: the typed device name (Esc keeps the old one).
 void enter_device_name(Program& p);
-// Opens the device for the job's output (a named file is created when missing and appended
-// to). False, with output_error 7 and a warning beep, when it cannot be opened.
+// The print queue a typed device name stands for, as the print server lists them now; empty
+// when it names none (a file, a DOS device, or no server).
+std::string named_queue(Program& p, const std::string& name);
+// Opens the device for the job's output: a typed name that names a print queue prints there,
+// any other is a device or a file that is created when missing and appended to. False, with
+// output_error 7 and a warning beep, when it cannot be opened.
 bool open_output_device(Program& p);
+// Why the last device call failed, in words, from (row, col) in at most `width` cells.
+void show_device_failure(Program& p, int row, int col, int width, std::uint8_t attr);
 // One form feed to the device at once, then "Form Feed sent!".
 void send_form_feed_now(Program& p);
 

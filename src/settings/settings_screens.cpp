@@ -8,6 +8,7 @@
 #include "help/colour_setup.h"
 #include "printer/box_editor.h"
 #include "printer/code_editor.h"
+#include "printmenu/device_list.h"
 #include "printmenu/output_device.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/print_options.h"
@@ -325,7 +326,7 @@ void act(Program& p, std::uint8_t key) {
       mouse_pointer_setup(p);
       break;
     case 'T':
-      printmenu::select_next_device(p);
+      printmenu::choose_output_device(p);
       break;
     case alt_s:
       printmenu::enter_device_name(p);

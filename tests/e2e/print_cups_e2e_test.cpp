@@ -24,6 +24,10 @@ using platform::testing::TestCupsd;
 constexpr auto print_limit = std::chrono::seconds(40);
 constexpr const char* not_ready = " Printer not ready. Press a key";
 
+bool shows(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
+
 class PrintThroughCups : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,6 +88,67 @@ TEST_F(PrintThroughCups, AJobReachesTheQueueAndARejectingQueueIsNotReady) {
   ASSERT_TRUE(cupsd.admin("cupsreject", "office"));
   print_file_under_cursor();
   ASSERT_TRUE(session->wait_for_text(not_ready, print_limit)) << session->screen();
+  EXPECT_EQ(cupsd.jobs("office").size(), 1u);
+}
+
+// The device list shows the scheduler's queues; the one picked, and a queue name typed as the
+// device, print on that queue and never into a file of that name.
+TEST_F(PrintThroughCups, QueuesArePickedByNameAndARefusingOneSaysWhy) {
+  if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
+  TestCupsd cupsd;
+  ASSERT_TRUE(cupsd.running()) << cupsd.log();
+  ASSERT_TRUE(cupsd.add_holding_queue("office"));
+  ASSERT_TRUE(cupsd.add_holding_queue("annex"));
+  ASSERT_TRUE(cupsd.admin("cupsreject", "-r 'Toner low' annex"));
+  ASSERT_TRUE(cupsd.admin("lpadmin", "-d annex"));
+  start(cupsd.server());
+
+  const auto open_settings_screen = [&] {
+    session->send_keys("s");
+    ASSERT_TRUE(session->wait_for_text("[S]ettings")) << session->screen();
+    session->send_keys("s");
+    ASSERT_TRUE(session->wait_for_text("DEFAULT SETTINGS")) << session->screen();
+  };
+  const auto back_to_file_screen = [&] {
+    session->send_keys("Escape");
+    ASSERT_TRUE(session->wait_until([&] { return !shows(session->screen(), "DEFAULT"); }))
+        << session->screen();
+    session->send_keys("Escape");
+    ASSERT_TRUE(session->wait_until([&] { return !shows(session->screen(), "[S]ettings"); }))
+        << session->screen();
+  };
+
+  open_settings_screen();
+  session->send_keys("t");
+  ASSERT_TRUE(session->wait_for_text("Output device", print_limit)) << session->screen();
+  const std::string list = session->screen();
+  EXPECT_TRUE(shows(list, "Lpt1 annex")) << list;
+  EXPECT_TRUE(shows(list, "Lpt2 office")) << list;
+  EXPECT_TRUE(shows(list, "not accepting Toner low")) << list;
+  EXPECT_TRUE(shows(list, "stopped")) << list;
+  session->send_keys("End");  // the last queue by name: office
+  session->send_keys("Enter");
+  ASSERT_TRUE(session->wait_until([&] { return !shows(session->screen(), "Output device"); }))
+      << session->screen();
+  back_to_file_screen();
+  print_file_under_cursor();
+  session->send_keys("Enter");
+  ASSERT_TRUE(session->wait_until([&] { return cupsd.jobs("office").size() == 1; }, print_limit))
+      << session->screen();
+
+  open_settings_screen();
+  session->send_keys("M-s");
+  ASSERT_TRUE(session->wait_for_text("Input the output device here.")) << session->screen();
+  session->send_keys("annex");
+  session->send_keys("Enter");
+  ASSERT_TRUE(session->wait_until([&] { return !shows(session->screen(), "Input the"); }))
+      << session->screen();
+  back_to_file_screen();
+  print_file_under_cursor();
+  ASSERT_TRUE(session->wait_for_text(not_ready, print_limit)) << session->screen();
+  EXPECT_TRUE(shows(session->screen(), "not accepting jobs: Toner low")) << session->screen();
+  EXPECT_FALSE(fs::exists(fs::path(home) / "office"));
+  EXPECT_FALSE(fs::exists(fs::path(home) / "annex"));
   EXPECT_EQ(cupsd.jobs("office").size(), 1u);
 }
 

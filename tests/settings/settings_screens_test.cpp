@@ -139,8 +139,12 @@ TEST_P(DeviceCycle, ShowsSpecForLongNames) {
   p.settings.device_choice = 0;
   start([&] { settings_screen(p); });
   const std::string shown = name.size() > 7 ? "Spec" : name;
+  // T opens the device list on the device in use; the next entry is the old cycle's next device
+  // (with no print queues the list is Lpt1, Lpt2 and the typed name).
   for (const std::string& expected : {std::string("Lpt2"), shown, std::string("Lpt1")}) {
     type("t");
+    press("Down");
+    press("Enter");
     EXPECT_EQ(machine.text(13, 64, 7), expected + std::string(7 - expected.size(), ' '));
   }
   press("Esc");

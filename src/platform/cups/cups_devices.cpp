@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,9 @@ constexpr auto answer_limit = std::chrono::seconds(3);
 constexpr double wait_slice_seconds = 0.25;
 // How long a scheduler that did not answer is left alone.
 constexpr auto silence_pause = std::chrono::seconds(10);
+
+constexpr const char* no_answer = "the print server does not answer";
+constexpr const char* unreachable = "the print server cannot be reached";
 
 // No password is ever asked for at the terminal: the screen is the program's.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) {
@@ -108,6 +113,74 @@ bool succeeded(ipp_status_t status) {
   return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
+// Why a step with the scheduler failed: its own status text where it gave one.
+std::string failure_of(const Connection* connection) {
+  if (connection == nullptr || connection->get() == nullptr) {
+    return connection != nullptr && connection->silent() ? no_answer : unreachable;
+  }
+  if (connection->silent()) return no_answer;
+  const char* text = cupsLastErrorString();
+  return text != nullptr && *text != '\0' ? text : "the print server refused the job";
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The state reasons of a queue in words: "media-empty-error,paused" gives "media empty" (being
+// stopped is shown by the state itself).
+std::string reason_words(std::string_view keywords) {
+  std::string words;
+  while (!keywords.empty()) {
+    const std::size_t comma = keywords.find(',');
+    std::string_view keyword = keywords.substr(0, comma);
+    keywords = comma == std::string_view::npos ? std::string_view() : keywords.substr(comma + 1);
+    if (keyword == "none" || keyword == "paused" || keyword.empty()) continue;
+    for (const std::string_view suffix : {"-error", "-warning", "-report"}) {
+      if (keyword.size() > suffix.size() && keyword.ends_with(suffix)) {
+        keyword.remove_suffix(suffix.size());
+      }
+    }
+    if (!words.empty()) words += ", ";
+    for (const char c : keyword) words += c == '-' ? ' ' : c;
+  }
+  return words;
+}
+
+// The state message of every queue ("Paused", "Out of paper", or the reason an administrator
+// gave), by queue name.
+std::map<std::string, std::string> state_messages(http_t* http) {
+  static const char* const wanted[] = {"printer-name", "printer-state-message"};
+  ipp_t* const request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                wanted);
+  ipp_t* const response = cupsDoRequest(http, request, "/");
+  std::map<std::string, std::string> messages;
+  std::string name;
+  std::string message;
+  for (ipp_attribute_t* attr = response != nullptr ? ippFirstAttribute(response) : nullptr;;
+       attr = ippNextAttribute(response)) {
+    // Each queue's attributes form one group; a separator or the end closes it.
+    if (attr == nullptr || ippGetName(attr) == nullptr) {
+      if (!name.empty()) messages[name] = message;
+      name.clear();
+      message.clear();
+      if (attr == nullptr) break;
+      continue;
+    }
+    const std::string_view attr_name = ippGetName(attr);
+    const char* const value = ippGetString(attr, 0, nullptr);
+    if (value == nullptr) continue;
+    if (attr_name == "printer-name") name = value;
+    if (attr_name == "printer-state-message") message = value;
+  }
+  ippDelete(response);
+  return messages;
+}
+
 // The job on the connection given and nowhere else (the library's own call looks the queue up
 // again, on connections of its own); its id, or 0.
 int create_job(http_t* http, const std::string& queue) {
@@ -166,6 +239,8 @@ class QueueJob final : public DeviceStream {
     return true;
   }
 
+  std::string failure() const override { return failure_; }
+
  private:
   bool start() {
     connection_ = std::make_unique<Connection>(server_);
@@ -180,6 +255,7 @@ class QueueJob final : public DeviceStream {
 
   bool fail() {
     failed_ = true;
+    failure_ = failure_of(connection_.get());
     if (job_ != 0) cancel();
     connection_.reset();
     return false;
@@ -201,18 +277,13 @@ class QueueJob final : public DeviceStream {
   int job_ = 0;
   bool failed_ = false;
   bool finished_ = false;
+  std::string failure_;
 };
 
 class Discard final : public DeviceStream {
  public:
   bool write(const std::uint8_t*, std::size_t) override { return true; }
   bool close() override { return true; }
-};
-
-struct QueueInfo {
-  std::string name;
-  bool is_default = false;
-  bool accepting = true;
 };
 
 }  // namespace
@@ -232,58 +303,108 @@ std::unique_ptr<DeviceStream> CupsPrinters::open(DeviceName device) {
       return std::make_unique<Discard>();
     default:
       // Serial ports are not there, and the console is the program's own screen.
+      failure_ = "there is no such port here";
       return nullptr;
   }
 }
 
-std::unique_ptr<DeviceStream> CupsPrinters::open_queue(const std::string& queue) {
-  if (queue.empty() || find_queue(queue, DeviceName::prn).empty()) return nullptr;
-  return std::make_unique<QueueJob>(server_, queue);
+std::vector<PrinterQueue> CupsPrinters::queues() {
+  std::vector<PrinterQueue> queues;
+  survey(queues);
+  return queues;
 }
 
-std::string CupsPrinters::find_queue(const std::string& name, DeviceName port) {
-  if (Clock::now() < silent_until_) return {};
-  std::vector<QueueInfo> queues;
+std::unique_ptr<DeviceStream> CupsPrinters::open_queue(const std::string& queue) {
+  std::string found = find_queue(queue, DeviceName::prn);
+  if (found.empty()) return nullptr;
+  return std::make_unique<QueueJob>(server_, std::move(found));
+}
+
+bool CupsPrinters::survey(std::vector<PrinterQueue>& queues) {
+  queues.clear();
+  if (Clock::now() < silent_until_) {
+    failure_ = no_answer;
+    return false;
+  }
+  std::string default_queue;
   {
     const PipeSignalHeld held;
-    const Connection connection(server_);
-    cups_dest_t* dests = nullptr;
-    const int count = connection.get() != nullptr ? cupsGetDests2(connection.get(), &dests) : 0;
-    for (int i = 0; i < count; ++i) {
-      const cups_dest_t& dest = dests[i];
-      if (dest.instance != nullptr) continue;
-      const char* accepting =
-          cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
-      queues.push_back({dest.name, dest.is_default != 0,
-                        accepting == nullptr || std::string_view(accepting) != "false"});
+    Connection connection(server_);
+    if (connection.get() != nullptr) {
+      cups_dest_t* dests = nullptr;
+      const int count = cupsGetDests2(connection.get(), &dests);
+      for (int i = 0; i < count; ++i) {
+        const cups_dest_t& dest = dests[i];
+        if (dest.instance != nullptr) continue;
+        const auto option = [&dest](const char* name) {
+          const char* value = cupsGetOption(name, dest.num_options, dest.options);
+          return std::string_view(value != nullptr ? value : "");
+        };
+        PrinterQueue queue;
+        queue.name = dest.name;
+        const std::string_view state = option("printer-state");
+        queue.state = state == "4"   ? QueueState::printing
+                      : state == "5" ? QueueState::stopped
+                                     : QueueState::idle;
+        if (option("printer-is-accepting-jobs") == "false") queue.state = QueueState::not_accepting;
+        queue.reason = reason_words(option("printer-state-reasons"));
+        if (dest.is_default != 0) default_queue = queue.name;
+        queues.push_back(std::move(queue));
+      }
+      cupsFreeDests(count, dests);
+      if (!queues.empty() && !connection.silent()) {
+        connection.next_step();
+        const auto messages = state_messages(connection.get());
+        for (PrinterQueue& queue : queues) {
+          const auto message = messages.find(queue.name);
+          if (message != messages.end() && !message->second.empty()) {
+            queue.reason = message->second;
+          }
+        }
+      }
     }
-    cupsFreeDests(count, dests);
-    if (connection.silent()) {
-      silent_until_ = Clock::now() + silence_pause;
-      return {};
+    if (connection.silent() || connection.get() == nullptr) {
+      if (connection.silent()) silent_until_ = Clock::now() + silence_pause;
+      failure_ = failure_of(&connection);
+      queues.clear();
+      return false;
     }
   }
   std::sort(queues.begin(), queues.end(),
-            [](const QueueInfo& a, const QueueInfo& b) { return a.name < b.name; });
-  const QueueInfo* chosen = nullptr;
-  if (!name.empty()) {
-    const auto found = std::find_if(queues.begin(), queues.end(),
-                                    [&name](const QueueInfo& queue) { return queue.name == name; });
-    if (found != queues.end()) chosen = &*found;
-  } else if (!queues.empty()) {
-    const auto default_queue = std::find_if(
-        queues.begin(), queues.end(), [](const QueueInfo& queue) { return queue.is_default; });
-    const QueueInfo& first = default_queue != queues.end() ? *default_queue : queues.front();
-    if (port != DeviceName::lpt2) {
-      chosen = &first;
-    } else {
-      const auto other =
-          std::find_if(queues.begin(), queues.end(),
-                       [&first](const QueueInfo& queue) { return queue.name != first.name; });
-      if (other != queues.end()) chosen = &*other;
-    }
+            [](const PrinterQueue& a, const PrinterQueue& b) { return a.name < b.name; });
+  if (queues.empty()) {
+    failure_ = "no printer is set up";
+    return true;
   }
-  if (chosen == nullptr || !chosen->accepting) return {};
+  const auto first = std::find_if(queues.begin(), queues.end(), [&](const PrinterQueue& queue) {
+    return queue.name == default_queue;
+  });
+  PrinterQueue& lpt1 = first != queues.end() ? *first : queues.front();
+  lpt1.port = 1;
+  const auto other = std::find_if(queues.begin(), queues.end(),
+                                  [](const PrinterQueue& queue) { return queue.port == 0; });
+  if (other != queues.end()) other->port = 2;
+  return true;
+}
+
+std::string CupsPrinters::find_queue(const std::string& name, DeviceName port) {
+  std::vector<PrinterQueue> queues;
+  if (!survey(queues)) return {};
+  const std::uint8_t wanted = port == DeviceName::lpt2 ? 2 : 1;
+  const auto chosen = std::find_if(queues.begin(), queues.end(), [&](const PrinterQueue& queue) {
+    return name.empty() ? queue.port == wanted : same_letters(queue.name, name);
+  });
+  if (chosen == queues.end()) {
+    failure_ = !name.empty()              ? "there is no printer of that name"
+               : port == DeviceName::lpt2 ? "there is no second printer"
+                                          : "no printer is set up";
+    return {};
+  }
+  if (chosen->state == QueueState::not_accepting) {
+    failure_ = "not accepting jobs";
+    if (!chosen->reason.empty()) failure_ += ": " + chosen->reason;
+    return {};
+  }
   return chosen->name;
 }
 

@@ -22,21 +22,27 @@ struct CupsServer {
 // the port prints nothing. The job is created at the first write, every write goes out at once
 // and close ends the document; each of them fails rather than waiting on a scheduler that does
 // not answer within a few seconds. NUL discards; the serial ports, AUX and CON are not
-// available.
+// available. What failed says why, in the scheduler's words where it gave some.
 class CupsPrinters final : public DeviceBackend {
  public:
   explicit CupsPrinters(CupsServer server = {});
 
   std::unique_ptr<DeviceStream> open(DeviceName device) override;
+  std::vector<PrinterQueue> queues() override;
   // A raw job on the queue of that name, as for a port.
-  std::unique_ptr<DeviceStream> open_queue(const std::string& queue);
+  std::unique_ptr<DeviceStream> open_queue(const std::string& queue) override;
+  std::string failure() const override { return failure_; }
 
  private:
-  // The queue a port or a name stands for at this moment (printers come and go while the program
-  // runs); empty when there is none, or the scheduler did not answer.
+  // The queues at this moment (printers come and go while the program runs), by name, with
+  // their ports; false, with failure_ set, when the scheduler could not be asked.
+  bool survey(std::vector<PrinterQueue>& queues);
+  // The queue a port or a name stands for, when it takes jobs; empty, with failure_ set, when
+  // there is none.
   std::string find_queue(const std::string& name, DeviceName port);
 
   CupsServer server_;
+  std::string failure_;
   // After a scheduler that did not answer, it is not asked again until then: opening the print
   // menu probes the ports three times, and each would wait as long.
   std::chrono::steady_clock::time_point silent_until_{};

@@ -1,9 +1,25 @@
 #include "platform/dos/devices.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace lorvane::platform {
+
+namespace {
+
+char upper_ascii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Queue names are told apart without regard to case, as the print server does.
+bool same_letters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upper_ascii(x) == upper_ascii(y);
+         });
+}
+
+}  // namespace
 
 bool parse_device_name(std::string_view path, DeviceName& device) {
   if (path.empty() || path.front() == '/') return false;
@@ -14,8 +30,7 @@ bool parse_device_name(std::string_view path, DeviceName& device) {
   if (name.size() < 3 || name.size() > 4) return false;
   char upper[4] = {};
   for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    upper[i] = upper_ascii(name[i]);
   }
   const std::string_view key(upper, name.size());
   static constexpr std::array<std::pair<std::string_view, DeviceName>, 10> names{{
@@ -37,6 +52,23 @@ bool parse_device_name(std::string_view path, DeviceName& device) {
     }
   }
   return false;
+}
+
+const PrinterQueue* queue_named(const std::vector<PrinterQueue>& queues, std::string_view name,
+                                std::size_t stored_max) {
+  DeviceName device{};
+  if (name.empty() || parse_device_name(name, device)) return nullptr;
+  const PrinterQueue* prefixed = nullptr;
+  int prefix_count = 0;
+  for (const PrinterQueue& queue : queues) {
+    if (same_letters(queue.name, name)) return &queue;
+    if (name.size() == stored_max && queue.name.size() > name.size() &&
+        same_letters(std::string_view(queue.name).substr(0, name.size()), name)) {
+      prefixed = &queue;
+      ++prefix_count;
+    }
+  }
+  return prefix_count == 1 ? prefixed : nullptr;
 }
 
 }  // namespace lorvane::platform

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvane::platform {
 
@@ -18,6 +20,19 @@ class DeviceStream {
   virtual bool write(const std::uint8_t* data, std::size_t count) = 0;
   // Ends the job (a printer job is submitted here); false when it failed.
   virtual bool close() = 0;
+  // Why the last write or close failed, in words; empty when not known.
+  virtual std::string failure() const { return {}; }
+};
+
+// A print queue as the print server lists it. A queue that takes no jobs is `not_accepting`
+// whatever else it is doing, since nothing can be printed on it.
+enum class QueueState : std::uint8_t { idle, printing, stopped, not_accepting };
+
+struct PrinterQueue {
+  std::string name;
+  QueueState state = QueueState::idle;
+  std::string reason;     // why it is stopped or refuses jobs, in words; often empty
+  std::uint8_t port = 0;  // 1: PRN and LPT1 print on it; 2: LPT2 does; 0: neither
 };
 
 class DeviceBackend {
@@ -25,10 +40,23 @@ class DeviceBackend {
   virtual ~DeviceBackend() = default;
   // Null when the device is not there (a printer port with no printer behind it).
   virtual std::unique_ptr<DeviceStream> open(DeviceName device) = 0;
+  // The print queues, by name; empty when there are none or the print server cannot be asked.
+  virtual std::vector<PrinterQueue> queues() { return {}; }
+  // A job on the queue of that name; null when it is not there or takes no jobs.
+  virtual std::unique_ptr<DeviceStream> open_queue(const std::string&) { return nullptr; }
+  // Why the last open, or the last listing of the queues, failed, in words; empty when not known.
+  virtual std::string failure() const { return {}; }
 };
 
 // Recognises a DOS device name in the last component of a path: "PRN", "lpt1.txt", "C:\X\NUL".
 // A path that starts with '/' is a Linux path and never a DOS device.
 bool parse_device_name(std::string_view path, DeviceName& device);
+
+// The queue a typed output device name stands for: one whose name it is, in any case. A name
+// at the entry's full length of `stored_max` characters also stands for the one queue whose
+// name begins with it, so that a longer queue name can be kept in the settings. DOS device
+// names (PRN, LPT1...) keep their meaning and name no queue. Null when it names none.
+const PrinterQueue* queue_named(const std::vector<PrinterQueue>& queues, std::string_view name,
+                                std::size_t stored_max);
 
 }  // namespace lorvane::platform

@@ -317,6 +317,7 @@ struct Dos::Impl {
 
   std::array<Drive, max_drives> drives;
   DeviceBackend* devices = nullptr;
+  std::string device_failure;
   std::array<OpenFile, handle_slots> files;
   std::unordered_map<std::string, CachedListing> listings;
   // Short names of every directory listed, by device and inode, for the whole run.
@@ -707,7 +708,10 @@ struct Dos::Impl {
   DosError open_device(DeviceName name, OpenMode mode, DosHandle handle) {
     std::unique_ptr<DeviceStream> stream = devices->open(name);
     if (stream == nullptr) {
-      if (name != DeviceName::nul) return dos_error::not_ready;
+      if (name != DeviceName::nul) {
+        device_failure = devices->failure();
+        return dos_error::not_ready;
+      }
       stream = std::make_unique<NulStream>();
     }
     install(handle, -1, std::move(stream), mode);
@@ -728,7 +732,10 @@ struct Dos::Impl {
   DosError close_file(OpenFile& entry) {
     DosError result = dos_error::none;
     if (entry.device != nullptr) {
-      if (!entry.device->close()) result = dos_error::write_fault;
+      if (!entry.device->close()) {
+        device_failure = entry.device->failure();
+        result = dos_error::write_fault;
+      }
     } else {
       if (entry.stamp_pending) {
         const timespec times[2] = {{0, UTIME_OMIT}, {time_from_dos_stamp(entry.stamp), 0}};
@@ -1009,6 +1016,7 @@ int open_flags(OpenMode mode) {
 }  // namespace
 
 DosError Dos::open(const HostPath& path, OpenMode mode, DosHandle& handle) {
+  impl_->device_failure.clear();
   DosHandle slot = 0;
   if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
   const DosError error = impl_->open_host(path.path, open_flags(mode), mode, slot);
@@ -1019,6 +1027,7 @@ DosError Dos::open(const HostPath& path, OpenMode mode, DosHandle& handle) {
 }
 
 DosError Dos::open(std::string_view typed, OpenMode mode, DosHandle& handle) {
+  impl_->device_failure.clear();
   const std::string path = linux_text(typed);
   if (!path.empty() && path.front() == '/') return open(HostPath{path}, mode, handle);
   DosHandle slot = 0;
@@ -1051,6 +1060,7 @@ DosError Dos::open(std::string_view typed, OpenMode mode, DosHandle& handle) {
 }
 
 DosError Dos::create(const HostPath& path, std::uint8_t attr, DosHandle& handle) {
+  impl_->device_failure.clear();
   DosHandle slot = 0;
   if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
   const mode_t create_mode = (attr & dos_attr::read_only) != 0 ? 0444 : 0666;
@@ -1068,6 +1078,7 @@ DosError Dos::create(const HostPath& path, std::uint8_t attr, DosHandle& handle)
 }
 
 DosError Dos::create(std::string_view typed, std::uint8_t attr, DosHandle& handle) {
+  impl_->device_failure.clear();
   const std::string path = linux_text(typed);
   if (!path.empty() && path.front() == '/') return create(HostPath{path}, attr, handle);
   DosHandle slot = 0;
@@ -1131,7 +1142,10 @@ DosError Dos::write(DosHandle handle, const void* buffer, std::size_t count, std
   if (entry->mode == OpenMode::read) return dos_error::access_denied;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   if (entry->device != nullptr) {
-    if (count > 0 && !entry->device->write(bytes, count)) return dos_error::write_fault;
+    if (count > 0 && !entry->device->write(bytes, count)) {
+      impl_->device_failure = entry->device->failure();
+      return dos_error::write_fault;
+    }
     done = count;
     return dos_error::none;
   }
@@ -1357,6 +1371,30 @@ DosError Dos::host_path(std::string_view typed, std::string& result) const {
   }
   result = target.host();
   return dos_error::none;
+}
+
+std::vector<PrinterQueue> Dos::printer_queues() {
+  std::vector<PrinterQueue> queues = impl_->devices->queues();
+  impl_->device_failure = queues.empty() ? impl_->devices->failure() : std::string();
+  return queues;
+}
+
+DosError Dos::open_queue(std::string_view queue, DosHandle& handle) {
+  impl_->device_failure.clear();
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  std::unique_ptr<DeviceStream> stream = impl_->devices->open_queue(std::string(queue));
+  if (stream == nullptr) {
+    impl_->device_failure = impl_->devices->failure();
+    return dos_error::not_ready;
+  }
+  impl_->install(slot, -1, std::move(stream), OpenMode::write);
+  handle = slot;
+  return dos_error::none;
+}
+
+const std::string& Dos::device_failure() const {
+  return impl_->device_failure;
 }
 
 }  // namespace lorvane::platform

@@ -191,6 +191,15 @@ class Dos {
   DosError set_file_stamp(DosHandle handle, DosStamp stamp);
   std::size_t open_handle_count() const;
 
+  // Print queues, by name, with the ports that print on them.
+  std::vector<PrinterQueue> printer_queues();
+  // A job on the queue of that name, open for writing; not ready (0x15) when the queue is not
+  // there or takes no jobs. Nothing is ever created in its place.
+  DosError open_queue(std::string_view queue, DosHandle& handle);
+  // Why the last device call failed (an open, a write, a close, a listing of the queues), in
+  // words; empty when it is not known, and again after any other open or create.
+  const std::string& device_failure() const;
+
   // A read-only file or a directory is not deleted (5).
   DosError delete_file(std::string_view path);
   DosError delete_file(const HostPath& path);

@@ -25,32 +25,65 @@ struct TestMachine::Step {
 class TestMachine::CaptureDevices : public DeviceBackend {
  public:
   std::unique_ptr<DeviceStream> open(DeviceName device) override {
-    if (missing.count(device) != 0) return nullptr;
-    return std::make_unique<Stream>(*this, device);
+    if (missing.count(device) != 0) {
+      failure_ = "no printer is set up";
+      return nullptr;
+    }
+    std::string* const bytes = device == DeviceName::nul ? nullptr : &output[device];
+    return std::make_unique<Stream>(bytes, jobs[device],
+                                    [this, device] { return refused_at_close.count(device) == 0; });
   }
+
+  std::vector<PrinterQueue> queues() override {
+    if (queue_list.empty()) failure_ = "no printer is set up";
+    return queue_list;
+  }
+
+  std::unique_ptr<DeviceStream> open_queue(const std::string& name) override {
+    for (const PrinterQueue& queue : queue_list) {
+      if (queue.name != name) continue;
+      if (queue.state == QueueState::not_accepting) {
+        failure_ = queue.reason.empty() ? "not accepting jobs" : queue.reason;
+        return nullptr;
+      }
+      return std::make_unique<Stream>(&queue_output[name], queue_jobs[name], [] { return true; });
+    }
+    failure_ = "there is no printer of that name";
+    return nullptr;
+  }
+
+  std::string failure() const override { return failure_; }
 
   std::map<DeviceName, std::string> output;
   std::map<DeviceName, int> jobs;
   std::set<DeviceName> missing;
   std::set<DeviceName> refused_at_close;
+  std::vector<PrinterQueue> queue_list;
+  std::map<std::string, std::string> queue_output;
+  std::map<std::string, int> queue_jobs;
 
  private:
   class Stream : public DeviceStream {
    public:
-    Stream(CaptureDevices& owner, DeviceName device) : owner_(owner), device_(device) {}
+    Stream(std::string* output, int& jobs, std::function<bool()> taken_at_close)
+        : output_(output), jobs_(jobs), taken_at_close_(std::move(taken_at_close)) {}
     bool write(const std::uint8_t* data, std::size_t count) override {
-      if (device_ != DeviceName::nul) owner_.output[device_].append(data, data + count);
+      if (output_ != nullptr) output_->append(data, data + count);
       return true;
     }
     bool close() override {
-      ++owner_.jobs[device_];
-      return owner_.refused_at_close.count(device_) == 0;
+      ++jobs_;
+      return taken_at_close_();
     }
+    std::string failure() const override { return "the printer refused the job"; }
 
    private:
-    CaptureDevices& owner_;
-    DeviceName device_;
+    std::string* output_;
+    int& jobs_;
+    std::function<bool()> taken_at_close_;
   };
+
+  std::string failure_;
 };
 
 namespace {
@@ -349,6 +382,20 @@ std::string TestMachine::screen_dump() const {
     out << '\n';
   }
   return out.str();
+}
+
+void TestMachine::set_printer_queues(std::vector<PrinterQueue> queues) {
+  devices_->queue_list = std::move(queues);
+}
+
+std::string TestMachine::queue_output(const std::string& queue) const {
+  const auto found = devices_->queue_output.find(queue);
+  return found == devices_->queue_output.end() ? std::string() : found->second;
+}
+
+int TestMachine::queue_jobs(const std::string& queue) const {
+  const auto found = devices_->queue_jobs.find(queue);
+  return found == devices_->queue_jobs.end() ? 0 : found->second;
 }
 
 std::string TestMachine::device_output(DeviceName device) const {

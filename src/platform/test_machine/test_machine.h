@@ -98,6 +98,11 @@ class TestMachine : public Machine {
   // The device takes every write but fails the job as it is closed (a print queue that refuses
   // the finished document).
   void set_device_refusing_at_close(DeviceName device, bool refusing);
+  // The print queues the machine lists. A queue that takes jobs keeps what is printed on it for
+  // queue_output; one that does not fails the open with its reason.
+  void set_printer_queues(std::vector<PrinterQueue> queues);
+  std::string queue_output(const std::string& queue) const;
+  int queue_jobs(const std::string& queue) const;
   std::chrono::microseconds elapsed() const { return now_; }
 
   // Machine.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cups/cups_devices.h"
 #include "platform/cups/test_cupsd.h"
@@ -58,6 +59,8 @@ TEST(CupsPrinters, PortsWithoutASchedulerDoNotOpen) {
     EXPECT_EQ(printers.open(port), nullptr);
   }
   EXPECT_EQ(printers.open_queue("any"), nullptr);
+  EXPECT_TRUE(printers.queues().empty());
+  EXPECT_EQ(printers.failure(), "the print server cannot be reached");
 }
 
 TEST(CupsPrinters, SerialPortsAndConsoleAreAbsentAndNulDiscards) {
@@ -86,6 +89,7 @@ TEST(CupsPrinters, ASchedulerThatNeverAnswersLeavesThePortsClosed) {
   EXPECT_EQ(open(DeviceName::lpt1), nullptr);
   EXPECT_EQ(open(DeviceName::lpt2), nullptr);
   EXPECT_EQ(silent.new_connections(), 0);
+  EXPECT_EQ(printers.failure(), "the print server does not answer");
 }
 
 class CupsScheduler : public ::testing::Test {
@@ -166,9 +170,47 @@ TEST_F(CupsScheduler, AQueueThatRejectsJobsFailsThePortAndTheJob) {
   ASSERT_NE(job, nullptr);
   ASSERT_TRUE(cupsd->admin("cupsreject", "office"));
   EXPECT_FALSE(write_text(*job, "first line\r\n"));
+  // The scheduler's own words for it.
+  EXPECT_NE(job->failure().find("accepting"), std::string::npos) << job->failure();
   EXPECT_FALSE(write_text(*job, "second line\r\n"));
   EXPECT_FALSE(job->close());
   EXPECT_TRUE(cupsd->jobs("office").empty());
+}
+
+TEST_F(CupsScheduler, QueuesAreListedWithTheirStatesReasonsAndPorts) {
+  ASSERT_TRUE(cupsd->add_holding_queue("alpha"));
+  ASSERT_TRUE(cupsd->admin("cupsdisable", "-r 'Out of paper' alpha"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-p beta -v file:///dev/null -E"));
+  ASSERT_TRUE(cupsd->add_holding_queue("gamma"));
+  ASSERT_TRUE(cupsd->admin("cupsreject", "-r 'Closed for the night' gamma"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-d beta"));
+
+  const std::vector<PrinterQueue> queues = printers->queues();
+  ASSERT_EQ(queues.size(), 3u);
+  const struct {
+    std::string name;
+    QueueState state;
+    std::string reason;
+    std::uint8_t port;
+  } expected[] = {
+      {"alpha", QueueState::stopped, "Out of paper", 2},
+      {"beta", QueueState::idle, "", 1},
+      {"gamma", QueueState::not_accepting, "Closed for the night", 0},
+  };
+  for (std::size_t i = 0; i < queues.size(); ++i) {
+    EXPECT_EQ(queues[i].name, expected[i].name);
+    EXPECT_EQ(queues[i].state, expected[i].state) << queues[i].name;
+    EXPECT_EQ(queues[i].reason, expected[i].reason) << queues[i].name;
+    EXPECT_EQ(queues[i].port, expected[i].port) << queues[i].name;
+  }
+
+  // A queue is opened by its name in any case; one that takes no jobs, or none of that name,
+  // says why.
+  EXPECT_NE(printers->open_queue("BETA"), nullptr);
+  EXPECT_EQ(printers->open_queue("gamma"), nullptr);
+  EXPECT_EQ(printers->failure(), "not accepting jobs: Closed for the night");
+  EXPECT_EQ(printers->open_queue("delta"), nullptr);
+  EXPECT_EQ(printers->failure(), "there is no printer of that name");
 }
 
 TEST_F(CupsScheduler, ASchedulerThatDiesMidJobFailsTheJob) {

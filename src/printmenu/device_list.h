@@ -1,0 +1,27 @@
+#pragma once
+// The output device list: Lpt1, Lpt2, the typed name and every print queue with its state, from
+// which the output device is picked.
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/kit.h"
+
+namespace lorvane {
+struct Program;
+}
+
+namespace lorvane::printmenu {
+
+// T on the settings screen: the list, the bar on the current device. Enter or a click picks an
+// entry; Esc or the right button keeps the device as it was. A queue picked becomes the typed
+// device name.
+void choose_output_device(Program& p);
+
+// Text that did not come from the program (queue names, the print server's messages) written
+// as it is, one cell per character and never read as mark-up: control characters and each
+// character beyond ASCII show as '?'. At most `width` cells; the rest is cut off.
+void put_plain_text(ui::Kit& kit, int row, int col, int width, std::string_view text,
+                    std::uint8_t attr);
+
+}  // namespace lorvane::printmenu
