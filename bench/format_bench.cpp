@@ -16,8 +16,8 @@
 
 #include "platform/machine.h"
 #include "print/line_formatter.h"
-#include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "ui/settings_record.h"
 
 namespace {
 

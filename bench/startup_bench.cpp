@@ -10,7 +10,7 @@
 
 #include "platform/test_machine/test_machine.h"
 #include "shell/run.h"
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace {
 

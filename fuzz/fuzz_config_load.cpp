@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/config_file.h"
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace {
 

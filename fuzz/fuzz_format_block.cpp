@@ -13,8 +13,8 @@
 
 #include "platform/test_machine/test_machine.h"
 #include "print/line_formatter.h"
-#include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "ui/settings_record.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "print/dates.h"
 #include "print/output_buffer.h"
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::print {
 

@@ -4,11 +4,11 @@
 
 #include "print/print_job.h"
 #include "print/screen_numbers.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::print {
 
@@ -20,7 +20,7 @@ constexpr int count_col = 45;
 void draw_box(Program& p) {
   ui::Kit& kit = p.kit;
   const std::uint8_t attr = p.settings.attr_today;
-  printmenu::open_framed_box(kit, 15, 0, 22, 79, attr);
+  ui::open_framed_box(kit, 15, 0, 22, 79, attr);
   const std::string name = browser::current_name_text(p.file_list);
   ui::put_text_at(kit, 16, 1, name, attr);
   ui::put_text_at(kit, 16, 13, " In print mode   \xBA                 will print     ", attr);

@@ -9,19 +9,19 @@
 #include "printer/code_string.h"
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::print {
 
 namespace {
 
 using browser::SlotPosition;
-using printmenu::clear_area;
-using printmenu::open_framed_box;
+using ui::clear_area;
+using ui::open_framed_box;
 using ui::WindowKeeper;
 
 constexpr std::uint8_t status_attr = 0x07;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::printer {
 

@@ -1,10 +1,10 @@
 #include "printer/box_editor.h"
 
 #include "printer/box_chars.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printer {
 
@@ -17,7 +17,7 @@ constexpr int entry_col = 30;
 // One character typed over the slot's present one; false when the entry was abandoned.
 bool ask_slot(Program& p, std::uint8_t& slot) {
   ui::Kit& kit = p.kit;
-  printmenu::put_cell_at(kit, entry_row, entry_col, slot, p.settings.attr_normal);
+  ui::put_cell_at(kit, entry_row, entry_col, slot, p.settings.attr_normal);
   kit.screen.text_attr = p.settings.attr_normal;
   kit.screen.cursor_row = entry_row;
   kit.screen.cursor_col = entry_col;
@@ -35,7 +35,7 @@ void edit_box_chars(Program& p) {
   ui::Kit& kit = p.kit;
   const ui::WindowKeeper window(kit);
   const std::uint8_t normal = p.settings.attr_normal;
-  printmenu::open_framed_box(kit, 12, 5, 17, 50, normal);
+  ui::open_framed_box(kit, 12, 5, 17, 50, normal);
   kit.screen.win_left = 7;
   ui::put_text_at(kit, char_row, 7, "Change IBM Character\r\r                 to:", normal);
   ui::cursor_show(kit);
@@ -43,7 +43,7 @@ void edit_box_chars(Program& p) {
   auto& slots = p.settings.user_box_chars;
   bool abandoned = false;
   for (std::size_t slot = 0; slot < box_editor_chars.size() && !abandoned; ++slot) {
-    printmenu::put_cell_at(kit, char_row, entry_col, box_editor_chars[slot], normal);
+    ui::put_cell_at(kit, char_row, entry_col, box_editor_chars[slot], normal);
     abandoned = !ask_slot(p, slots[slot]);
   }
   if (!abandoned) {
@@ -63,12 +63,12 @@ void draw_box_sample(Program& p) {
   const std::uint8_t attr = p.shell.menu_attr;
   for (int row = 0; row < 5; ++row) {
     for (int col = 0; col < 5; ++col) {
-      printmenu::put_cell_at(p.kit, top + row, left + col, sample.rows[row][col], attr);
+      ui::put_cell_at(p.kit, top + row, left + col, sample.rows[row][col], attr);
     }
   }
   // The IBM sample has no sixth row; blanking it keeps a user sample from staying behind.
   for (int col = 0; col < 5; ++col) {
-    printmenu::put_cell_at(p.kit, top + 6, left + col, sample.other_row[col], attr);
+    ui::put_cell_at(p.kit, top + 6, left + col, sample.other_row[col], attr);
   }
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "printer/code_string.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printer {
 
@@ -63,8 +63,7 @@ std::string three_digits(std::uint8_t value) {
 
 void put_at(ui::Kit& kit, int row, int col, std::string_view text, std::uint8_t attr) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    printmenu::put_cell_at(kit, row, col + static_cast<int>(i), static_cast<std::uint8_t>(text[i]),
-                           attr);
+    ui::put_cell_at(kit, row, col + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attr);
   }
 }
 
@@ -88,7 +87,7 @@ void code_editor(Program& p) {
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
   ui::mouse_hide(kit);
-  printmenu::open_box(kit, 6, 0, 19, 79, s.attr_normal);
+  ui::open_box(kit, 6, 0, 19, 79, s.attr_normal);
   kit.screen.text_attr = p.shell.menu_attr;
   ui::draw_frame(kit);
 
@@ -135,7 +134,7 @@ void edit_code_string(Program& p, std::span<std::uint8_t> field, std::string_vie
   const std::uint8_t attr = p.settings.attr_highlight;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
-  printmenu::open_framed_box(kit, top, 3, top + 6, 69, attr);
+  ui::open_framed_box(kit, top, 3, top + 6, 69, attr);
 
   std::string present;
   for (std::size_t i = 0; i < field.size() && i < 10 && field[i] != code_terminator; ++i) {

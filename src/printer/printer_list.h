@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::printer {
 

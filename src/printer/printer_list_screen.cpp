@@ -3,11 +3,11 @@
 #include <string>
 
 #include "printer/printer_list.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printer {
 
@@ -16,7 +16,7 @@ void install_printer(Program& p) {
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
   ui::mouse_hide(kit);
-  printmenu::open_framed_box(kit, 0, 0, 24, 79, p.settings.attr_normal);
+  ui::open_framed_box(kit, 0, 0, 24, 79, p.settings.attr_normal);
 
   std::string text = "Choose number of printer to install.  [Esc] to Exit.\r";
   for (const PrinterEntry& entry : printer_list()) {

@@ -6,11 +6,11 @@
 
 #include "platform/dos/devices.h"
 #include "printmenu/output_device.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printmenu {
 
@@ -145,7 +145,7 @@ class DeviceList {
 };
 
 void DeviceList::show_hint() {
-  const WindowKeeper window(kit_);
+  const ui::WindowKeeper window(kit_);
   clear_area(kit_, hint_row, box_left + 1, hint_row, box_right - 1, p_.shell.menu_attr);
   ui::put_text_at(kit_, hint_row, label_col, hint, p_.shell.menu_attr);
   const bool above = first_ > 0;
@@ -157,7 +157,7 @@ void DeviceList::show_hint() {
 void DeviceList::draw_entry(int index, int row) {
   const std::uint8_t attr = p_.shell.menu_attr;
   {
-    const WindowKeeper window(kit_);
+    const ui::WindowKeeper window(kit_);
     clear_area(kit_, row, box_left + 1, row, box_right - 1, attr);
   }
   const Entry& entry = entries_[index];
@@ -170,7 +170,7 @@ void DeviceList::draw_entry(int index, int row) {
     put_plain_text(kit_, row, reason_col, reason_width, entry.note, attr);
   }
   if (index == bar_) {
-    const WindowKeeper window(kit_);
+    const ui::WindowKeeper window(kit_);
     kit_.screen.win_left = box_left + 1;
     kit_.screen.win_right = box_right;
     ui::paint_menu_row(kit_, row, p_.settings.attr_highlight);
@@ -204,7 +204,7 @@ bool DeviceList::pick(int index) {
     kept.resize(stored_max);
     if (platform::queue_named(queues_, kept, stored_max) != entry.queue) {
       ui::CursorKeeper keep(kit_);
-      const WindowKeeper window(kit_);
+      const ui::WindowKeeper window(kit_);
       clear_area(kit_, hint_row, box_left + 1, hint_row, box_right - 1, p_.shell.menu_attr);
       ui::put_text_at(kit_, hint_row, label_col,
                       "Name too long: its first 40 characters fit another queue", 0x4E);
@@ -221,7 +221,7 @@ bool DeviceList::pick(int index) {
 
 void DeviceList::run() {
   ui::CursorKeeper keep(kit_);
-  const WindowKeeper window(kit_);
+  const ui::WindowKeeper window(kit_);
   const ui::MouseState before = kit_.mouse;
 
   open_box(kit_, box_top, box_left, bottom_, box_right, p_.shell.menu_attr);
@@ -289,7 +289,7 @@ void DeviceList::run() {
 
 void put_plain_text(ui::Kit& kit, int row, int col, int width, std::string_view text,
                     std::uint8_t attr) {
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   kit.screen.text_attr = attr;
   unsigned offset = static_cast<unsigned>((row * 80 + col) * 2);
   std::size_t at = 0;

@@ -8,11 +8,11 @@
 #include "print/print_job.h"
 #include "print/screen_numbers.h"
 #include "printmenu/print_menu.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printmenu {
 
@@ -104,7 +104,7 @@ void inspect_file(Program& p) {
   PrintMenuState& menu = p.print_menu;
   print::PrintState& job = p.print;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   ui::flush_keys(kit);
   ui::mouse_wait_release(kit);
   std::string name;

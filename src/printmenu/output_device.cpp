@@ -9,11 +9,11 @@
 #include "printer/code_string.h"
 #include "printmenu/device_list.h"
 #include "printmenu/print_menu.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printmenu {
 
@@ -162,7 +162,7 @@ bool same_file(Program& p, const std::string& first, const std::string& second) 
 void show_output_is_input(Program& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   open_framed_box(kit, 7, 20, 11, 57, error_attr);
   ui::put_text_at(kit, 9, 22, "The output file is to be printed!", error_attr);
   ui::beep(kit, ui::beep_warning);
@@ -224,7 +224,7 @@ void enter_device_name(Program& p) {
   ui::Kit& kit = p.kit;
   SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   open_framed_box(kit, 12, 20, 19, 62, settings.attr_normal);
   kit.screen.win_left = 21;
   ui::put_text_at(kit, 13, 21,
@@ -232,7 +232,7 @@ void enter_device_name(Program& p) {
                   "If a FILE, will APPEND to it.",
                   settings.attr_normal);
   {
-    const WindowKeeper field(kit);
+    const ui::WindowKeeper field(kit);
     clear_area(kit, 16, 21, 16, 61, settings.attr_highlight);
   }
   kit.screen.text_attr = settings.attr_highlight;
@@ -295,7 +295,7 @@ void redirect_to_file(Program& p) {
   const std::uint8_t single_sheet = settings.single_sheet;
   settings.single_sheet = 0;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   const browser::SlotPosition list_slot{kit.screen.cursor_row, kit.screen.cursor_col};
   const auto at_list_cursor = [&] {
     kit.screen.cursor_row = list_slot.row;
@@ -346,7 +346,7 @@ void redirect_to_file(Program& p) {
 void show_not_text_file(Program& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   open_box(kit, 7, 20, 11, 53, p.settings.attr_highlight);
   kit.screen.text_attr = p.settings.attr_mark;
   ui::draw_frame(kit);

@@ -8,11 +8,11 @@
 #include "print/screen_numbers.h"
 #include "printmenu/output_device.h"
 #include "printmenu/print_options.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printmenu {
 
@@ -87,14 +87,14 @@ std::string_view box_text(const SettingsRecord& settings) {
 
 void show_label(Program& p, const StyleLabel& label, bool on) {
   ui::CursorKeeper keep(p.kit);
-  const WindowKeeper window(p.kit);
+  const ui::WindowKeeper window(p.kit);
   ui::put_text_at(p.kit, 5, label.col, label.text,
                   on ? p.settings.attr_highlight : p.settings.attr_normal);
 }
 
 void show_text(Program& p, int row, int col, std::string_view text, std::uint8_t attr) {
   ui::CursorKeeper keep(p.kit);
-  const WindowKeeper window(p.kit);
+  const ui::WindowKeeper window(p.kit);
   ui::put_text_at(p.kit, row, col, text, attr);
 }
 
@@ -152,7 +152,7 @@ void Menu::run() {
   const std::uint8_t cursor_row = kit_.screen.cursor_row;
   const std::uint8_t cursor_col = kit_.screen.cursor_col;
   const std::uint8_t text_attr = kit_.screen.text_attr;
-  const WindowKeeper window(kit_);
+  const ui::WindowKeeper window(kit_);
 
   p_.shell.menu_bar_request = shell::menu_code::print;
   m_.selected = item::print;
@@ -200,7 +200,7 @@ void Menu::draw() {
   ui::draw_frame(kit_);
   show_text(p_, 4, 23, "\xBA       \xC8", settings_.attr_normal);
   {
-    const WindowKeeper window(kit_);
+    const ui::WindowKeeper window(kit_);
     kit_.screen.win_left = 25;
     ui::put_text_at(kit_, 5, 25, menu_text, menu_attr);
   }
@@ -208,7 +208,7 @@ void Menu::draw() {
   show_text(p_, 4, 25, settings_.device_choice == 2 && device.size() >= 35 ? "Spec" : device,
             menu_attr);
   {
-    const WindowKeeper window(kit_);
+    const ui::WindowKeeper window(kit_);
     clear_area(kit_, 5, 24, 5, 63, settings_.attr_normal);
   }
   show_text(p_, 10, 54, on_off(settings_.header_off == 0), menu_attr);
@@ -231,7 +231,7 @@ void Menu::set_limits() {
 
 void Menu::paint_bar(int index, std::uint8_t attr) {
   ui::CursorKeeper keep(kit_);
-  const WindowKeeper window(kit_);
+  const ui::WindowKeeper window(kit_);
   kit_.screen.win_left = 24;
   kit_.screen.win_right = 64;
   kit_.screen.cursor_row = static_cast<std::uint8_t>(item_row(index));
@@ -505,7 +505,7 @@ void toggle_snow(Program& p) {
 void show_form_feed_sent(Program& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   open_framed_box(kit, 17, 22, 19, 40, p.settings.attr_normal);
   ui::put_text_at(kit, 18, 24, "Form Feed sent!", p.settings.attr_normal);
   ui::beep(kit, ui::beep_normal);
@@ -517,7 +517,7 @@ void show_bar_margins(Program& p) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   const bool compressed = settings.compress_on != 0;
   const std::uint16_t left = compressed ? settings.compress_left_margin : settings.left_margin;
   const std::uint16_t right = compressed ? settings.compress_right_margin : settings.right_margin;

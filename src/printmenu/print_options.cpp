@@ -6,11 +6,11 @@
 
 #include "print/screen_numbers.h"
 #include "printmenu/print_menu.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::printmenu {
 
@@ -50,7 +50,7 @@ void put_value(ui::Kit& kit, int row, int col, std::uint16_t value, int digits) 
 
 void show_state(Program& p, int row, std::uint8_t field) {
   ui::CursorKeeper keep(p.kit);
-  const WindowKeeper window(p.kit);
+  const ui::WindowKeeper window(p.kit);
   ui::put_text_at(p.kit, row, 41, field == 1 ? " ON  " : " OFF ", p.settings.attr_normal);
 }
 
@@ -58,7 +58,7 @@ void draw_screen(Program& p) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   ui::mouse_hide(kit);
   clear_area(kit, 8, 15, 23, 51, settings.attr_highlight);
   ui::draw_frame(kit);
@@ -116,7 +116,7 @@ class Dialog {
   Entry ask(std::uint8_t maximum) {
     ui::Kit& kit = p_.kit;
     {
-      const WindowKeeper field(kit);
+      const ui::WindowKeeper field(kit);
       clear_area(kit, 13, 34, 13, 34 + maximum - 1, p_.settings.attr_normal);
     }
     kit.screen.text_attr = p_.settings.attr_normal;
@@ -135,7 +135,7 @@ class Dialog {
  private:
   Program& p_;
   ui::CursorKeeper keep_;
-  WindowKeeper window_;
+  ui::WindowKeeper window_;
 };
 
 void redraw_after(Program& p, void (*dialog)(Program&)) {
@@ -162,7 +162,7 @@ void print_options(Program& p) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
-  const WindowKeeper window(kit);
+  const ui::WindowKeeper window(kit);
   const ui::MouseState mouse = kit.mouse;
   const int selected = p.print_menu.selected;
 

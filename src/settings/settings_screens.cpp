@@ -12,11 +12,11 @@
 #include "printmenu/output_device.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/print_options.h"
-#include "printmenu/window.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace lorvane::settings {
 
@@ -108,7 +108,7 @@ void Menu::run() {
   ui::CursorKeeper keep(kit_);
   const WindowKeeper window(kit_);
 
-  printmenu::open_box(kit_, menu_top, menu_left, menu_bottom, menu_right, p_.shell.menu_attr);
+  ui::open_box(kit_, menu_top, menu_left, menu_bottom, menu_right, p_.shell.menu_attr);
   ui::mouse_set_limits(kit_, menu_left * 8, menu_right * 8, settings_row * 8, abort_row * 8);
   kit_.screen.text_attr = p_.settings.attr_normal;
   ui::draw_frame(kit_);
@@ -378,7 +378,7 @@ void settings_screen(Program& p) {
   ui::mouse_hide(kit);
 
   const std::uint8_t menu_attr = p.shell.menu_attr;
-  printmenu::open_box(kit, screen_top, screen_left, screen_bottom, screen_right, menu_attr);
+  ui::open_box(kit, screen_top, screen_left, screen_bottom, screen_right, menu_attr);
   kit.screen.text_attr = p.settings.attr_highlight;
   ui::draw_frame(kit);
   kit.screen.win_left = 3;
@@ -455,7 +455,7 @@ void toggle_new_copy_date(Program& p) {
   {
     ui::CursorKeeper keep(kit);
     const WindowKeeper window(kit);
-    printmenu::open_framed_box(kit, 20, 20, 22, 67, s.attr_cursor);
+    ui::open_framed_box(kit, 20, 20, 22, 67, s.attr_cursor);
     ui::put_text_at(kit, 21, 22, "CAUTION: unconventional setup. Press a key.", s.attr_cursor);
     const KeyCode code = ui::wait_key(kit);
     const bool declined = (kit.keys.key_waiting && ui::to_upper(platform::key_char(code)) == 'N') ||
@@ -479,15 +479,15 @@ void mouse_pointer_setup(Program& p) {
   const std::uint8_t normal = p.settings.attr_normal;
 
   ui::mouse_hide(kit);
-  printmenu::open_box(kit, 0, 0, 24, 79, normal);
+  ui::open_box(kit, 0, 0, 24, 79, normal);
   for (int background = 0; background < 16; ++background) {
     for (int foreground = 0; foreground < 16; ++foreground) {
-      printmenu::put_cell_at(kit, 1 + background, 60 + foreground, '*',
-                             static_cast<std::uint8_t>(background * 16 + foreground));
+      ui::put_cell_at(kit, 1 + background, 60 + foreground, '*',
+                      static_cast<std::uint8_t>(background * 16 + foreground));
     }
   }
   for (int k = 0; k < 256; ++k) {
-    printmenu::put_cell_at(kit, 8 + k / 16, 2 * (k % 16), static_cast<std::uint8_t>(k), normal);
+    ui::put_cell_at(kit, 8 + k / 16, 2 * (k % 16), static_cast<std::uint8_t>(k), normal);
   }
   kit.screen.text_attr = normal;
   ui::set_window(kit.screen, 5, 19, 7, 21);
@@ -510,7 +510,7 @@ void mouse_pointer_setup(Program& p) {
   for (;;) {
     ui::mouse_set_pointer(kit);
     ui::mouse_hide(kit);
-    printmenu::put_cell_at(kit, 6, 20, pointer[1], pointer[0]);
+    ui::put_cell_at(kit, 6, 20, pointer[1], pointer[0]);
     ui::mouse_show(kit);
     ui::mouse_wait_release(kit);
     const KeyCode code = ui::wait_key(kit);

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::shell {
 

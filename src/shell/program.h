@@ -17,8 +17,8 @@
 #include "printmenu/print_menu.h"
 #include "settings/settings_screens.h"
 #include "shell/config_file.h"
-#include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "ui/settings_record.h"
 #include "viewer/viewer_state.h"
 
 namespace lorvane {

@@ -9,7 +9,7 @@
 
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::ui {
 

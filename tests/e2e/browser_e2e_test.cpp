@@ -15,7 +15,7 @@
 #include "browser/file_list.h"
 #include "e2e/tmux_session.h"
 #include "platform/dos/short_names.h"
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::e2e {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/test_machine/test_machine.h"
-#include "shell/settings_record.h"
 #include "ui/kit.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::ui {
 

@@ -1,4 +1,4 @@
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 #include <algorithm>
 
