@@ -238,6 +238,31 @@ TEST_F(TerminalMachineTest, KeysArrivingFasterThanTheyAreTakenAreAllKept) {
   EXPECT_EQ(typed, path);
 }
 
+TEST_F(TerminalMachineTest, KeysOfASingleByteLocaleAreItsCharacters) {
+  // An ISO-8859-1 locale, made for the test where the system has none.
+  std::string directory = "/tmp/lorvane-locale-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory.data()), nullptr);
+  const std::string make =
+      "localedef -i en_US -f ISO-8859-1 " + directory + "/en_US.ISO-8859-1 >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) {
+    std::system(("rm -rf " + directory).c_str());
+    GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
+  }
+  ::setenv("LOCPATH", directory.c_str(), 1);
+  const bool set = std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") != nullptr;
+  if (set) {
+    start();
+    pty_->type("\xe9\xc4");
+    EXPECT_EQ(next_key(), KeyCode{0x0082}) << "e acute, not Alt-i";
+    EXPECT_EQ(next_key(), KeyCode{0x008E});
+    machine_.reset();
+  }
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  ::unsetenv("LOCPATH");
+  std::system(("rm -rf " + directory).c_str());
+  ASSERT_TRUE(set);
+}
+
 TEST_F(TerminalMachineTest, ScrollRegionIsTheWholeWindowWhateverTheTypeSays) {
   // 30 rows where the type says 24; without an alternate screen the cursor is kept around the
   // reset.
