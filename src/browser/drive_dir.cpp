@@ -1,6 +1,7 @@
 #include "browser/drive_dir.h"
 
 #include "shell/program.h"
+#include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
@@ -196,6 +197,7 @@ void drive_menu(Program& p) {
 
   const auto choose = [&](int index) { choose_drive(p, index, list.bar_row, drive_before); };
   bool open = true;
+  const ui::WheelArrows wheel(kit);
   while (open) {
     const ui::KeyCode key = ui::wait_key(kit);
     if (!kit.keys.key_waiting) {
@@ -283,6 +285,7 @@ void dir_menu(Program& p) {
     ui::paint_menu_row(p.kit, bar_row, p.settings.attr_highlight);
   };
   bool change = false;
+  const ui::WheelArrows wheel(kit);
   for (;;) {
     const ui::KeyCode key = ui::wait_key(kit);
     if (!kit.keys.key_waiting) {

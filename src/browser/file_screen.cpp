@@ -499,6 +499,7 @@ void clear_num_lock(Program& p) {
 std::uint8_t file_screen(Program& p) {
   ui::Kit& kit = p.kit;
   FileScreenState& state = p.file_screen_state;
+  const ui::WheelArrows wheel(kit);
   for (;;) {
     clear_num_lock(p);
     if (state.skip_bar_once) {

@@ -1,6 +1,7 @@
 #include "browser/file_list.h"
 #include "fileops/file_ops.h"
 #include "shell/program.h"
+#include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
@@ -84,6 +85,7 @@ void file_menu(Program& p) {
     }
   };
 
+  const ui::WheelArrows wheel(kit);
   for (bool open = true; open;) {
     const ui::KeyCode key = ui::wait_key(kit);
     if (!kit.keys.key_waiting) {

@@ -197,6 +197,7 @@ void help_menu(Program& program) {
     paint_item(kit, item, settings.attr_highlight);
   };
 
+  const ui::WheelArrows wheel(kit);
   for (;;) {
     if (kit.mouse.mouse_present != 0) {
       ui::mouse_poll(kit);
@@ -325,6 +326,9 @@ void show_help_page(Program& program) {
       if (key == platform::key::f1 || key == key_f8) continue;
       if (key == key_f2) {
         open_linked(program, links.print_options);
+        // The options screen ends with the pointer shown, as the menus it also serves want it;
+        // this page keeps it hidden.
+        if (links.print_options != nullptr) ui::mouse_hide(kit);
       } else if (key == key_f4) {
         open_linked(program, links.printer_list);
       } else if (key == key_f5) {

@@ -4,7 +4,10 @@
 // file system, printers through CUPS) and the test machine (all in memory, scripted input).
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,24 +63,31 @@ class Machine {
   // Directory of the configuration files, ending in '/'; created when first needed.
   virtual std::string config_directory() = 0;
 
+  // What the program must do before it is ended from outside (the terminal went away, SIGHUP,
+  // SIGTERM): the machine runs it once, at a look at the keyboard or a wait, then ends the
+  // process. An empty hook: nothing to do.
+  void set_end_hook(std::function<void()> hook) { end_hook_ = std::move(hook); }
+
  protected:
   explicit Machine(bool mouse_installed);
   // Moves input that has arrived into the key queue and the mouse driver.
   virtual void pump_input() = 0;
-  // Appends a key to the BIOS keyboard buffer (15 keys; a full buffer drops the key).
-  void push_key(KeyCode code);
-  bool key_buffer_empty() const { return key_head_ == key_tail_; }
+  // Appends a key to the keyboard buffer. The PC's held 15 keys and dropped the rest; this one
+  // keeps every key, so that typed and pasted input is never lost.
+  void push_key(KeyCode code) { keys_.push_back(code); }
+  std::size_t keys_buffered() const { return keys_.size(); }
   void set_dos(std::unique_ptr<Dos> dos) { dos_ = std::move(dos); }
+  // Runs the end hook the first time only.
+  void run_end_hook();
 
  private:
   Video video_;
   BiosData bios_;
   MouseDriver mouse_;
   std::unique_ptr<Dos> dos_;
-  static constexpr int key_buffer_size = 16;
-  KeyCode key_buffer_[key_buffer_size] = {};
-  int key_head_ = 0;
-  int key_tail_ = 0;
+  std::deque<KeyCode> keys_;
+  std::function<void()> end_hook_;
+  bool end_hook_ran_ = false;
 };
 
 }  // namespace lorvane::platform

@@ -15,6 +15,7 @@ bool MouseDriver::reset() {
   y_ = 96;
   show_counter_ = -1;
   presses_ = {};
+  wheel_ = 0;
   screen_mask_ = 0x77FF;
   pointer_mask_ = 0x7700;
   return true;
@@ -74,8 +75,16 @@ void MouseDriver::move_to(int x, int y) {
   clamp_position();
 }
 
-void MouseDriver::press(int button) {
+int MouseDriver::wheel_motion() {
+  if (!installed_) return 0;
+  if (pump_) pump_();
+  return std::exchange(wheel_, 0);
+}
+
+void MouseDriver::press(int x, int y, int button) {
+  move_to(x, y);
   if (button < 0 || button > 2) return;
+  if (x < x_min_ || x > x_max_ || y < y_min_ || y > y_max_) return;
   buttons_ = static_cast<std::uint16_t>(buttons_ | 1u << button);
   PressData& data = presses_[static_cast<std::size_t>(button)];
   ++data.count;
@@ -86,6 +95,10 @@ void MouseDriver::press(int button) {
 void MouseDriver::release(int button) {
   if (button < 0 || button > 2) return;
   buttons_ = static_cast<std::uint16_t>(buttons_ & ~(1u << button));
+}
+
+void MouseDriver::turn_wheel(int notches) {
+  wheel_ = std::clamp(wheel_ + notches, -1000, 1000);
 }
 
 void MouseDriver::clamp_position() {

@@ -1,6 +1,7 @@
 #pragma once
 // The mouse driver's model: pointer position in units of 8 per column and row, button state,
-// presses since the last query, movement limits, a hide/show counter and the text pointer.
+// presses since the last query, wheel notches since the last query (as the wheel extension of
+// later drivers counts them), movement limits, a hide/show counter and the text pointer.
 // The machine feeds it events; the program queries it as it would query the driver.
 
 #include <array>
@@ -39,6 +40,8 @@ class MouseDriver {
   PressData press_data(int button);             // 05h
   void set_x_limits(int minimum, int maximum);  // 07h
   void set_y_limits(int minimum, int maximum);  // 08h
+  // Wheel notches since the last query: positive towards the user (down the text).
+  int wheel_motion();
   // 0Ah with a software pointer: the pointer cell shows (cell AND screen_mask) XOR pointer_mask.
   void set_text_pointer(std::uint16_t screen_mask, std::uint16_t pointer_mask);
   std::uint16_t screen_mask() const { return screen_mask_; }
@@ -50,8 +53,12 @@ class MouseDriver {
 
   // Events from the machine, in driver units; positions are clamped into the limits.
   void move_to(int x, int y);
-  void press(int button);
+  // The pointer moves there and the button goes down, unless the place is outside the movement
+  // limits: a terminal reports clicks anywhere, where the PC's pointer could never have gone, and
+  // such a click is no click on the nearest edge.
+  void press(int x, int y, int button);
   void release(int button);
+  void turn_wheel(int notches);
 
  private:
   void clamp_position();
@@ -62,6 +69,7 @@ class MouseDriver {
   int y_ = 96;
   std::uint16_t buttons_ = 0;
   std::array<PressData, 3> presses_{};
+  int wheel_ = 0;
   int x_min_ = 0, x_max_ = 639, y_min_ = 0, y_max_ = 199;
   int show_counter_ = -1;
   std::uint16_t screen_mask_ = 0x77FF;

@@ -160,6 +160,7 @@ void Menu::run() {
   draw();
   ui::mouse_wait_release(kit_);
 
+  const ui::WheelArrows wheel(kit_);
   while (open_) {
     paint_mode_marks();
     if (kit_.mouse.mouse_present != 0) {

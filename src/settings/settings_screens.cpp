@@ -125,6 +125,7 @@ void Menu::run() {
   paint_bar(bar_row_, p_.settings.attr_highlight);
   ui::mouse_wait_release(kit_);
 
+  const ui::WheelArrows wheel(kit_);
   while (open_) {
     if (kit_.mouse.mouse_present != 0) {
       ui::mouse_poll(kit_);

@@ -44,6 +44,7 @@ void quit_prompt(Program& program) {
   };
 
   std::uint8_t answer = 0;
+  const ui::WheelArrows wheel(kit);
   for (bool answered = false; !answered;) {
     if (kit.mouse.mouse_present != 0) {
       ui::mouse_poll(kit);

@@ -83,6 +83,9 @@ void start_up(Program& program, std::string_view start_notice) {
       if (program.info.vga_colour_score >= 2) help::set_vga_colours(program.settings);
     }
   }
+  // Ended from outside from now on (the terminal closed, SIGHUP, SIGTERM), the program saves the
+  // settings as its exit does.
+  program.machine.set_end_hook([&program] { save_settings(program.config, program.kit); });
   ui::mouse_set_pointer(kit);
   browser::sort_message_for_mode(program.settings);
   back_to_start_directory(program);
@@ -118,6 +121,7 @@ void exit_program(Program& program) {
   ui::set_cursor(kit);
   ui::cursor_show(kit);
   save_settings(program.config, kit);
+  program.machine.set_end_hook({});
   back_to_start_directory(program);
   program.machine.bios().keyboard_flags = program.shell.saved_keyboard_flags;
   if (program.config.config_save_failed) show_config_failure(program.config, kit);
@@ -131,6 +135,11 @@ int run_program(platform::Machine& machine, std::string_view start_notice,
                 const std::string& start_file) {
   Program program(machine);
   program.shell.start_file = start_file;
+  // The hook must not outlive the program it saves.
+  struct EndHookRemover {
+    platform::Machine& machine;
+    ~EndHookRemover() { machine.set_end_hook({}); }
+  } remover{machine};
   start_up(program, start_notice);
   main_loop(program);
   exit_program(program);

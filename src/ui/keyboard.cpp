@@ -18,12 +18,33 @@ constexpr std::uint32_t timer_input_count = 1'323'648;
 }  // namespace
 
 KeyCode read_key(Kit& kit) {
+  KeyboardState& keys = kit.keys;
+  if (keys.wheel_arrows > 0 && keys.wheel_notches == 0 && !kit.machine.key_waiting())
+    keys.wheel_notches = mouse_wheel(kit);
+  if (keys.wheel_arrows > 0 && keys.wheel_notches != 0) {
+    const bool down = keys.wheel_notches > 0;
+    keys.wheel_notches += down ? -1 : 1;
+    return down ? platform::key::down : platform::key::up;
+  }
   return kit.machine.read_key();
 }
 
 bool key_ready(Kit& kit) {
-  kit.keys.key_waiting = kit.machine.key_waiting();
-  return kit.keys.key_waiting;
+  KeyboardState& keys = kit.keys;
+  if (keys.wheel_arrows > 0 && keys.wheel_notches == 0) keys.wheel_notches = mouse_wheel(kit);
+  keys.key_waiting =
+      (keys.wheel_arrows > 0 && keys.wheel_notches != 0) || kit.machine.key_waiting();
+  return keys.key_waiting;
+}
+
+WheelArrows::WheelArrows(Kit& kit) : kit_(kit) {
+  if (kit_.keys.wheel_arrows++ > 0) return;
+  mouse_wheel(kit_);
+  kit_.keys.wheel_notches = 0;
+}
+
+WheelArrows::~WheelArrows() {
+  if (--kit_.keys.wheel_arrows == 0) kit_.keys.wheel_notches = 0;
 }
 
 KeyCode wait_key(Kit& kit) {

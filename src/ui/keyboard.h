@@ -40,6 +40,19 @@ bool key_ready(Kit& kit);
 KeyCode wait_key(Kit& kit);
 // Discards waiting keys, at most 120.
 void flush_keys(Kit& kit);
+
+// While one lives, the mouse wheel types Up and Down, one key a notch, for the screens that move
+// a bar with them (pull-down menus, the file list). Notches turned before it are dropped.
+class WheelArrows {
+ public:
+  explicit WheelArrows(Kit& kit);
+  ~WheelArrows();
+  WheelArrows(const WheelArrows&) = delete;
+  WheelArrows& operator=(const WheelArrows&) = delete;
+
+ private:
+  Kit& kit_;
+};
 std::uint8_t to_upper(std::uint8_t ch);
 
 // Edits a line at the cursor in text_attr into the record (its maximum set by the caller):

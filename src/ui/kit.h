@@ -48,6 +48,9 @@ struct KeyboardState {
   std::uint8_t input_count = 0;
   std::size_t input_start = 2;
   std::size_t input_last = 2;
+  // While above 0 (see WheelArrows), the wheel's notches arrive as Up and Down keys.
+  int wheel_arrows = 0;
+  int wheel_notches = 0;  // not yet delivered: positive towards the user
 };
 
 // The mouse as the program last saw it, in driver units (8 per column and row).

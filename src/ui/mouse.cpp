@@ -68,7 +68,12 @@ void mouse_poll(Kit& kit) {
   const platform::MouseStatus status = kit.machine.mouse().status();
   kit.mouse.mouse_x = static_cast<std::uint16_t>(status.x);
   kit.mouse.mouse_y = static_cast<std::uint16_t>(status.y);
-  set_buttons(kit, status.buttons & 1, static_cast<std::uint16_t>(status.buttons >> 1));
+  // Only the right button's own bit: the middle one held with it or alone does nothing.
+  set_buttons(kit, status.buttons & 1, static_cast<std::uint16_t>(status.buttons >> 1 & 1));
+}
+
+int mouse_wheel(Kit& kit) {
+  return present(kit) ? kit.machine.mouse().wheel_motion() : 0;
 }
 
 void mouse_presses(Kit& kit) {

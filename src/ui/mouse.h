@@ -14,8 +14,10 @@ void mouse_reset(Kit& kit);
 void mouse_set_pointer(Kit& kit);
 void mouse_show(Kit& kit);
 void mouse_hide(Kit& kit);
-// Position and buttons now, swapped when mouse_reversed.
+// Position and buttons now, swapped when mouse_reversed. The middle button means nothing.
 void mouse_poll(Kit& kit);
+// Wheel notches since the last call: positive towards the user (0 without a driver).
+int mouse_wheel(Kit& kit);
 // Which buttons were pressed since the last call, swapped when mouse_reversed.
 void mouse_presses(Kit& kit);
 // Waits until no button is down.

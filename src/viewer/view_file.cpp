@@ -2,6 +2,7 @@
 // zones, and the way back to the screen as it was.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "browser/file_list.h"
@@ -29,6 +30,7 @@ constexpr std::uint8_t scan_f1 = 0x3B;
 constexpr std::uint8_t scan_f2 = 0x3C;
 constexpr std::uint8_t escape = 0x1B;
 constexpr std::uint8_t short_page_lines = 12;
+constexpr int wheel_lines = 3;  // a notch of the mouse wheel
 
 enum class Zone { esc, page_up, up, down, page_down, home, end, gap };
 
@@ -91,9 +93,29 @@ void redraw_toggled(Program& p) {
   draw_step(p);
 }
 
+// The wheel's notches, three lines each, moved and drawn as the Up and Down keys do.
+void wheel_step(Program& p, int notches) {
+  ViewerState& v = p.viewer;
+  for (int i = 0; i < wheel_lines * std::abs(notches); ++i) {
+    if (notches > 0 ? v.at_end != 0 : v.page_top == 0) break;
+    v.read_pos = v.page_top;
+    if (notches > 0) {
+      line_down(p);
+    } else {
+      line_up_or_home(p);
+    }
+    v.page_top = v.read_pos;
+    draw_step(p);
+  }
+}
+
 Outcome mouse_action(Program& p) {
   ui::Kit& kit = p.kit;
   ViewerState& v = p.viewer;
+  if (const int notches = ui::mouse_wheel(kit); notches != 0 && !v.fits_one_screen) {
+    wheel_step(p, notches);
+    return Outcome::none;
+  }
   ui::mouse_poll(kit);
   if (kit.mouse.right_down != 0) {
     ui::mouse_wait_release(kit);

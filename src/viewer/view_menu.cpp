@@ -47,6 +47,7 @@ void view_menu(Program& p) {
   ui::mouse_wait_release(kit);
 
   bool on_view = true;
+  const ui::WheelArrows wheel(kit);
   for (;;) {
     ui::mouse_poll(kit);
     if (kit.mouse.left_down != 0) {

@@ -239,6 +239,24 @@ TEST_F(FileScreenTest, MenuBarClicks) {
   EXPECT_EQ(run_file_screen(), 'H');
 }
 
+TEST_F(FileScreenTest, ClicksAtColumn79DoNothingWithinTheListsPointerLimits) {
+  // The pointer cannot reach column 79; a terminal still reports clicks there.
+  ui::mouse_limits_list(p.kit);
+  machine.click(3, 79);
+  machine.click(24, 79);
+  machine.press("F1");
+  EXPECT_EQ(run_file_screen(), 'H') << "no quit prompt";
+  EXPECT_EQ(p.settings.filter_on, 0);
+}
+
+TEST_F(FileScreenTest, WheelMovesTheBarOneEntryANotch) {
+  machine.wheel(3);
+  machine.wheel(-1);
+  machine.press("Esc");
+  run_file_screen();
+  EXPECT_EQ(cursor(), std::make_pair(7, 1));
+}
+
 TEST_F(FileScreenTest, StatusLineClicks) {
   machine.click(24, 74);
   machine.click(24, 8);

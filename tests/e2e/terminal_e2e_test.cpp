@@ -46,16 +46,9 @@ class TerminalEndToEnd : public ::testing::Test {
     EXPECT_EQ(session.pane_format("#{cursor_flag}"), "1");
     EXPECT_EQ(session.pane_format("#{mouse_any_flag}"), "0");
     EXPECT_EQ(session.pane_format("#{keypad_flag}"), "0");
+    EXPECT_EQ(session.pane_format("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
   }
 };
-
-// The process id of the first child of a process, from /proc.
-std::string child_of(const std::string& pid) {
-  std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
-  std::string child;
-  children >> child;
-  return child;
-}
 
 TEST_F(TerminalEndToEnd, DrawnCellShowsItsGlyphAndColour) {
   // Cell (0,0) holds 0xC9 in yellow on blue (0x1E).
@@ -141,7 +134,7 @@ TEST_F(TerminalEndToEnd, TerminalIsPutBackHoweverTheProgramEnds) {
     ASSERT_EQ(session.pane_format("#{alternate_on}"), "1");
     if (c.key != nullptr) session.send_keys(c.key);
     if (c.signal != nullptr) {
-      const std::string pid = child_of(session.pane_format("#{pane_pid}"));
+      const std::string pid = session.program_pid();
       ASSERT_FALSE(pid.empty());
       ASSERT_EQ(std::system(("kill -" + std::string(c.signal) + " " + pid).c_str()), 0);
     }
@@ -172,7 +165,7 @@ TEST_F(TerminalEndToEnd, SuspendPutsTheTerminalBackAndResumeRedraws) {
   session.send_keys(probe);
   session.send_keys("Enter");
   ASSERT_TRUE(session.wait_for_text("READY")) << session.screen();
-  const std::string pid = child_of(session.pane_format("#{pane_pid}"));
+  const std::string pid = session.program_pid();
   ASSERT_FALSE(pid.empty());
 
   ASSERT_EQ(std::system(("kill -TSTP " + pid).c_str()), 0);
@@ -180,6 +173,7 @@ TEST_F(TerminalEndToEnd, SuspendPutsTheTerminalBackAndResumeRedraws) {
   EXPECT_TRUE(session.wait_for_text("Stopped")) << session.screen();
   EXPECT_EQ(session.pane_format("#{cursor_flag}"), "1");
   EXPECT_EQ(session.pane_format("#{mouse_any_flag}"), "0");
+  EXPECT_EQ(session.pane_format("#{scroll_region_lower}"), "24");
 
   session.send_keys("fg");
   session.send_keys("Enter");

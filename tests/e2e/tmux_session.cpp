@@ -117,6 +117,18 @@ std::string TmuxSession::pane_format(const std::string& format) {
   return trim(tmux("display-message -p -t lorvane " + shell_quote(format)));
 }
 
+std::string TmuxSession::program_pid() {
+  const std::string shell = pane_format("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  std::string child;
+  children >> child;
+  return child;
+}
+
+void TmuxSession::close_window() {
+  tmux("kill-server");
+}
+
 bool TmuxSession::wait_for_text(const std::string& text, std::chrono::milliseconds limit) {
   return wait_until([&] { return screen().find(text) != std::string::npos; }, limit);
 }

@@ -41,6 +41,10 @@ class TmuxSession {
   std::string row(int number);
   // A tmux format of the pane: "#{alternate_on}", "#{pane_pid}", "#{pane_dead}"...
   std::string pane_format(const std::string& format);
+  // The process the pane's shell started (its first child), empty when there is none.
+  std::string program_pid();
+  // Closes the window at once, as a user closing the terminal does.
+  void close_window();
 
   // Waits until the screen shows `text` or the condition holds; false after `limit`.
   bool wait_for_text(const std::string& text,

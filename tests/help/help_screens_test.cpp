@@ -9,6 +9,7 @@
 
 #include "help/colour_setup.h"
 #include "help_fixture.h"
+#include "printmenu/print_options.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -85,11 +86,13 @@ TEST_F(HelpMenu, ClosesAndWalksTheMenuBar) {
       {"Right walks to Quit", [](TestMachine& m) { m.press("Right"); }, shell::menu_code::quit},
       {"right button", [](TestMachine& m) { m.click(8, 65, 1); }, shell::menu_code::help},
       {"click on Abort", [](TestMachine& m) { m.click(14, 65); }, shell::menu_code::help},
-      {"click on the left edge",
+      {"click on the left edge", [](TestMachine& m) { m.click(9, 54); }, shell::menu_code::set},
+      {"a click beside the box, where the pointer cannot go, does nothing",
        [](TestMachine& m) {
-         m.click(9, 30);  // the pointer is held on the box's left column
+         m.click(9, 30);
+         m.press("Esc");
        },
-       shell::menu_code::set},
+       shell::menu_code::help},
       {"click on the right edge", [](TestMachine& m) { m.click(9, 79); }, shell::menu_code::quit},
       {"clicks between items do nothing",
        [](TestMachine& m) {
@@ -142,7 +145,7 @@ TEST_F(HelpMenu, ItemsByClickAndByEnter) {
   EXPECT_EQ(machine.text(10, 14, 9), "CTRL-KEYS") << "the click performs the item";
   EXPECT_TRUE(bar_on(10)) << "and moved the bar there";
   EXPECT_EQ(machine.attr(6, 55), body());
-  machine.click(20, 70);  // any button ends the key screen
+  machine.click(12, 70);  // any button ends the key screen
   machine.settle();
   EXPECT_EQ(machine.text(10, 60, 11), "[C]trl-keys");
   EXPECT_TRUE(bar_on(10));
@@ -394,6 +397,23 @@ TEST_F(HelpPage, LinkedScreenReturnsToThePage) {
   EXPECT_TRUE(machine.program_finished());
   EXPECT_EQ(machine.text(3, 3, 2), "12") << "the margins are redrawn over the restored screen";
   EXPECT_EQ(machine.ch(1, 2), before.at(1, 2).ch);
+}
+
+TEST_F(HelpPage, PointerStaysHiddenAfterThePrintOptions) {
+  program.help_screens.links.print_options = printmenu::print_options;
+  machine.start([&] { show_help_page(program); });
+  EXPECT_FALSE(machine.mouse().pointer_visible());
+  machine.press("F2");
+  machine.settle();
+  EXPECT_TRUE(machine.mouse().pointer_visible()) << "the options screen shows it";
+  machine.press("Esc");
+  machine.settle();
+  ASSERT_TRUE(page_shown());
+  EXPECT_FALSE(machine.mouse().pointer_visible()) << "back on the page it is hidden again";
+  machine.press("Esc");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+  EXPECT_TRUE(machine.mouse().pointer_visible());
 }
 
 TEST_F(HelpPage, F10ShowsTheMouseHelpThenCloses) {

@@ -92,6 +92,25 @@ TEST_F(ProgramScenario, RightInTheQuitPromptWalksOnAndLeftComesBack) {
   EXPECT_TRUE(machine.program_finished());
 }
 
+TEST_F(ProgramScenario, EndedFromOutsideItSavesTheSettingsAsItsExitDoes) {
+  // A setting changed, then the terminal closes (or SIGTERM) while a menu waits.
+  start();
+  machine.press("Space");
+  machine.press("Alt-S");
+  machine.press("Ctrl-F");
+  machine.press("Esc");
+  machine.settle();
+  ASSERT_EQ(machine.text(5, 59, 13), "Quit Lorvane?") << machine.screen_dump();
+  machine.end_from_outside();
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished());
+  const std::string record = machine.read_file('C', "../config/lorv6.cfg");
+  ASSERT_EQ(record.size(), settings_record_size);
+  EXPECT_EQ(record[95], 1) << "sound_off";
+  EXPECT_EQ(record[189], 1) << "filter_on";
+  EXPECT_EQ(static_cast<std::uint8_t>(record[0]), 0x70) << "the first run's colours, as at exit";
+}
+
 TEST_F(ProgramScenario, UnwritableConfigurationDirectoryShowsTheFailureBoxAndStillEnds) {
   machine.write_file('C', "blocker", "");
   machine.set_config_directory(machine.drive_root('C') + "/blocker/config/");

@@ -52,13 +52,26 @@ TEST(QuitPrompt, KeysAndClicksGiveTheirAnswers) {
          m.press("y");
        },
        'Y', menu_code::quit},
+      {"the wheel moves the bar",
+       [](TestMachine& m) {
+         m.wheel(1);
+         m.press("Enter");
+       },
+       0x1B, menu_code::quit},
       {"Right walks to View", [](TestMachine& m) { m.press("Right"); }, 0, menu_code::view},
       {"Left walks to Help", [](TestMachine& m) { m.press("Left"); }, 0, menu_code::help},
       {"right button", [](TestMachine& m) { m.click(8, 60, 1); }, 'N', menu_code::quit},
       {"left click on Yes", [](TestMachine& m) { m.click(7, 65, 0); }, 'Y', menu_code::quit},
       {"left click elsewhere", [](TestMachine& m) { m.click(9, 65, 0); }, 0x1B, menu_code::quit},
-      {"left click on the left edge", [](TestMachine& m) { m.click(8, 50, 0); }, 0,
+      {"left click on the left edge", [](TestMachine& m) { m.click(8, 56, 0); }, 0,
        menu_code::help},
+      {"clicks beside the box, where the pointer cannot go, do nothing",
+       [](TestMachine& m) {
+         m.click(7, 30, 0);
+         m.click(3, 60, 1);
+         m.press("n");
+       },
+       'N', menu_code::quit},
       {"left click on the right edge", [](TestMachine& m) { m.click(8, 79, 0); }, 0,
        menu_code::view},
   };

@@ -47,7 +47,7 @@ TEST(TitleScreen, AButtonPressedDuringStartUpLetsItPass) {
   TestMachine machine;
   Program program(machine);
   ui::mouse_reset(program.kit);
-  machine.mouse().press(0);
+  machine.mouse().press(320, 96, 0);
   machine.mouse().release(0);
   title_screen(program);  // would throw if it waited
   EXPECT_EQ(machine.text(22, 55, 13), " Press a key ");

@@ -103,6 +103,27 @@ TEST_F(KeyboardTest, RightButtonAbandonsWhileTheMiddleOneDoesNot) {
   EXPECT_EQ(stored(record, 4), "12\r\0"s);
 }
 
+TEST_F(KeyboardTest, WheelTypesArrowsOnlyWhileAScreenAsksForIt) {
+  mouse_reset(kit);
+  machine.wheel(3);  // before the scope: dropped
+  machine.idle();
+  {
+    const WheelArrows wheel(kit);
+    machine.wheel(2);
+    machine.wheel(-1);
+    machine.press("x");
+    machine.idle();
+    machine.idle();
+    machine.idle();
+    std::vector<KeyCode> keys;
+    while (key_ready(kit)) keys.push_back(read_key(kit));
+    EXPECT_EQ(keys, (std::vector<KeyCode>{platform::key::down, KeyCode{0x2D78}}));
+  }
+  machine.wheel(1);
+  machine.idle();
+  EXPECT_FALSE(key_ready(kit)) << "outside the scope the wheel types nothing";
+}
+
 TEST_F(KeyboardTest, ParseNumberCases) {
   struct Case {
     std::string typed;

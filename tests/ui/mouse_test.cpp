@@ -32,15 +32,27 @@ TEST_F(MouseTest, ReversedButtonsSwap) {
   EXPECT_EQ(kit.mouse.mouse_y, 40);
 }
 
-TEST_F(MouseTest, MiddleWithRightMakesRightDownThree) {
-  machine.mouse_down(5, 13, 1);
+TEST_F(MouseTest, TheMiddleButtonCountsForNothing) {
   machine.mouse_down(5, 13, 2);
   machine.idle();
+  mouse_poll(kit);
+  EXPECT_EQ(kit.mouse.right_down, 0) << "the middle button alone is no right button";
+  EXPECT_EQ(kit.mouse.buttons_down, 0);
+  machine.mouse_down(5, 13, 1);
   machine.idle();
   mouse_poll(kit);
   EXPECT_EQ(kit.mouse.left_down, 0);
-  EXPECT_EQ(kit.mouse.right_down, 3);
-  EXPECT_NE(kit.mouse.buttons_down, 0);
+  EXPECT_EQ(kit.mouse.right_down, 1) << "nor does it change what the right one means";
+  EXPECT_EQ(kit.mouse.buttons_down, 1);
+}
+
+TEST_F(MouseTest, WheelNotchesReachTheKitOnce) {
+  machine.wheel(2);
+  machine.wheel(-1);
+  machine.idle();
+  machine.idle();
+  EXPECT_EQ(mouse_wheel(kit), 1);
+  EXPECT_EQ(mouse_wheel(kit), 0);
 }
 
 TEST_F(MouseTest, PressesSinceTheLastCallAreNotMissed) {

@@ -345,6 +345,26 @@ TEST(ViewerMouse, HeldPressesRepeatAtTheMouseSpeed) {
   }
 }
 
+TEST_F(ViewerTest, WheelScrollsThreeLinesANotchAndTheMiddleButtonDoesNothing) {
+  view(numbered_lines(40));
+  machine.wheel(2);
+  machine.settle();
+  EXPECT_EQ(page(), page_of(7, 30));
+  machine.wheel(-1);
+  machine.settle();
+  EXPECT_EQ(page(), page_of(4, 27));
+  machine.wheel(-5);
+  machine.settle();
+  EXPECT_EQ(page(), page_of(1, 24)) << "the top stops it";
+  machine.wheel(9);
+  machine.settle();
+  EXPECT_EQ(page(), page_of(18, 40)) << "and so does the end, as for End";
+  click(12, 40, 2);
+  click(24, 50, 2);
+  EXPECT_FALSE(machine.program_finished()) << "the middle button leaves nothing";
+  leave();
+}
+
 TEST_F(ViewerTest, DownLabelIsIgnoredOnceTheEndIsMet) {
   view(numbered_lines(30));
   press("End");

@@ -37,6 +37,12 @@ TEST(ViewMenu, KeysAndClicksGiveTheirRequests) {
          m.press("Enter");
        },
        code::view_now},
+      {"the wheel moves the bar",
+       [](TestMachine& m) {
+         m.wheel(1);
+         m.press("Enter");
+       },
+       code::view},
       {"Esc", [](TestMachine& m) { m.press("Esc"); }, code::view},
       {"other keys are ignored",
        [](TestMachine& m) {
@@ -49,8 +55,8 @@ TEST(ViewMenu, KeysAndClicksGiveTheirRequests) {
       {"Right walks to the print menu", [](TestMachine& m) { m.press("Right"); }, code::print},
       {"click on View file", [](TestMachine& m) { m.click(6, 20); }, code::view_now},
       {"click on Abort", [](TestMachine& m) { m.click(8, 20); }, code::view},
-      {"click on the left edge", [](TestMachine& m) { m.click(7, 5); }, code::quit},
-      {"click on the right edge", [](TestMachine& m) { m.click(7, 40); }, code::print},
+      {"click on the left edge", [](TestMachine& m) { m.click(7, 15); }, code::quit},
+      {"click on the right edge", [](TestMachine& m) { m.click(7, 32); }, code::print},
       {"right button", [](TestMachine& m) { m.click(6, 20, 1); }, code::view},
   };
   for (const MenuCase& c : cases) {

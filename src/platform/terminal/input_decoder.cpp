@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <optional>
 
 #include "platform/terminal/cp437.h"
@@ -148,10 +149,16 @@ void add_mouse(std::vector<InputEvent>& events, InputKind kind, int button, int 
   events.push_back({kind, 0, button, std::max(row, 0), std::max(col, 0)});
 }
 
-// An xterm button field: low bits 0 left, 1 middle, 2 right, 3 none; 32 motion; 64 wheel.
+// An xterm button field: low bits 0 left, 1 middle, 2 right, 3 none; 32 motion; 64 wheel (0 up,
+// 1 down, 2 and 3 sideways); 4, 8 and 16 the Shift, Meta and Ctrl keys.
 void add_report(std::vector<InputEvent>& events, int field, bool release, int row, int col) {
-  if (field & 64) return;  // the wheel has no counterpart on the PC mouse
   const int code = field & 3;
+  if (field & 64) {
+    if ((field & 128) == 0 && code < 2 && !release)
+      events.push_back(
+          {InputKind::wheel, 0, 0, std::max(row, 0), std::max(col, 0), code == 0 ? -1 : 1});
+    return;
+  }
   const bool motion = (field & 32) != 0;
   if (code == 3) {
     if (motion) {
@@ -291,6 +298,18 @@ std::optional<KeyCode> keypad_key(char final) {
 
 }  // namespace
 
+HighCharacters locale_high_characters() {
+  HighCharacters high{};
+  if (MB_CUR_MAX != 1) return high;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::wint_t wide = std::btowc(byte);
+    const bool surrogate = wide >= 0xD800 && wide <= 0xDFFF;
+    if (wide != WEOF && wide >= 0xA0 && !surrogate)
+      high[static_cast<std::size_t>(byte - 0x80)] = wide;
+  }
+  return high;
+}
+
 void InputDecoder::feed(std::string_view bytes, std::vector<InputEvent>& events) {
   pending_.append(bytes);
   std::size_t position = 0;
@@ -308,10 +327,26 @@ void InputDecoder::expire(std::vector<InputEvent>& events) {
   while (position < pending_.size())
     position += decode_one(std::string_view(pending_).substr(position), true, events);
   pending_.clear();
+  skipping_ = false;
+}
+
+std::size_t InputDecoder::skip(std::string_view input) {
+  std::size_t at = 0;
+  while (at < input.size() && static_cast<std::uint8_t>(input[at]) >= 0x20 &&
+         static_cast<std::uint8_t>(input[at]) < 0x40)
+    ++at;
+  if (at == input.size()) return at;  // the end is still to come
+  skipping_ = false;
+  const auto last = static_cast<std::uint8_t>(input[at]);
+  // The final byte ends the sequence; any other byte goes on as input of its own.
+  return last >= 0x40 && last <= 0x7E ? at + 1 : at;
 }
 
 std::size_t InputDecoder::decode_one(std::string_view input, bool final,
                                      std::vector<InputEvent>& events) {
+  if (skipping_) {
+    if (const std::size_t taken = skip(input)) return taken;
+  }
   const auto byte = static_cast<std::uint8_t>(input[0]);
   if (byte == 0x1B) return decode_escape(input, final, events);
   if (byte >= 0x80) return decode_high(input, final, events);
@@ -323,6 +358,11 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
                                         std::vector<InputEvent>& events) {
   // Until the sequence is complete: wait, or when nothing more comes drop it whole.
   const auto incomplete = [&]() -> std::size_t { return final ? input.size() : 0; };
+  // Whatever follows up to the sequence's end is dropped too.
+  const auto too_long = [&](std::size_t at) -> std::size_t {
+    skipping_ = true;
+    return at;
+  };
   if (input.size() == 1) {
     if (final) add_key(events, key::escape);
     return final ? 1 : 0;
@@ -335,7 +375,7 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
   if (second == 'O') {
     Parameters parameters;
     const std::size_t at = read_parameters(input, 2, parameters);
-    if (at >= max_sequence) return at;
+    if (at >= max_sequence) return too_long(at);
     if (at >= input.size()) return incomplete();
     const char last = input[at];
     const Modifier modifier = modifier_from_parameter(parameters.get(0, 1));
@@ -370,7 +410,7 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
     while (at < input.size() && at < max_sequence && static_cast<std::uint8_t>(input[at]) >= 0x20 &&
            static_cast<std::uint8_t>(input[at]) < 0x40)
       ++at;
-    if (at >= max_sequence) return at;
+    if (at >= max_sequence) return too_long(at);
     if (at >= input.size()) return incomplete();
     const auto last = static_cast<std::uint8_t>(input[at]);
     if (last < 0x40 || last > 0x7E) return at;  // broken: the byte goes on as input of its own
@@ -408,7 +448,13 @@ std::size_t InputDecoder::decode_high(std::string_view input, bool final,
     add_key(events, alt_key(lead & 0x7F));
     return 1;
   };
-  if (!utf8_) return meta();
+  if (!utf8_) {
+    const char32_t character = high_[lead - 0x80u];
+    if (character == 0) return meta();
+    if (const auto byte = cp437_upper_from_unicode(character))
+      add_key(events, static_cast<KeyCode>(*byte));
+    return 1;
+  }
   const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                              : lead >= 0xE0 && lead <= 0xEF ? 3
                              : lead >= 0xF0 && lead <= 0xF4 ? 4
@@ -426,8 +472,9 @@ std::size_t InputDecoder::decode_high(std::string_view input, bool final,
   return length;
 }
 
-std::vector<InputEvent> decode_input(std::string_view bytes, bool utf8) {
-  InputDecoder decoder(utf8);
+std::vector<InputEvent> decode_input(std::string_view bytes, bool utf8,
+                                     const HighCharacters& high) {
+  InputDecoder decoder(utf8, high);
   std::vector<InputEvent> events;
   decoder.feed(bytes, events);
   decoder.expire(events);

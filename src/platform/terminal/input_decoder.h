@@ -1,9 +1,11 @@
 #pragma once
 // Turns the bytes a terminal sends into BIOS key codes and mouse events: plain and control
 // characters, UTF-8 characters that code page 437 has, escape sequences of cursor and function
-// keys (with their Shift, Alt and Ctrl forms), Alt by an Esc prefix or by the eighth bit, and
-// xterm mouse reports (SGR and the older byte form).
+// keys (with their Shift, Alt and Ctrl forms), Alt by an Esc prefix or by the eighth bit, the
+// characters of a single-byte locale, and xterm mouse reports (SGR and the older byte form).
+// How the bytes are split into reads never changes what they decode to.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@
 
 namespace lorvane::platform {
 
-enum class InputKind : std::uint8_t { key, press, release, move };
+enum class InputKind : std::uint8_t { key, press, release, move, wheel };
 
 struct InputEvent {
   InputKind kind = InputKind::key;
@@ -21,19 +23,27 @@ struct InputEvent {
   int button = 0;  // mouse driver button: 0 left, 1 right, 2 middle
   int row = 0;     // cell of a mouse event, from 0
   int col = 0;
+  int notches = 0;  // of the wheel: positive towards the user
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
+// The characters of the bytes 0x80 to 0xFF in a single-byte character set, 0 where a byte is
+// none (or a C1 control).
+using HighCharacters = std::array<char32_t, 128>;
+// Those of the current locale (LC_CTYPE): all 0 in the C locale and in multi-byte ones.
+HighCharacters locale_high_characters();
+
 class InputDecoder {
  public:
-  // `utf8`: the terminal sends UTF-8; otherwise a byte from 0x80 up is a key with Meta held.
-  explicit InputDecoder(bool utf8) : utf8_(utf8) {}
+  // `utf8`: the terminal sends UTF-8. Otherwise a byte from 0x80 up is the character `high` gives
+  // it, or else a key with Meta held.
+  explicit InputDecoder(bool utf8, const HighCharacters& high = {}) : utf8_(utf8), high_(high) {}
 
   // Decodes what forms whole keys and reports. An Esc or a sequence that may still go on waits
   // in the decoder for more bytes or for `expire`.
   void feed(std::string_view bytes, std::vector<InputEvent>& events);
   // True while bytes wait for the rest of their sequence.
-  bool waiting() const { return !pending_.empty(); }
+  bool waiting() const { return !pending_.empty() || skipping_; }
   // No more bytes came in time: a lone Esc is the Esc key, a broken sequence is dropped.
   void expire(std::vector<InputEvent>& events);
 
@@ -42,12 +52,19 @@ class InputDecoder {
   std::size_t decode_one(std::string_view input, bool final, std::vector<InputEvent>& events);
   std::size_t decode_escape(std::string_view input, bool final, std::vector<InputEvent>& events);
   std::size_t decode_high(std::string_view input, bool final, std::vector<InputEvent>& events);
+  // Drops the rest of an over-long sequence: returns the bytes it took.
+  std::size_t skip(std::string_view input);
 
   bool utf8_;
+  HighCharacters high_;
   std::string pending_;
+  // Inside a sequence too long to be one a terminal sends: its bytes are dropped up to its end,
+  // however they are split into reads.
+  bool skipping_ = false;
 };
 
 // Everything at once, as if the terminal then went quiet: for tests and fuzzing.
-std::vector<InputEvent> decode_input(std::string_view bytes, bool utf8);
+std::vector<InputEvent> decode_input(std::string_view bytes, bool utf8,
+                                     const HighCharacters& high = {});
 
 }  // namespace lorvane::platform

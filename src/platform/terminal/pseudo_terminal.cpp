@@ -60,6 +60,13 @@ void PseudoTerminal::discard_output() {
   });
 }
 
+void PseudoTerminal::hang_up() {
+  stop_ = true;
+  if (reader_.joinable()) reader_.join();
+  if (user_fd_ >= 0) ::close(user_fd_);
+  user_fd_ = -1;
+}
+
 void PseudoTerminal::resize(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

@@ -27,6 +27,8 @@ class PseudoTerminal {
   void discard_output();
   // Sets the window size that the terminal end reports.
   void resize(int rows, int cols);
+  // The user's side goes away, as when the window is closed: the terminal end reads its end.
+  void hang_up();
   // The terminal echoes and edits lines, as a shell leaves it.
   bool line_editing() const;
 

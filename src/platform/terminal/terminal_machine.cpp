@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <span>
 
 #include "platform/terminal/config_directory.h"
 #include "platform/terminal/start_directory.h"
@@ -32,6 +33,7 @@ constexpr auto look_interval = milliseconds(2);
 constexpr auto escape_timeout = milliseconds(30);
 constexpr auto frame_interval = milliseconds(16);
 constexpr int idle_wait_ms = 25;
+constexpr std::size_t max_buffered_keys = 4096;
 
 // The monotonic clock at the resolution of the scheduler tick: cheap enough for every key test.
 Clock::time_point coarse_now() {
@@ -52,14 +54,21 @@ struct SignalState {
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t suspend_requested = 0;
   volatile std::sig_atomic_t continued = 0;
+  // SIGHUP or SIGTERM that the machine is to act on at its next look (0: none).
+  volatile std::sig_atomic_t end_requested = 0;
   bool installed = false;
   bool at_exit_registered = false;
 };
 SignalState signal_state;
 
-constexpr std::array<int, 9> ending_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
-                                               SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// SIGHUP and SIGTERM let the program save its settings first, as a normal exit does; the others
+// end it at once. A program that does not come to look in time, or a second such signal, ends it
+// at once too.
+constexpr std::array<int, 2> saving_signals = {SIGTERM, SIGHUP};
+constexpr std::array<int, 7> ending_signals = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV,
+                                               SIGBUS, SIGFPE,  SIGILL};
 constexpr std::array<int, 3> notice_signals = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr unsigned save_grace_seconds = 3;
 std::array<struct sigaction, NSIG> previous_actions{};
 
 // Async-signal-safe: write() and tcsetattr() only.
@@ -76,6 +85,20 @@ void put_terminal_back() {
   tcsetattr(signal_state.fd, TCSANOW, &signal_state.shell_modes);
 }
 
+// Ends the process by this signal as it would have ended without us.
+void end_by_signal(int number) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(number, &plain, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(number);
+  _exit(128 + number);
+}
+
 void on_ending_signal(int number, siginfo_t* info, void*) {
   const int saved_errno = errno;
   put_terminal_back();
@@ -89,34 +112,61 @@ void on_ending_signal(int number, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
+void on_overdue_end(int) {
+  put_terminal_back();
+  end_by_signal(signal_state.end_requested != 0 ? signal_state.end_requested : SIGTERM);
+}
+
+void on_saving_signal(int number) {
+  if (signal_state.end_requested != 0) {
+    put_terminal_back();
+    end_by_signal(number);
+  }
+  signal_state.end_requested = number;
+  struct sigaction overdue {};
+  overdue.sa_handler = on_overdue_end;
+  sigemptyset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, nullptr);
+  alarm(save_grace_seconds);
+}
+
 void on_notice_signal(int number) {
   if (number == SIGTSTP) signal_state.suspend_requested = 1;
   if (number == SIGCONT) signal_state.continued = 1;
   if (number == SIGWINCH) signal_state.resized = 1;
 }
 
+// Installs `action` for the signal unless whoever started us wants it ignored.
+void take_signal(int number, struct sigaction action) {
+  sigemptyset(&action.sa_mask);
+  struct sigaction& previous = previous_actions[static_cast<std::size_t>(number)];
+  sigaction(number, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return;
+  sigaction(number, &action, nullptr);
+}
+
 void install_signal_handlers() {
   if (signal_state.installed) return;
   signal_state.installed = true;
+  signal_state.end_requested = 0;
   for (int number : ending_signals) {
     struct sigaction action {};
     action.sa_sigaction = on_ending_signal;
     action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    struct sigaction& previous = previous_actions[static_cast<std::size_t>(number)];
-    sigaction(number, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;  // whoever started us wants it ignored
-    sigaction(number, &action, nullptr);
+    take_signal(number, action);
+  }
+  // Other calls go on; the machine's waits (poll, nanosleep) are cut short all the same.
+  for (int number : saving_signals) {
+    struct sigaction action {};
+    action.sa_handler = on_saving_signal;
+    action.sa_flags = SA_RESTART;
+    take_signal(number, action);
   }
   for (int number : notice_signals) {
     struct sigaction action {};
     action.sa_handler = on_notice_signal;
     action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    struct sigaction& previous = previous_actions[static_cast<std::size_t>(number)];
-    sigaction(number, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;
-    sigaction(number, &action, nullptr);
+    take_signal(number, action);
   }
   if (!signal_state.at_exit_registered) {
     signal_state.at_exit_registered = true;
@@ -127,10 +177,11 @@ void install_signal_handlers() {
 void remove_signal_handlers() {
   if (!signal_state.installed) return;
   signal_state.installed = false;
-  for (int number : ending_signals)
-    sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
-  for (int number : notice_signals)
-    sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
+  for (const auto& group :
+       {std::span<const int>(ending_signals), std::span<const int>(saving_signals),
+        std::span<const int>(notice_signals)})
+    for (int number : group)
+      sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
 }
 
 std::string program_directory() {
@@ -210,7 +261,7 @@ TerminalMachine::TerminalMachine(Setup&& setup)
       options_(std::move(setup.options)),
       screen_(std::move(setup.screen)),
       devices_(std::move(options_.devices)),
-      decoder_(screen_->utf8()),
+      decoder_(screen_->utf8(), locale_high_characters()),
       modes_(std::move(setup.modes)),
       colour_(screen_->depth() != ColourDepth::monochrome) {
   bios().equipment_word = colour_ ? 0x0020 : 0x0030;
@@ -235,16 +286,30 @@ TerminalMachine::~TerminalMachine() {
 
 void TerminalMachine::resume() {
   tcsetattr(options_.input_fd, TCSANOW, &modes_->raw);
-  if (options_.handle_signals) {
-    signal_state.fd = options_.output_fd;
-    signal_state.shell_modes = modes_->shell;
-    const std::string& leave = screen_->leave_sequence();
-    signal_state.leave_length = std::min(leave.size(), signal_state.leave.size());
-    std::memcpy(signal_state.leave.data(), leave.data(), signal_state.leave_length);
-    signal_state.active = 1;
-  }
+  arm_signal_state();
   screen_->resume();
   render();
+}
+
+void TerminalMachine::arm_signal_state() {
+  if (!options_.handle_signals) return;
+  signal_state.active = 0;
+  signal_state.fd = options_.output_fd;
+  signal_state.shell_modes = modes_->shell;
+  const std::string& leave = screen_->leave_sequence();
+  signal_state.leave_length = std::min(leave.size(), signal_state.leave.size());
+  std::memcpy(signal_state.leave.data(), leave.data(), signal_state.leave_length);
+  signal_state.active = 1;
+}
+
+void TerminalMachine::end_from_outside(int number) {
+  if (ending_) return;
+  ending_ = true;
+  run_end_hook();
+  screen_->close();
+  tcsetattr(options_.input_fd, TCSANOW, &modes_->shell);
+  signal_state.active = 0;
+  end_by_signal(number);
 }
 
 void TerminalMachine::suspend() {
@@ -277,8 +342,12 @@ void TerminalMachine::handle_signals() {
   if (signal_state.resized) {
     signal_state.resized = 0;
     screen_->update_size();
+    arm_signal_state();
     render();
   }
+  if (signal_state.end_requested != 0) end_from_outside(signal_state.end_requested);
+  // The terminal is gone (the window closed while SIGHUP is ignored): end as SIGHUP would.
+  if (input_closed_) end_from_outside(SIGHUP);
 }
 
 void TerminalMachine::pump_input() {
@@ -289,12 +358,16 @@ void TerminalMachine::pump_input() {
 
 void TerminalMachine::look_at_terminal(Clock::time_point now) {
   last_look_ = now;
-  handle_signals();
   read_input(now);
+  handle_signals();
   if (now - last_frame_ >= frame_interval) render();
 }
 
 void TerminalMachine::read_input(Clock::time_point now) {
+  // Keys the program has not taken yet hold what follows in the terminal, which then holds the
+  // sender: nothing is lost and memory stays bounded however much is pasted. While the window is
+  // too small, input waits there too: nothing is acted on out of sight.
+  if (keys_buffered() >= max_buffered_keys || !screen_->fits()) return;
   while (!input_closed_) {
     pollfd ready{options_.input_fd, POLLIN, 0};
     const int count = ::poll(&ready, 1, 0);
@@ -334,14 +407,27 @@ void TerminalMachine::apply(std::vector<InputEvent>& events) {
     if (event.kind == InputKind::release && (pressed_now & 1u << event.button) != 0) break;
     const bool on_screen = event.row < screen_rows && event.col < screen_cols;
     // A click beside the 80 x 25 screen of a larger terminal is no click on its edge.
-    if (event.kind == InputKind::press && !on_screen) continue;
-    mouse().move_to(std::min(event.col, screen_cols - 1) * 8,
-                    std::min(event.row, screen_rows - 1) * 8);
-    if (event.kind == InputKind::press) {
-      mouse().press(event.button);
-      pressed_now |= 1u << event.button;
+    if ((event.kind == InputKind::press || event.kind == InputKind::wheel) && !on_screen) continue;
+    const int x = std::min(event.col, screen_cols - 1) * 8;
+    const int y = std::min(event.row, screen_rows - 1) * 8;
+    switch (event.kind) {
+      case InputKind::press:
+        mouse().press(x, y, event.button);
+        pressed_now |= 1u << event.button;
+        break;
+      case InputKind::release:
+        mouse().move_to(x, y);
+        mouse().release(event.button);
+        break;
+      case InputKind::move:
+        mouse().move_to(x, y);
+        break;
+      case InputKind::wheel:
+        mouse().turn_wheel(event.notches);
+        break;
+      case InputKind::key:
+        break;
     }
-    if (event.kind == InputKind::release) mouse().release(event.button);
   }
   events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(done));
 }
@@ -371,8 +457,10 @@ void TerminalMachine::idle() {
         std::chrono::ceil<milliseconds>(escape_timeout - (coarse_now() - last_input_));
     wait_ms = std::clamp(static_cast<int>(left.count()), 1, idle_wait_ms);
   }
+  // Input that waits for a larger window must not end the wait at once: then only a signal (the
+  // resize) or the time does.
   pollfd ready{options_.input_fd, POLLIN, 0};
-  ::poll(&ready, input_closed_ ? 0 : 1, wait_ms);
+  ::poll(&ready, input_closed_ || !screen_->fits() ? 0 : 1, wait_ms);
   look_at_terminal(coarse_now());
 }
 

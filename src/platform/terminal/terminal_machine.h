@@ -5,7 +5,9 @@
 //
 // The terminal is put back as it was on every way out: when the machine is destroyed, at exit(),
 // on SIGTERM, SIGHUP, SIGINT and SIGQUIT, on a crash that can be caught (the signal is raised
-// again afterwards), and around a suspend (SIGTSTP, then SIGCONT redraws).
+// again afterwards), and around a suspend (SIGTSTP, then SIGCONT redraws). SIGHUP, SIGTERM and
+// the end of the terminal's input run the end hook first, at the machine's next look at the
+// terminal (within a few seconds, or the process ends without it).
 
 #include <chrono>
 #include <memory>
@@ -23,7 +25,8 @@ struct TerminalOptions {
   int output_fd = 1;
   std::string term;  // terminal type; empty takes $TERM
   bool mouse = true;
-  // Install the signal handlers that put the terminal back (one machine per process).
+  // Install the signal handlers that put the terminal back, and end the process when the
+  // terminal goes away (one machine per process).
   bool handle_signals = true;
   std::unique_ptr<DeviceBackend> devices;  // the printers and ports behind DOS device names
   std::string working_directory;           // drive C:'s start directory; empty: the process's
@@ -66,6 +69,11 @@ class TerminalMachine final : public Machine {
   // Applies the events in order; those held back for a later look stay in `events`.
   void apply(std::vector<InputEvent>& events);
   void handle_signals();
+  // Copies what puts the terminal back where the signal handlers find it.
+  void arm_signal_state();
+  // Runs the end hook, puts the terminal back and ends the process by the signal (returns only
+  // when called again from within the hook).
+  void end_from_outside(int number);
   void suspend();
   void resume();
   void render();
@@ -79,6 +87,7 @@ class TerminalMachine final : public Machine {
   std::unique_ptr<Modes> modes_;  // the terminal's modes as the shell had them and as we set them
   bool colour_;
   bool input_closed_ = false;
+  bool ending_ = false;
   std::string config_directory_;
   std::string start_notice_;
   std::chrono::steady_clock::time_point last_look_{};

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "platform/terminal/cp437.h"
 
@@ -22,12 +24,10 @@ namespace {
 
 constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char mouse_off[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-constexpr char notice[] = "Lorvane needs a terminal of 80 x 25 or larger.";
 
 // A terminfo string without its padding marks ("$<5>"), which only tputs understands.
-std::string capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+std::string without_padding(const char* value) {
+  if (value == nullptr) return {};
   std::string result;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -42,6 +42,12 @@ std::string capability(const char* name) {
   return result;
 }
 
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == reinterpret_cast<const char*>(-1)) return {};
+  return without_padding(value);
+}
+
 bool terminal_size(int fd, int& rows, int& cols) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
@@ -49,6 +55,41 @@ bool terminal_size(int fd, int& rows, int& cols) {
   cols = size.ws_col;
   return true;
 }
+
+// ncurses writes into our pipe, where it cannot ask for the window size: it would take the line
+// count of the terminal type (24 for most) and set its scroll region to that, which outlives the
+// program. It is told the real size through LINES and COLUMNS while it starts; the user's values
+// come back after.
+class SizeForCurses {
+ public:
+  SizeForCurses(int rows, int cols) {
+    remember("LINES", lines_);
+    remember("COLUMNS", columns_);
+    if (rows <= 0 || cols <= 0) return;
+    ::setenv("LINES", std::to_string(rows).c_str(), 1);
+    ::setenv("COLUMNS", std::to_string(cols).c_str(), 1);
+  }
+  ~SizeForCurses() {
+    restore("LINES", lines_);
+    restore("COLUMNS", columns_);
+  }
+  SizeForCurses(const SizeForCurses&) = delete;
+  SizeForCurses& operator=(const SizeForCurses&) = delete;
+
+ private:
+  static void remember(const char* name, std::optional<std::string>& value) {
+    if (const char* found = std::getenv(name)) value = found;
+  }
+  static void restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  std::optional<std::string> lines_;
+  std::optional<std::string> columns_;
+};
 
 void write_all(int fd, const char* data, std::size_t length, OutputCounters& counters) {
   while (length > 0) {
@@ -87,12 +128,26 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(int output_fd, const std::s
   self->pipe_file_ = ::fdopen(pipe_fds[1], "w");
   self->input_file_ = std::fopen("/dev/null", "r");
   if (self->pipe_file_ == nullptr || self->input_file_ == nullptr) {
+    error = std::string("cannot set up the screen output: ") + std::strerror(errno);
     if (self->pipe_file_ == nullptr) ::close(pipe_fds[1]);
-    error = "cannot set up the screen output";
     return nullptr;
   }
-  self->screen_ = newterm(term.c_str(), self->pipe_file_, self->input_file_);
+  int rows = 0;
+  int cols = 0;
+  terminal_size(output_fd, rows, cols);
+  {
+    const SizeForCurses size(rows, cols);
+    self->screen_ = newterm(term.c_str(), self->pipe_file_, self->input_file_);
+  }
   if (self->screen_ == nullptr) {
+    // ncurses says no more than that it failed: a process out of file descriptors cannot open the
+    // terminal description either, and that, not the type, is then the cause.
+    const int probe = ::dup(output_fd);
+    if (probe < 0) {
+      error = std::string("cannot start the screen: ") + std::strerror(errno);
+      return nullptr;
+    }
+    ::close(probe);
     error = "unknown terminal type \"" + term + "\"";
     return nullptr;
   }
@@ -112,8 +167,6 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(int output_fd, const std::s
     }
   }
   self->allocate_pairs();
-  self->leave_ = std::string(mouse_off) + capability("sgr0") + capability("cnorm") +
-                 capability("rmkx") + capability("rmcup");
   self->enter_ = capability("sgr0") + capability("smcup") + capability("smkx") +
                  (self->mouse_reporting_ ? std::string(mouse_on) : std::string());
   self->update_size();
@@ -170,8 +223,29 @@ void TerminalScreen::update_size() {
     cols_ = cols;
     set_term(screen_);
     resize_term(rows, cols);
+    make_leave_sequences();
   }
   redraw_all();
+}
+
+void TerminalScreen::make_leave_sequences() {
+  // The scroll region back to the whole window. Setting it homes the cursor: inside the
+  // alternate screen that does not matter, as leaving it puts the shell's cursor back; without
+  // one the cursor is saved and restored around it.
+  scroll_reset_.clear();
+  const char* region = tigetstr("csr");
+  if (region != nullptr && region != reinterpret_cast<const char*>(-1)) {
+    const std::string whole = without_padding(tiparm(region, 0, rows_ - 1));
+    const std::string save = capability("sc");
+    const std::string restore = capability("rc");
+    if (!capability("rmcup").empty() || save.empty() || restore.empty()) {
+      scroll_reset_ = whole;
+    } else {
+      scroll_reset_ = save + whole + restore;
+    }
+  }
+  leave_ = std::string(mouse_off) + scroll_reset_ + capability("sgr0") + capability("cnorm") +
+           capability("rmkx") + capability("rmcup");
 }
 
 void TerminalScreen::resume() {
@@ -194,7 +268,27 @@ void TerminalScreen::redraw_all() {
 
 void TerminalScreen::show_notice() {
   werase(stdscr);
-  mvwaddnstr(stdscr, 0, 0, notice, cols_);
+  const std::string notice = "Lorvane needs a terminal of 80 x 25 or larger. This one is " +
+                             std::to_string(cols_) + " x " + std::to_string(rows_) + ".";
+  // Word by word, so that a narrow window shows it over several rows.
+  int row = 0;
+  int col = 0;
+  std::size_t start = 0;
+  while (start < notice.size() && row < rows_) {
+    std::size_t end = notice.find(' ', start);
+    if (end == std::string::npos) end = notice.size();
+    const int length = static_cast<int>(end - start);
+    if (col > 0 && col + 1 + length > cols_) {
+      ++row;
+      col = 0;
+    } else if (col > 0) {
+      ++col;
+    }
+    if (row >= rows_) break;
+    mvwaddnstr(stdscr, row, col, notice.c_str() + start, std::min(length, cols_ - col));
+    col += length;
+    start = end + 1;
+  }
   curs_set(0);
   wnoutrefresh(stdscr);
   doupdate();
@@ -204,7 +298,7 @@ void TerminalScreen::show_notice() {
 void TerminalScreen::render(const Video& video, const PointerOverlay& pointer) {
   if (closed_) return;
   set_term(screen_);
-  if (rows_ < screen_rows || cols_ < screen_cols) {
+  if (!fits()) {
     if (!notice_shown_) {
       clearok(curscr, TRUE);
       show_notice();
@@ -325,9 +419,11 @@ void TerminalScreen::close() {
   if (closed_ || screen_ == nullptr) return;
   closed_ = true;
   set_term(screen_);
+  // Before ncurses leaves the alternate screen, where the scroll region may be reset freely.
+  flush();
+  send((mouse_reporting_ ? std::string(mouse_off) : std::string()) + scroll_reset_);
   endwin();
   flush();
-  if (mouse_reporting_) send(mouse_off);
 }
 
 }  // namespace lorvane::platform

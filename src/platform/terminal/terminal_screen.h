@@ -43,11 +43,14 @@ class TerminalScreen {
 
   ColourDepth depth() const { return depth_; }
   bool utf8() const { return utf8_; }
+  // The window holds the 80 x 25 screen; else a notice is shown in its place.
+  bool fits() const { return rows_ >= screen_rows && cols_ >= screen_cols; }
   // Mouse events are asked for and will come.
   bool mouse_reporting() const { return mouse_reporting_; }
-  // What puts the terminal back as the shell had it (alternate screen off, cursor shown,
-  // attributes reset, keypad and mouse reporting off) and what takes it again. Plain bytes, so
-  // that a signal handler can send them.
+  // What puts the terminal back as the shell had it (mouse reporting off, the scroll region the
+  // whole window, attributes reset, cursor shown, keypad off, alternate screen left) and what
+  // takes it again. Plain bytes, so that a signal handler can send them; the leave sequence
+  // changes with the window's size.
   const std::string& leave_sequence() const { return leave_; }
   const std::string& enter_sequence() const { return enter_; }
 
@@ -72,6 +75,7 @@ class TerminalScreen {
   TerminalScreen() = default;
   void draw_cell(int row, int col, Cell cell, bool blink);
   void show_notice();
+  void make_leave_sequences();
   void flush();
   int pair_for(int foreground, int background) const;
   void allocate_pairs();
@@ -86,6 +90,7 @@ class TerminalScreen {
   bool mouse_reporting_ = false;
   int rows_ = 0;
   int cols_ = 0;
+  std::string scroll_reset_;
   std::string leave_;
   std::string enter_;
   std::string pending_;  // one frame's bytes, read back from the pipe

@@ -14,7 +14,7 @@ namespace lorvane::platform {
 namespace fs = std::filesystem;
 
 struct TestMachine::Step {
-  enum class Kind { key, move, down, up, pause } kind;
+  enum class Kind { key, move, down, up, pause, wheel } kind;
   KeyCode key = 0;
   int row = 0;
   int col = 0;
@@ -200,7 +200,7 @@ void TestMachine::add_step(Step step) {
   // however the two threads happen to interleave.
   std::lock_guard lock(mutex_);
   (program_running_ ? staged_ : script_).push_back(step);
-  quiet_ = script_.empty();
+  update_quiet();
 }
 
 void TestMachine::press(std::string_view key_name) {
@@ -246,6 +246,10 @@ void TestMachine::hold(int row, int col, int button, int hundredths) {
   mouse_up(button, hundredths < 1 ? 1 : hundredths);
 }
 
+void TestMachine::wheel(int notches) {
+  add_step({Step::Kind::wheel, 0, 0, 0, notches});
+}
+
 void TestMachine::pause(int hundredths) {
   add_step({Step::Kind::pause, 0, 0, 0, 0, hundredths < 1 ? 1 : hundredths});
 }
@@ -264,8 +268,10 @@ void TestMachine::apply(const Step& step) {
       mouse().move_to(step.col * 8, step.row * 8);
       break;
     case Step::Kind::down:
-      mouse().move_to(step.col * 8, step.row * 8);
-      mouse().press(step.button);
+      mouse().press(step.col * 8, step.row * 8, step.button);
+      break;
+    case Step::Kind::wheel:
+      mouse().turn_wheel(step.button);
       break;
     case Step::Kind::up:
       mouse().release(step.button);
@@ -290,15 +296,33 @@ bool TestMachine::deliver_due_step(bool waiting) {
     return false;
   }
   script_.pop_front();
-  quiet_ = script_.empty() && !halt_;
+  update_quiet();
   apply(step);
   last_delivery_ = now_;
   return true;
 }
 
-void TestMachine::check_halt() {
+void TestMachine::update_quiet() {
+  quiet_ = script_.empty() && !halt_ && !end_requested_;
+}
+
+void TestMachine::end_from_outside() {
   std::lock_guard lock(mutex_);
-  if (halt_ && std::this_thread::get_id() == program_thread_id_) throw Halted{};
+  end_requested_ = true;
+  update_quiet();
+  changed_.notify_all();
+}
+
+void TestMachine::check_halt() {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::this_thread::get_id() != program_thread_id_) return;
+    if (halt_) throw Halted{};
+    if (!end_requested_ || ending_) return;
+    ending_ = true;
+  }
+  run_end_hook();
+  throw Halted{};
 }
 
 void TestMachine::pump_input() {
@@ -315,10 +339,10 @@ void TestMachine::idle() {
     if (std::this_thread::get_id() != program_thread_id_) throw InputExhausted();
     program_waiting_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return halt_ || !script_.empty(); });
+    changed_.wait(lock, [this] { return halt_ || end_requested_ || !script_.empty(); });
     program_waiting_ = false;
-    if (halt_) throw Halted{};
   }
+  check_halt();
   deliver_due_step(true);
 }
 
@@ -351,10 +375,10 @@ void TestMachine::settle() {
   std::unique_lock lock(mutex_);
   script_.insert(script_.end(), staged_.begin(), staged_.end());
   staged_.clear();
-  quiet_ = script_.empty() && !halt_;
+  update_quiet();
   changed_.notify_all();
   const bool settled = changed_.wait_for(lock, std::chrono::seconds(30), [this] {
-    return !program_running_ || (program_waiting_ && script_.empty());
+    return !program_running_ || (program_waiting_ && script_.empty() && !end_requested_);
   });
   if (!settled) throw std::runtime_error("the program did not come to wait:\n" + screen_dump());
   if (!program_error_.empty()) throw std::runtime_error("the program failed: " + program_error_);

@@ -72,11 +72,17 @@ class TestMachine : public Machine {
   void click(int row, int col, int button = 0);
   // Holds a button on a cell for that much virtual time, then lets go.
   void hold(int row, int col, int button, int hundredths);
+  // Turns the wheel: positive notches towards the user.
+  void wheel(int notches);
   // Lets that much virtual time pass at this point of the script.
   void pause(int hundredths);
   // Puts a key straight into the keyboard buffer (type-ahead).
   void type_ahead(KeyCode code) { push_key(code); }
   bool script_empty() const;
+
+  // Ends the program from outside, as a closed terminal or SIGTERM does: its end hook runs at its
+  // next look at the keyboard or wait, then it stops (`settle` waits for that).
+  void end_from_outside();
 
   // Scenarios.
   void start(std::function<void()> program);
@@ -126,6 +132,7 @@ class TestMachine : public Machine {
   bool deliver_due_step(bool waiting);
   void apply(const Step& step);
   void check_halt();
+  void update_quiet();  // with the lock held
   // Hundredths since the start time's whole second.
   long long elapsed_centis() const;
 
@@ -148,6 +155,8 @@ class TestMachine : public Machine {
   bool program_running_ = false;
   bool program_waiting_ = false;
   bool halt_ = false;
+  bool end_requested_ = false;
+  bool ending_ = false;
   // Nothing scripted and no halt: a poll has nothing to do (changed under the mutex).
   std::atomic<bool> quiet_{true};
   std::string program_error_;

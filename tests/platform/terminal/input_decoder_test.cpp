@@ -24,6 +24,9 @@ InputEvent release(int button, int row, int col) {
 InputEvent move(int row, int col, int button = 0) {
   return {InputKind::move, 0, button, row, col};
 }
+InputEvent wheel(int notches, int row, int col) {
+  return {InputKind::wheel, 0, 0, row, col, notches};
+}
 
 struct Case {
   const char* what;
@@ -122,7 +125,11 @@ TEST(InputDecoder, MouseReports) {
       {"drag with the left button", "\x1b[<32;12;6M", {move(5, 11)}},
       {"drag with the right button", "\x1b[<34;12;6M", {move(5, 11, 1)}},
       {"motion with no button", "\x1b[<35;3;3M", {move(2, 2)}},
-      {"wheel is ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", {}},
+      {"wheel up and down", "\x1b[<64;5;5M\x1b[<65;3;2M", {wheel(-1, 4, 4), wheel(1, 1, 2)}},
+      {"wheel with Ctrl held, in bytes too",
+       std::string("\x1b[<81;5;5M\x1b[M") + char(32 + 65) + char(33) + char(33),
+       {wheel(1, 4, 4), wheel(1, 0, 0)}},
+      {"sideways wheel is ignored", "\x1b[<66;5;5M\x1b[<67;5;5M", {}},
       {"large coordinates", "\x1b[<0;300;100M", {press(0, 99, 299)}},
       {"byte encoding",
        std::string("\x1b[M") + char(32) + char(33 + 10) + char(33 + 5),
@@ -158,9 +165,60 @@ TEST(InputDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
   EXPECT_FALSE(decoder.waiting());
 }
 
-TEST(InputDecoder, EndlessSequenceIsCutOff) {
-  const std::string flood = "\x1b[" + std::string(200, '1') + "x";
-  EXPECT_EQ(decode_input(flood, true), std::vector<InputEvent>{key(0x2D78)});
+TEST(InputDecoder, OverLongSequenceIsDroppedWholeHoweverItIsRead) {
+  // Longer than any sequence a terminal sends: dropped up to its final byte, whatever the reads.
+  const std::string flood = "\x1b[" + std::string(60, '1') + "A";
+  for (const std::size_t read_size : {flood.size(), std::size_t{16}, std::size_t{1}}) {
+    InputDecoder decoder(true);
+    std::vector<InputEvent> events;
+    const std::string bytes = flood + "y";
+    for (std::size_t at = 0; at < bytes.size(); at += read_size)
+      decoder.feed(std::string_view(bytes).substr(at, read_size), events);
+    decoder.expire(events);
+    EXPECT_EQ(events, std::vector<InputEvent>{key(0x1579)}) << "reads of " << read_size;
+  }
+  EXPECT_EQ(decode_input("\x1b[" + std::string(200, ';') + "\rz", true),
+            (std::vector<InputEvent>{key(key::enter), key(0x2C7A)}))
+      << "a control byte ends the sequence and counts on its own";
+  EXPECT_EQ(decode_input("\x1bO" + std::string(50, '5') + "P", true), std::vector<InputEvent>{});
+}
+
+// Every way of splitting these bytes into two reads, and byte by byte, decodes as the whole.
+TEST(InputDecoder, SplitsIntoReadsNeverChangeTheResult) {
+  const std::string samples[] = {
+      "a\x1b[1;5D\x1bOP\xc3\xa9\x1b[<0;11;6M\x1b[<0;11;6m\x1bx\x1b",
+      "\x1b[" + std::string(47, '9') + "~q\x1b[<" + std::string(45, '1') + "Mr",
+      std::string("\x1b[M") + char(32) + char(40) + char(40) + "\x1b[[A\x1b\x1b[",
+      "\xe2\x95\x94\xe2\x82\xac\xf0\x9f\x98\x80\xc3",
+  };
+  for (const std::string& bytes : samples) {
+    const std::vector<InputEvent> whole = decode_input(bytes, true);
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+      InputDecoder decoder(true);
+      std::vector<InputEvent> events;
+      decoder.feed(std::string_view(bytes).substr(0, cut), events);
+      decoder.feed(std::string_view(bytes).substr(cut), events);
+      decoder.expire(events);
+      EXPECT_EQ(events, whole) << ::testing::PrintToString(bytes) << " cut at " << cut;
+    }
+    InputDecoder decoder(true);
+    std::vector<InputEvent> events;
+    for (char byte : bytes) decoder.feed(std::string_view(&byte, 1), events);
+    decoder.expire(events);
+    EXPECT_EQ(events, whole) << ::testing::PrintToString(bytes) << " byte by byte";
+  }
+}
+
+TEST(InputDecoder, SingleByteLocaleCharacters) {
+  HighCharacters latin1{};
+  for (int byte = 0xA0; byte <= 0xFF; ++byte) latin1[static_cast<std::size_t>(byte - 0x80)] = byte;
+  EXPECT_EQ(decode_input("\xe9\xc4\xa0", false, latin1),
+            (std::vector<InputEvent>{key(0x82), key(0x8E), key(0xFF)}))
+      << "é, Ä and the no-break space as code page 437 has them";
+  EXPECT_EQ(decode_input("\xa4x", false, latin1), std::vector<InputEvent>{key(0x2D78)})
+      << "a character code page 437 lacks is dropped";
+  EXPECT_EQ(decode_input("\xe9", false), std::vector<InputEvent>{key(0x1700)})
+      << "without characters for the byte it stays Meta-i";
 }
 
 }  // namespace

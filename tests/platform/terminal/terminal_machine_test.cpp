@@ -4,8 +4,13 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "platform/terminal/pseudo_terminal.h"
 
@@ -30,13 +35,16 @@ class TerminalMachineTest : public ::testing::Test {
     std::setlocale(LC_CTYPE, saved_locale_.c_str());
   }
 
-  TerminalMachine& start(const std::string& term = "tmux-256color", int rows = 25, int cols = 80) {
+  // `signals`: the machine takes the process's signals (a resize comes as SIGWINCH).
+  TerminalMachine& start(const std::string& term = "tmux-256color", int rows = 25, int cols = 80,
+                         bool signals = false) {
+    machine_.reset();
     pty_ = std::make_unique<PseudoTerminal>(rows, cols);
     EXPECT_TRUE(pty_->valid());
     TerminalOptions options;
     options.input_fd = options.output_fd = pty_->terminal_fd();
     options.term = term;
-    options.handle_signals = false;
+    options.handle_signals = signals;
     options.devices = std::make_unique<NoDevices>();
     options.working_directory = "/tmp";
     std::string error;
@@ -172,13 +180,28 @@ TEST_F(TerminalMachineTest, AdapterFollowsTheTerminalsColours) {
   EXPECT_FALSE(machine.mouse().installed());  // a VT100 reports no mouse
 }
 
-TEST_F(TerminalMachineTest, SmallTerminalShowsANotice) {
-  TerminalMachine& machine = start("tmux-256color", 20, 60);
+TEST_F(TerminalMachineTest, SmallTerminalShowsANoticeAndHoldsInputUntilItGrows) {
+  TerminalMachine& machine = start("tmux-256color", 20, 60, true);
   machine.video().at(0, 0) = Cell{'X', 0x07};
   machine.present();
   const std::string output = pty_->take_output();
-  EXPECT_NE(output.find("Lorvane needs a terminal of 80 x 25 or larger."), std::string::npos);
+  EXPECT_NE(output.find("Lorvane needs a terminal of 80 x 25 or larger."), std::string::npos)
+      << ::testing::PrintToString(output);
+  // Word by word over the rows of a narrow window.
+  EXPECT_NE(output.find("This one is\r\x1b[2d60 x 20."), std::string::npos)
+      << ::testing::PrintToString(output);
   EXPECT_EQ(output.find('X'), std::string::npos);
+  // Keys typed now would act on a screen nobody sees: they wait.
+  pty_->type("\r\x1b[F");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < until) {
+    EXPECT_FALSE(machine.key_waiting());
+    machine.idle();
+  }
+  pty_->resize(25, 80);
+  ::kill(::getpid(), SIGWINCH);
+  EXPECT_EQ(next_key(), key::enter);
+  EXPECT_EQ(next_key(), key::end);
 }
 
 TEST_F(TerminalMachineTest, LineDrawingWithoutUtf8) {
@@ -197,6 +220,77 @@ TEST_F(TerminalMachineTest, LineDrawingWithoutUtf8) {
   EXPECT_EQ(output.find("\xe2"), std::string::npos);  // no UTF-8
 }
 
+TEST_F(TerminalMachineTest, KeysArrivingFasterThanTheyAreTakenAreAllKept) {
+  start();
+  const std::string path = "/home/someone/letters/2026/june-meeting/a";  // 40 characters
+  pty_->type(path + "\r");
+  // Nothing is taken until everything has been read.
+  ASSERT_TRUE(wait_until([&] { return machine_->key_waiting(); }));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  while (std::chrono::steady_clock::now() < until) machine_->idle();
+  std::string typed;
+  for (;;) {
+    const std::optional<KeyCode> code = next_key();
+    ASSERT_TRUE(code.has_value()) << "lost after " << typed;
+    if (*code == key::enter) break;
+    typed += static_cast<char>(key_char(*code));
+  }
+  EXPECT_EQ(typed, path);
+}
+
+TEST_F(TerminalMachineTest, KeysOfASingleByteLocaleAreItsCharacters) {
+  // An ISO-8859-1 locale, made for the test where the system has none.
+  std::string directory = "/tmp/lorvane-locale-XXXXXX";
+  ASSERT_NE(::mkdtemp(directory.data()), nullptr);
+  const std::string make =
+      "localedef -i en_US -f ISO-8859-1 " + directory + "/en_US.ISO-8859-1 >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) {
+    std::system(("rm -rf " + directory).c_str());
+    GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
+  }
+  ::setenv("LOCPATH", directory.c_str(), 1);
+  const bool set = std::setlocale(LC_CTYPE, "en_US.ISO-8859-1") != nullptr;
+  if (set) {
+    start();
+    pty_->type("\xe9\xc4");
+    EXPECT_EQ(next_key(), KeyCode{0x0082}) << "e acute, not Alt-i";
+    EXPECT_EQ(next_key(), KeyCode{0x008E});
+    machine_.reset();
+  }
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  ::unsetenv("LOCPATH");
+  std::system(("rm -rf " + directory).c_str());
+  ASSERT_TRUE(set);
+}
+
+TEST_F(TerminalMachineTest, ScrollRegionIsTheWholeWindowWhateverTheTypeSays) {
+  // 30 rows where the type says 24; without an alternate screen the cursor is kept around the
+  // reset.
+  start("vt100", 30, 100);
+  machine_->present();
+  const std::string started = pty_->take_output();
+  EXPECT_EQ(started.find("\x1b[1;24r"), std::string::npos) << ::testing::PrintToString(started);
+  machine_.reset();
+  const std::string closed = pty_->take_output();
+  EXPECT_NE(closed.find("\x1b"
+                        "7\x1b[1;30r\x1b"
+                        "8"),
+            std::string::npos)
+      << ::testing::PrintToString(closed);
+
+  // Grown while running: the region put back is the new whole, before the alternate screen goes.
+  start("tmux-256color", 40, 120, true);
+  pty_->resize(45, 120);
+  ::kill(::getpid(), SIGWINCH);
+  for (int i = 0; i < 5; ++i) machine_->idle();
+  pty_->take_output();
+  machine_.reset();
+  const std::string left = pty_->take_output();
+  const std::size_t region = left.find("\x1b[1;45r");
+  ASSERT_NE(region, std::string::npos) << ::testing::PrintToString(left);
+  EXPECT_LT(region, left.find("\x1b[?1049l"));
+}
+
 TEST_F(TerminalMachineTest, ClosingPutsTheTerminalBack) {
   start();
   EXPECT_FALSE(pty_->line_editing());
@@ -208,6 +302,58 @@ TEST_F(TerminalMachineTest, ClosingPutsTheTerminalBack) {
   const std::string output = pty_->take_output();
   EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);  // alternate screen left
   EXPECT_NE(output.find("\x1b[?1000l"), std::string::npos);  // mouse reporting off
+}
+
+// The machine of a process of its own, taking its signals, on a pseudo-terminal; its end hook
+// says so on stderr. `after_start` ends it somehow; then the program waits for keys as usual
+// (or, with `looks` false, is busy without looking) for up to ten seconds.
+void run_until_ended(const std::function<void(PseudoTerminal&)>& after_start, bool looks = true) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  PseudoTerminal pty(25, 80);
+  pty.discard_output();
+  TerminalOptions options;
+  options.input_fd = options.output_fd = pty.terminal_fd();
+  options.term = "tmux-256color";
+  options.devices = std::make_unique<NoDevices>();
+  options.working_directory = "/tmp";
+  std::string error;
+  std::unique_ptr<TerminalMachine> machine = TerminalMachine::open(std::move(options), error);
+  if (machine == nullptr) std::_Exit(2);
+  machine->set_end_hook([] { std::fputs("settings saved\n", stderr); });
+  after_start(pty);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (!looks) continue;
+    if (machine->key_waiting()) machine->read_key();
+    machine->idle();
+  }
+  std::_Exit(0);
+}
+
+class TerminalMachineEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(TerminalMachineEnd, SighupAndSigtermRunTheEndHookThenEndBySignal) {
+  for (const int number : {SIGHUP, SIGTERM}) {
+    EXPECT_EXIT(run_until_ended([number](PseudoTerminal&) { ::kill(::getpid(), number); }),
+                ::testing::KilledBySignal(number), "settings saved");
+  }
+}
+
+TEST_F(TerminalMachineEnd, TheTerminalGoneEndsTheProgramAsSighupDoes) {
+  // SIGHUP ignored, as `trap '' HUP` leaves it: the end of the input ends the program all the same.
+  EXPECT_EXIT(run_until_ended([](PseudoTerminal& pty) {
+                ::signal(SIGHUP, SIG_IGN);
+                pty.hang_up();
+              }),
+              ::testing::KilledBySignal(SIGHUP), "settings saved");
+}
+
+TEST_F(TerminalMachineEnd, AProgramThatDoesNotLookIsEndedWithoutTheHook) {
+  EXPECT_EXIT(run_until_ended([](PseudoTerminal&) { ::kill(::getpid(), SIGTERM); }, false),
+              ::testing::KilledBySignal(SIGTERM), "^$");
 }
 
 }  // namespace
