@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
-#include "shell/settings_record.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::e2e {
 namespace {
