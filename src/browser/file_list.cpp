@@ -280,7 +280,14 @@ bool scan_directory(Program& p) {
   list.page_full = false;
 
   std::vector<FileEntry> files;
-  const bool searched = search_directory(p, pattern_text(settings), files);
+  bool searched = search_directory(p, pattern_text(settings), files);
+  if (!searched) {
+    // A mask no search can take (a directory part that is not there, bytes no name holds) would
+    // fail every rescan for ever: where the directory itself can be searched, list it whole.
+    list.entries.clear();
+    files.clear();
+    searched = search_directory(p, "*.*", files);
+  }
   list.directory_count = list.entries.size();
   if (!list.entries.empty()) list.list_not_empty = true;
   sort_list(p, SortRun::directories);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "browser_fixture.h"
@@ -133,6 +134,18 @@ TEST_F(FileListTest, FailedScanGoesBackToTheStartDriveAndAsksAgain) {
   std::filesystem::remove(machine.drive_root('C') + "/OLD");
   EXPECT_FALSE(scan_directory(p));
   EXPECT_TRUE(scan_directory(p));
+}
+
+TEST_F(FileListTest, MaskThatNoSearchTakesListsTheWholeDirectory) {
+  make_files(2);
+  for (const char* mask : {"NOPE\\*.*", "\xFF\xFF/\xFF"}) {
+    SCOPED_TRACE(mask);
+    p.settings.file_mask.fill(0);
+    std::copy_n(mask, std::strlen(mask), p.settings.file_mask.begin());
+    EXPECT_TRUE(scan_directory(p)) << "a rescan would fail the same way for ever";
+    EXPECT_FALSE(p.shell.rescan_request);
+    EXPECT_EQ(p.file_list.list_count(), 2u);
+  }
 }
 
 TEST_F(FileListTest, TwentyEntriesWrapIntoTheSecondColumn) {
