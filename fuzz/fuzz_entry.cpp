@@ -86,7 +86,7 @@ std::span<std::uint8_t> code_field(SettingsRecord& s, int which) {
 }
 
 void run_prompt(Prompt prompt, fuzz::Input& in) {
-  platform::TestMachine machine(fuzz::machine_options(true, true));
+  fuzz::FuzzMachine machine(fuzz::machine_options(true, true));
   Program p(machine);
   SettingsRecord& s = p.settings;
   const auto start = in.take(settings_record_size);

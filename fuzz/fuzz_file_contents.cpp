@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "browser/file_list.h"
@@ -33,17 +32,6 @@ constexpr std::size_t most_steps = 48;
 constexpr std::size_t most_bytes = 128 * 1024;
 constexpr const char* file_name = "T.TXT";
 
-// The test machine, with a look at the program every time it waits.
-class WatchedMachine : public platform::TestMachine {
- public:
-  using TestMachine::TestMachine;
-  void idle() override {
-    if (on_wait) on_wait();
-    TestMachine::idle();
-  }
-  std::function<void()> on_wait;
-};
-
 void fill_pattern(platform::Video& video) {
   for (int row = 0; row < platform::screen_rows; ++row) {
     for (int col = 0; col < platform::screen_cols; ++col) {
@@ -52,7 +40,7 @@ void fill_pattern(platform::Video& video) {
   }
 }
 
-void view(WatchedMachine& machine, Program& p, const std::string& contents) {
+void view(fuzz::FuzzMachine& machine, Program& p, const std::string& contents) {
   p.shell.menu_attr = p.settings.attr_mark;
   fill_pattern(machine.video());
   const platform::Video before = machine.video();
@@ -95,7 +83,7 @@ void inspect(Program& p, const std::string& contents, bool quiet) {
   check(p.machine.dos().open_handle_count() == 0, "the file is closed");
 }
 
-void preview(WatchedMachine& machine, Program& p, fuzz::Input& in) {
+void preview(fuzz::FuzzMachine& machine, Program& p, fuzz::Input& in) {
   SettingsRecord& s = p.settings;
   const std::uint8_t mode = in.byte();
   s.print_mode = mode;
@@ -150,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     contents += unit;
   }
 
-  WatchedMachine machine(fuzz::machine_options(true, true));
+  fuzz::FuzzMachine machine(fuzz::machine_options(true, true));
   machine.write_file('C', file_name, contents);
   fuzz::script_steps(machine, script, most_steps);
   Program p(machine);

@@ -238,7 +238,7 @@ void memory_list(platform::TestMachine& machine, Program& p, fuzz::Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
   const bool in_memory = in.byte() & 1;
-  platform::TestMachine machine(fuzz::machine_options(true, true));
+  fuzz::FuzzMachine machine(fuzz::machine_options(true, true));
   Program p(machine);
   SettingsRecord& s = p.settings;
   s.sort_mode = in.byte();

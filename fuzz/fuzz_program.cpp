@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool colour = (flags & 1) == 0;
   const bool first_run = (flags & 4) != 0;
 
-  platform::TestMachine machine(fuzz::machine_options(colour, (flags & 2) == 0, "CD"));
+  fuzz::FuzzMachine machine(fuzz::machine_options(colour, (flags & 2) == 0, "CD"));
   make_tree(machine);
   const std::string config_path =
       machine.config_directory() + (colour ? "lorv6.cfg" : "lorv6m.cfg");

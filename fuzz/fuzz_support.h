@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,6 +110,33 @@ inline void script_step(platform::TestMachine& machine, Input& in) {
     machine.press(common_keys[(b - 0xE0) % 16]);
   }
 }
+
+// The test machine as the fuzzers use it. A program that polls again and again without waiting
+// (a held button repeating at full mouse speed) gets the next step of the script as if it had
+// waited, as a real user's release would come; `on_wait` looks at the program at every wait.
+class FuzzMachine : public platform::TestMachine {
+ public:
+  using TestMachine::TestMachine;
+  void idle() override {
+    polls_ = 0;
+    if (on_wait) on_wait();
+    TestMachine::idle();
+  }
+  std::function<void()> on_wait;
+
+ protected:
+  void pump_input() override {
+    if (++polls_ > busy_polls) {
+      idle();
+      return;
+    }
+    TestMachine::pump_input();
+  }
+
+ private:
+  static constexpr int busy_polls = 20000;
+  int polls_ = 0;
+};
 
 // Up to `most` steps from the next `length` bytes.
 inline void script_steps(platform::TestMachine& machine, std::span<const std::uint8_t> bytes,
