@@ -199,7 +199,11 @@ Action finish(std::uint8_t command) {
 
 // Space: tag the entry under the bar and, with automatic advance, step on.
 void tag_and_advance(Program& p, bool from_mouse) {
-  if (!p.file_list.list_not_empty) return;
+  if (!p.file_list.list_not_empty) {
+    // Nothing to tag; a right button held over the empty list must not spin the screen's loop.
+    ui::mouse_wait_release(p.kit);
+    return;
+  }
   toggle_tag(p);
   if (p.settings.auto_advance == 0) {
     ui::mouse_wait_release(p.kit);

@@ -196,7 +196,9 @@ void Formatter::run() {
     if (stopped_) break;
     const bool examined = !special_[in_[pos_]] && !key_seen_ ? place_run() : step();
     if (stopped_) break;
-    if (examined && (key_seen_ || pos_ >= next_look_)) {
+    // Bytes that are dropped count towards the next look too, so a file of nothing but
+    // filtered control bytes still sees Esc.
+    if ((examined && key_seen_) || pos_ >= next_look_) {
       poll_keyboard();
       if (state_.abort_state != abort_code::go_on) break;
     }

@@ -80,7 +80,6 @@ void show_results(Program& p, const std::string& name, Inspection& result) {
 
 Inspection inspect_bytes(std::span<const std::uint8_t> bytes) {
   Inspection result;
-  if (bytes.empty()) return result;
   int line_feeds = 0;
   for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
     const std::uint8_t byte = bytes[at];

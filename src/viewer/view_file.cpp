@@ -212,6 +212,7 @@ void input_loop(Program& p) {
     // A held button whose last action moved nothing waits a moment before acting again.
     if (rest_first) p.machine.idle();
     rest_first = false;
+    v.action_bytes = 0;
     const std::uint64_t top = v.page_top;
     bool by_mouse = true;
     Outcome outcome = mouse_action(p);
@@ -236,6 +237,7 @@ void input_loop(Program& p) {
         redraw_toggled(p);
         break;
     }
+    if (v.stopped) return;
     rest_first = by_mouse && v.page_top == top;
   }
 }
@@ -309,7 +311,7 @@ void view_file(Program& p, std::string_view name) {
       v.fits_one_screen = true;
       v.at_end = 0;
     }
-    input_loop(p);
+    if (!v.stopped) input_loop(p);
   }
 
   if (v.file_open) p.machine.dos().close(v.handle);

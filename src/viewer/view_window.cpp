@@ -6,6 +6,7 @@
 
 #include "printer/box_chars.h"
 #include "shell/program.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "viewer/view_internal.h"
 #include "viewer/viewer.h"
@@ -20,14 +21,31 @@ constexpr unsigned text_cells = text_rows * 80;
 constexpr std::uint8_t line_end = 0x0A;
 constexpr std::uint8_t line_end_mark = 0x11;
 
+// A key or click that has read this much is a long scan (a huge line, End on a huge file): from
+// then on every read looks at the keyboard first, so Esc stops it at once. Ordinary moves stay
+// below it and leave typed-ahead keys alone.
+constexpr std::uint64_t quiet_scan_bytes = 64 * 1024;
+constexpr std::uint8_t escape = 0x1B;
+
 bool loaded(const ViewerState& v) {
   return v.window_offset != nothing_loaded;
 }
 
-// Reads up to `count` bytes from `offset`; a failed seek or read counts as 0 bytes read.
+// Keys other than Esc typed during a long scan are dropped, as the printing drops them.
+bool escape_pressed(Program& p) {
+  while (ui::key_ready(p.kit)) {
+    if (platform::key_char(ui::read_key(p.kit)) == escape) return true;
+  }
+  return false;
+}
+
+// Reads up to `count` bytes from `offset`; a failed seek or read counts as 0 bytes read, and so
+// does every read once Esc has stopped a scan: the data ends there and every scan with it.
 std::size_t read_at(Program& p, std::uint64_t offset, std::uint8_t* into, std::size_t count) {
   ViewerState& v = p.viewer;
   platform::Dos& dos = p.machine.dos();
+  if (!v.stopped && v.action_bytes >= quiet_scan_bytes && escape_pressed(p)) v.stopped = true;
+  if (v.stopped) return 0;
   if (v.handle_pos != offset) {
     std::uint64_t position = 0;
     if (dos.seek(v.handle, static_cast<std::int64_t>(offset), platform::SeekOrigin::start,
@@ -45,6 +63,7 @@ std::size_t read_at(Program& p, std::uint64_t offset, std::uint8_t* into, std::s
   }
   v.handle_pos = offset + done;
   v.bytes_read += done;
+  v.action_bytes += done;
   return done;
 }
 

@@ -38,6 +38,9 @@ struct ViewerState {
   platform::DosHandle handle = 0;
   std::uint64_t handle_pos = nothing_loaded;  // where the handle stands: reading on needs no seek
   std::uint64_t bytes_read = 0;               // what the window has cost, in file bytes
+  // Long scans (a huge line, End on a huge file) look at the keyboard; Esc there stops them.
+  std::uint64_t action_bytes = 0;  // read since the current key or click began
+  bool stopped = false;            // Esc came during a scan: every read is empty, the viewer leaves
 };
 
 }  // namespace lorvane::viewer

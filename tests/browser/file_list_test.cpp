@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "browser_fixture.h"
@@ -146,6 +147,7 @@ TEST_F(FileListTest, UnusableMaskFallsBackToEverythingInTheStartDirectory) {
       {"\\NOPE\\*.*", false},  // a directory that is not there
       {"Q:*.*", false},        // a drive that is not there
       {"NOPE\\*.TXT", false},  // relative, and no NOPE in the start directory
+      {"\xFF\xFF/\xFF", false},  // bytes no name holds
       {"*.TXT", true},         // fine: only the directory it ran in had gone
   };
   make_dir('C', "START/SUB");

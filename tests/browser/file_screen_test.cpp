@@ -153,6 +153,15 @@ TEST_F(FileScreenTest, SpaceTagsAndAdvances) {
   EXPECT_EQ(machine.attr(6, 1), p.settings.attr_normal);
 }
 
+TEST_F(BrowserTest, RightButtonOverAnEmptyListWaitsForItsRelease) {
+  rebuild();
+  ASSERT_FALSE(p.file_list.list_not_empty);
+  machine.click(10, 20, 1);
+  machine.press("Esc");
+  machine.start([this] { file_screen(p); });
+  EXPECT_TRUE(machine.program_finished()) << "the release and the Esc both arrived";
+}
+
 TEST_F(FileScreenTest, CopiesOfATaggedEntry) {
   put_cursor(6, 1);
   machine.press("#");

@@ -587,6 +587,16 @@ TEST(LineFormatter, EscAsksWhetherToAbort) {
   }
 }
 
+// A block of nothing but dropped bytes once never looked at the keyboard.
+TEST(LineFormatter, EscIsSeenInABlockOfFilteredControlBytes) {
+  FormatFixture f;
+  f.settings.filter_on = 1;
+  f.machine.type_ahead(platform::key::escape);
+  f.machine.press("Esc");
+  EXPECT_EQ(f.format(std::string(8192, '\x01')), "");
+  EXPECT_EQ(f.state.abort_state, abort_code::all);
+}
+
 TEST(LineFormatter, PromptsShowWhileTheyWait) {
   struct PromptCase {
     const char* what;

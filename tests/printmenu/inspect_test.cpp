@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"only the part after the last tab", "x\n\tab\tcdef\n\f end\n", "Yes", "   2", "Yes",
                 "   3"},
         BoxCase{"one line: nothing measured", "hello\n", " No", "1001", " No", "   1"},
+        BoxCase{"an empty file: nothing measured either", "", " No", "1001", " No", "   1"},
         BoxCase{"only the first 10240 bytes", std::string(10240, 'a') + "\f\t\n", " No", "1001",
                 " No", "   1"}));
 

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
@@ -469,6 +471,68 @@ TEST_F(ViewerTest, FileLargerThanFourGigabytesEndsAndComesHome) {
   press("Home");
   EXPECT_EQ(page(), page_of(1, 24));
   EXPECT_LT(p.viewer.bytes_read, 100'000u) << "neither End nor Home reads the file through";
+  leave();
+}
+
+// A terabyte of zero bytes after `head`, made sparse, so that no scan over it can finish.
+void make_huge_file(platform::TestMachine& machine, const std::string& head) {
+  machine.write_file('C', "HUGE.TXT", head);
+  std::filesystem::resize_file(machine.drive_root('C') + "/HUGE.TXT", 1ull << 40);
+}
+
+struct StopCase {
+  const char* what;
+  std::string head;
+  std::uint8_t filter_on;
+  std::vector<const char*> keys;  // typed while the viewer is busy; Esc last
+};
+
+TEST(ViewerLongScan, EscStopsAScanOfAHugeFileAndLeaves) {
+  const StopCase cases[] = {
+      {"opening a one-line terabyte", "start", 0, {"Esc"}},
+      {"zero bytes all filtered out", "", 1, {"Esc"}},
+      {"keys before the Esc are dropped", "start", 0, {"PgDn", "Down", "Esc"}},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewerRig rig;
+    rig.p.settings.filter_on = c.filter_on;
+    paint_pattern(rig.machine.video());
+    const platform::Video before = rig.machine.video();
+    make_huge_file(rig.machine, c.head);
+    for (const char* key : c.keys) rig.machine.type_ahead(*platform::key_from_name(key));
+    rig.start("HUGE.TXT");
+    ASSERT_TRUE(rig.machine.program_finished()) << rig.machine.screen_dump();
+    EXPECT_TRUE(rig.p.viewer.stopped);
+    EXPECT_LT(rig.p.viewer.bytes_read, 1u << 20) << "Esc is seen early in the scan";
+    EXPECT_EQ(rig.machine.video().cells(), before.cells());
+    EXPECT_EQ(rig.machine.dos().open_handle_count(), 0u);
+  }
+}
+
+TEST_F(ViewerTest, EscStopsEndOnAHugeLastLine) {
+  make_huge_file(machine, numbered_lines(30, "\n"));
+  start("HUGE.TXT");
+  EXPECT_EQ(page(), page_of(1, 24)) << "the first page needs no long scan";
+  EXPECT_FALSE(p.viewer.stopped);
+  // End and the Esc after it are both typed before the viewer looks again.
+  machine.type_ahead(platform::key::end);
+  machine.type_ahead(platform::key::escape);
+  machine.mouse_move(24, 0);
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished()) << machine.screen_dump();
+  EXPECT_TRUE(p.viewer.stopped);
+  EXPECT_LT(p.viewer.bytes_read, 1u << 20);
+}
+
+TEST_F(ViewerTest, KeysTypedAheadOfShortMovesAreAllKept) {
+  view(numbered_lines(200));
+  machine.type_ahead(platform::key::page_down);
+  machine.type_ahead(platform::key::page_down);
+  machine.type_ahead(platform::key::down);
+  machine.mouse_move(24, 0);
+  machine.settle();
+  EXPECT_EQ(page(), page_of(50, 73));
   leave();
 }
 

@@ -276,6 +276,8 @@ TerminalMachine::TerminalMachine(Setup&& setup)
 }
 
 TerminalMachine::~TerminalMachine() {
+  // Handles still open close into the devices, which go before the base class's DOS layer.
+  set_dos(nullptr);
   screen_->close();
   tcsetattr(options_.input_fd, TCSANOW, &modes_->shell);
   if (options_.handle_signals) {

@@ -152,6 +152,8 @@ TestMachine::~TestMachine() {
   }
   changed_.notify_all();
   if (program_thread_.joinable()) program_thread_.join();
+  // Handles still open close through the devices, so DOS goes first.
+  set_dos(nullptr);
   std::error_code ignored;
   fs::remove_all(temp_root_, ignored);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace lorvane::platform {
 namespace {
 
@@ -14,6 +16,13 @@ TEST(TestMachine, ScriptedKeysArriveOneAtATimeWhenTheProgramWaits) {
   EXPECT_EQ(machine.read_key(), 0x1E61);
   EXPECT_EQ(machine.read_key(), 0x3062);
   EXPECT_THROW(machine.read_key(), InputExhausted);
+}
+
+TEST(TestMachine, EndsWithADeviceStillOpen) {
+  auto machine = std::make_unique<TestMachine>();
+  DosHandle handle = 0;
+  ASSERT_EQ(machine->dos().open("PRN", OpenMode::write, handle), dos_error::none);
+  machine.reset();  // the open job closes while its device is still there
 }
 
 TEST(TestMachine, HeldButtonIsReleasedAfterVirtualTime) {
