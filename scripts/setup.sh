@@ -3,7 +3,7 @@
 set -euo pipefail
 # cups-daemon and cups-client: the printing tests start a scheduler of their own.
 packages=(g++ clang cmake ninja-build pkg-config libncurses-dev libcups2-dev googletest libgtest-dev
-          libbenchmark-dev tmux locales cups-daemon cups-client)
+          libbenchmark-dev tmux locales cups-daemon cups-client man-db)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

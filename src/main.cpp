@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lorvane: %s\n%s", command.error.c_str(),
                    lorvane::cli::usage_text().c_str());
       return 2;
-    case lorvane::cli::Action::print:
     case lorvane::cli::Action::screen:
       break;
   }
