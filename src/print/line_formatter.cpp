@@ -7,10 +7,10 @@
 #include <limits>
 #include <vector>
 
+#include "print/box_chars.h"
+#include "print/code_string.h"
 #include "print/dates.h"
 #include "print/screen_numbers.h"
-#include "printer/box_chars.h"
-#include "printer/code_string.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 

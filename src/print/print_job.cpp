@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "browser/file_screen.h"
+#include "print/code_string.h"
 #include "print/line_formatter.h"
 #include "print/page_header.h"
 #include "print/screen_numbers.h"
-#include "printer/code_string.h"
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
 #include "shell/program.h"

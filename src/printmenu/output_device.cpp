@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "browser/file_list.h"
+#include "print/code_string.h"
 #include "print/print_job.h"
-#include "printer/code_string.h"
 #include "printmenu/device_list.h"
 #include "printmenu/print_menu.h"
 #include "shell/program.h"
