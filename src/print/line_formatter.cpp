@@ -10,7 +10,7 @@
 #include "print/box_chars.h"
 #include "print/code_string.h"
 #include "print/dates.h"
-#include "print/screen_numbers.h"
+#include "printmenu/screen_numbers.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -573,7 +573,7 @@ void Formatter::show_page_number() {
   ui::CursorKeeper keeper(kit_);
   kit_.screen.cursor_row = job_.page_row;
   kit_.screen.cursor_col = job_.page_col;
-  put_number(kit_, state_.page_number, 5, false);
+  printmenu::put_number(kit_, state_.page_number, 5, false);
 }
 
 // Only with no left margin: the blanks at the end of the line go, back to its start.

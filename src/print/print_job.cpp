@@ -6,9 +6,9 @@
 #include "print/code_string.h"
 #include "print/line_formatter.h"
 #include "print/page_header.h"
-#include "print/screen_numbers.h"
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
+#include "printmenu/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -76,7 +76,7 @@ std::int16_t show_copies(Program& p) {
   clear_area(p.kit, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p.kit, 0, 9);
-  put_number(p.kit, count, 5, false);
+  printmenu::put_number(p.kit, count, 5, false);
   return count;
 }
 
@@ -95,7 +95,7 @@ void show_status_window(Program& p) {
   ui::put_text_at(kit, 2, 3, std::string_view(s.file_name).substr(0, 16), status_attr);
   ui::put_text_at(kit, 2, 20, " PAGE # : ", status_attr);
   move_cursor(kit, 2, 30);
-  put_number(kit, s.format.start_page, 5, false);
+  printmenu::put_number(kit, s.format.start_page, 5, false);
 }
 
 // The formatter's per-file fields, fresh for each file and each copy.
@@ -567,7 +567,7 @@ bool single_sheet_pause(Program& p) {
                   attr);
   if (!s.job.first_sheet) ++s.job.sheet_count;
   move_cursor(kit, 12, 21);
-  put_number(kit, s.job.sheet_count, 5, false);
+  printmenu::put_number(kit, s.job.sheet_count, 5, false);
 
   const platform::KeyCode key = ui::wait_key(kit);
   const bool go = !kit.keys.key_waiting || platform::key_scan(key) != 0x01;

@@ -6,8 +6,8 @@
 
 #include "browser/file_list.h"
 #include "print/print_job.h"
-#include "print/screen_numbers.h"
 #include "printmenu/print_menu.h"
+#include "printmenu/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -66,14 +66,14 @@ void show_results(Program& p, const std::string& name, Inspection& result) {
   if (result.indent_found) {
     ++result.min_indent;
     move_cursor(kit, 9, 42);
-    print::put_number(kit, result.min_indent, 4, false);
+    printmenu::put_number(kit, result.min_indent, 4, false);
   } else {
     ui::put_text_at(kit, 9, 43, " No", settings.attr_highlight);
   }
   ui::put_text_at(kit, 10, 43, result.tabs ? "Yes" : " No", settings.attr_highlight);
   move_cursor(kit, 11, 42);
   const int longest = std::clamp(result.longest_line - 1, 1, 999);
-  print::put_number(kit, static_cast<std::uint16_t>(longest), 4, false);
+  printmenu::put_number(kit, static_cast<std::uint16_t>(longest), 4, false);
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
-#include "print/page_preview.h"
+#include "printmenu/page_preview.h"
 
 #include <string>
 
 #include "print/print_job.h"
-#include "print/screen_numbers.h"
+#include "printmenu/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
-namespace lorvane::print {
+namespace lorvane::printmenu {
 
 namespace {
 
@@ -36,17 +36,17 @@ void draw_box(Program& p) {
 
 void preview_pages(Program& p) {
   ui::Kit& kit = p.kit;
-  PrintState& s = p.print;
-  FormatState& f = s.format;
+  print::PrintState& s = p.print;
+  print::FormatState& f = s.format;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
   const std::uint8_t print_mode = p.settings.print_mode;
 
   f.preview = true;
   kit.screen.text_attr = p.settings.attr_today;
-  f.abort_state = abort_code::go_on;
+  f.abort_state = print::abort_code::go_on;
   f.range_done = false;
-  close_job_handles(p);
+  print::close_job_handles(p);
   draw_box(p);
   kit.screen.text_attr = p.settings.attr_today;
 
@@ -60,7 +60,7 @@ void preview_pages(Program& p) {
     f.start_page = 1;
     s.job.page_row = static_cast<std::uint8_t>(first_mode_row + mode);
     s.job.page_col = count_col;
-    print_job(p);
+    print::print_job(p);
     // A file that ends right after a page break has no page of its own there.
     if (mode == 0 && f.page_empty && f.page_number > 1) {
       --f.page_number;
@@ -69,8 +69,8 @@ void preview_pages(Program& p) {
       kit.screen.cursor_col = count_col;
       put_number(kit, f.page_number, 5, false);
     }
-    close_job_handles(p);
-    stopped = f.abort_state == abort_code::this_file;
+    print::close_job_handles(p);
+    stopped = f.abort_state == print::abort_code::this_file;
   }
   s.job.page_row = 2;
   s.job.page_col = 30;
@@ -86,10 +86,10 @@ void preview_pages(Program& p) {
       ui::mouse_wait_release(kit);
     }
   }
-  close_job_handles(p);
+  print::close_job_handles(p);
   ui::restore_window(kit);
   p.settings.print_mode = print_mode;
   f.preview = false;
 }
 
-}  // namespace lorvane::print
+}  // namespace lorvane::printmenu
