@@ -18,8 +18,9 @@ class FormatHost {
   // byte, else every 1024 bytes.
   virtual bool input_waiting() = 0;
   // Reads what the user sent: nothing when nothing came, else the abort code it asks for
-  // (abort_code::go_on to carry on).
-  virtual std::optional<std::uint8_t> check_abort() = 0;
+  // (abort_code::go_on to carry on). While `counting` pages only, a request to stop stops the
+  // file at once, without a question.
+  virtual std::optional<std::uint8_t> check_abort(bool counting) = 0;
   // A page ended; `page` is the number of the next one.
   virtual void page_started(std::uint16_t page) = 0;
   // A block of `bytes` input bytes was formatted; `skipping` while pages before the range's
