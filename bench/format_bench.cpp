@@ -70,20 +70,20 @@ class NullPort : public print::OutputPort {
     pending_.reserve(chunk + print::OutputBuffer::capacity);
   }
   ~NullPort() override {
-    flush();
+    write_pending();
     if (file_ != nullptr) std::fclose(file_);
   }
   NullPort(const NullPort&) = delete;
   NullPort& operator=(const NullPort&) = delete;
   std::size_t write(std::span<const std::uint8_t> bytes) override {
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    if (pending_.size() >= chunk) flush();
+    if (pending_.size() >= chunk) write_pending();
     return bytes.size();
   }
 
  private:
   static constexpr std::size_t chunk = 1 << 20;
-  void flush() {
+  void write_pending() {
     if (file_ != nullptr && !pending_.empty())
       std::fwrite(pending_.data(), 1, pending_.size(), file_);
     pending_.clear();
