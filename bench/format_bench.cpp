@@ -5,18 +5,19 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "print/line_formatter.h"
-#include "ui/kit.h"
 #include "ui/settings_record.h"
 
 namespace {
@@ -41,6 +42,25 @@ class BenchMachine : public platform::Machine {
   void pump_input() override { benchmark::DoNotOptimize(std::chrono::steady_clock::now()); }
 };
 
+// Looks at the keyboard as the job's screen does; nothing is drawn.
+class BenchHost : public print::FormatHost {
+ public:
+  explicit BenchHost(platform::Machine& machine) : machine_(machine) {}
+  bool input_waiting() override { return machine_.key_waiting(); }
+  std::optional<std::uint8_t> check_abort(bool) override {
+    if (!machine_.key_waiting()) return std::nullopt;
+    machine_.read_key();
+    return print::abort_code::go_on;
+  }
+  void page_started(std::uint16_t) override {}
+  void progress(std::uint64_t, bool) override {}
+  bool single_sheet_pause(std::uint16_t) override { return true; }
+  bool write_failed() override { return false; }
+
+ private:
+  platform::Machine& machine_;
+};
+
 // Writes to /dev/null a megabyte at a time, as a buffered file would: the figures are about
 // formatting, not about the cost of a system call per block.
 class NullPort : public print::OutputPort {
@@ -50,20 +70,20 @@ class NullPort : public print::OutputPort {
     pending_.reserve(chunk + print::OutputBuffer::capacity);
   }
   ~NullPort() override {
-    flush();
+    write_pending();
     if (file_ != nullptr) std::fclose(file_);
   }
   NullPort(const NullPort&) = delete;
   NullPort& operator=(const NullPort&) = delete;
   std::size_t write(std::span<const std::uint8_t> bytes) override {
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    if (pending_.size() >= chunk) flush();
+    if (pending_.size() >= chunk) write_pending();
     return bytes.size();
   }
 
  private:
   static constexpr std::size_t chunk = 1 << 20;
-  void flush() {
+  void write_pending() {
     if (file_ != nullptr && !pending_.empty())
       std::fwrite(pending_.data(), 1, pending_.size(), file_);
     pending_.clear();
@@ -156,7 +176,7 @@ void format_text(benchmark::State& bench, void (*configure)(SettingsRecord&)) {
   BenchMachine machine;
   SettingsRecord settings = SettingsRecord::defaults();
   configure(settings);
-  ui::Kit kit(machine, settings);
+  BenchHost host(machine);
   NullPort port;
   std::vector<std::uint8_t> block(print::block_size);
   for (auto _ : bench) {
@@ -164,8 +184,9 @@ void format_text(benchmark::State& bench, void (*configure)(SettingsRecord&)) {
     state.file_start = true;
     print::JobState job;
     job.output = &port;
+    job.host = &host;
     print::OutputBuffer out;
-    print::FormatContext context{kit, state, job, out};
+    print::FormatContext context{settings, state, job, out};
     for (std::size_t at = 0; at < text.size(); at += print::block_size) {
       const std::size_t length = std::min(print::block_size, text.size() - at);
       std::copy_n(text.data() + at, length, block.data());

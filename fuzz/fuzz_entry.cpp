@@ -28,6 +28,7 @@
 #include "printer/box_editor.h"
 #include "printer/code_editor.h"
 #include "printmenu/print_options.h"
+#include "printmenu/print_screens.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -151,7 +152,7 @@ void run_prompt(Prompt prompt, fuzz::Input& in) {
       print::FormatState& f = p.print.format;
       f.range_active = false;
       bool go = false;
-      if (!fuzz::run_script([&] { go = print::ask_page_range(p); })) return;
+      if (!fuzz::run_script([&] { go = printmenu::ask_page_range(p); })) return;
       check(go == f.range_active, "a range is active when one was given");
       check(!go || (f.start_page >= 1 && f.start_page <= f.last_page), "a range in order");
       check(only_changed(before, s, {}), "the record is left alone");

@@ -17,8 +17,9 @@
 #include "browser/file_list.h"
 #include "fuzz_support.h"
 #include "platform/test_machine/test_machine.h"
-#include "print/page_preview.h"
+#include "print/inspection.h"
 #include "printmenu/inspect.h"
+#include "printmenu/page_preview.h"
 #include "shell/program.h"
 #include "ui/mouse.h"
 #include "viewer/viewer.h"
@@ -56,9 +57,9 @@ void view(fuzz::FuzzMachine& machine, Program& p, const std::string& contents) {
 }
 
 void inspect(Program& p, const std::string& contents, bool quiet) {
-  const std::string head = contents.substr(0, printmenu::inspect_bytes_max);
+  const std::string head = contents.substr(0, print::inspect_bytes_max);
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
-  const printmenu::Inspection result = printmenu::inspect_bytes(bytes);
+  const print::Inspection result = print::inspect_bytes(bytes);
   const std::string scanned = head.empty() ? head : head.substr(0, head.size() - 1);
   check(result.formfeeds == (scanned.find('\f') != std::string::npos), "form feeds as they are");
   check(result.tabs == (scanned.find('\t') != std::string::npos), "tabs as they are");
@@ -75,7 +76,7 @@ void inspect(Program& p, const std::string& contents, bool quiet) {
         static_cast<std::uint8_t>(file_name[i]);
   }
   if (!fuzz::run_script([&] { printmenu::inspect_file(p); })) return;
-  const printmenu::Inspection& shown = p.print_menu.inspection;
+  const print::Inspection& shown = p.print_menu.inspection;
   check(shown.formfeeds == result.formfeeds && shown.tabs == result.tabs &&
             shown.longest_line == result.longest_line,
         "the box shows what the bytes hold");
@@ -115,7 +116,7 @@ void preview(fuzz::FuzzMachine& machine, Program& p, fuzz::Input& in) {
             "a count in its five positions");
     }
   };
-  if (!fuzz::run_script([&] { print::preview_pages(p); })) return;
+  if (!fuzz::run_script([&] { printmenu::preview_pages(p); })) return;
   check(s.print_mode == mode, "the print mode is put back");
   check(!p.print.format.preview, "the preview ends");
   check(machine.dos().open_handle_count() == 0, "every handle is closed");

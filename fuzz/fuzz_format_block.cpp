@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_machine/test_machine.h"
 #include "print/line_formatter.h"
-#include "ui/kit.h"
 #include "ui/settings_record.h"
 
 namespace {
@@ -43,11 +41,6 @@ class Reader {
   std::size_t size_;
   std::size_t at_ = 0;
 };
-
-platform::TestMachine& machine() {
-  static platform::TestMachine instance;
-  return instance;
-}
 
 [[noreturn]] void fail(const char* what) {
   std::fputs(what, stderr);
@@ -116,11 +109,9 @@ std::string format(const Setup& setup, const std::uint8_t* text, std::size_t siz
   job.output = &port;
   job.indent_found = setup.indent_found;
   job.min_indent = setup.min_indent;
-  job.single_sheet_pause = [] { return true; };
 
-  ui::Kit kit(machine(), settings);
   print::OutputBuffer out;
-  print::FormatContext context{kit, state, job, out};
+  print::FormatContext context{settings, state, job, out};
   for (std::size_t at = 0; at < size && !state.range_done;) {
     const std::size_t length = std::min(next_length(), size - at);
     print::format_block(context, {text + at, length});

@@ -9,12 +9,12 @@
 #include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "print/dates.h"
-#include "print/page_preview.h"
-#include "print/screen_numbers.h"
 #include "printer/printer_list_screen.h"
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
+#include "printmenu/page_preview.h"
 #include "printmenu/print_options.h"
+#include "printmenu/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -124,7 +124,7 @@ void show_copies(Program& p) {
   clear_area(p, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p, 0, 9);
-  print::put_number(p.kit, p.file_list.copies_table[p.file_list.copies_index], 5, false);
+  printmenu::put_number(p.kit, p.file_list.copies_table[p.file_list.copies_index], 5, false);
 }
 
 void draw_margins(Program& p) {
@@ -134,9 +134,9 @@ void draw_margins(Program& p) {
   const std::uint16_t right = compressed ? settings.compress_right_margin : settings.right_margin;
   p.kit.screen.text_attr = compressed ? settings.attr_highlight : settings.attr_normal;
   move_cursor(p, 3, 3);
-  print::put_number(p.kit, left > 99 ? 99 : left, 2, false);
+  printmenu::put_number(p.kit, left > 99 ? 99 : left, 2, false);
   move_cursor(p, 3, 9);
-  print::put_number(p.kit, right, 5, false);
+  printmenu::put_number(p.kit, right, 5, false);
 }
 
 std::string menu_bar_text() {
@@ -167,8 +167,8 @@ std::string menu_bar_text() {
 void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) {
   ui::Kit& kit = p.kit;
   if (exact_fits) {
-    print::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
-    print::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+    printmenu::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
+    printmenu::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
     return;
   }
   std::uint64_t limit = 1;
@@ -181,8 +181,8 @@ void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) 
     unit = next;
   }
   if (value >= limit) value = limit - 1;
-  print::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
-  print::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+  printmenu::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
+  printmenu::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
   ui::put_text(kit, std::string(1, unit));
 }
 
@@ -396,7 +396,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
   }
   if (key == platform::alt_letter('P')) {
     read_screen_name(p);
-    print::preview_pages(p);
+    printmenu::preview_pages(p);
     return finish(0);
   }
   return {};
@@ -668,8 +668,8 @@ void show_entry_info(Program& p) {
   print::DateTimeFields fields;
   print::read_file_date(fields, stamp);
   print::read_file_time(fields);
-  print::show_date(p.kit, fields.date);
-  print::show_time(p.kit, fields.time);
+  printmenu::show_date(p.kit, fields.date);
+  printmenu::show_time(p.kit, fields.time);
   ui::mouse_show(p.kit);
 }
 

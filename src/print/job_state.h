@@ -1,11 +1,12 @@
 #pragma once
 // What the print job owns and the line formatter reads and writes: the output port and its
-// error flags, the single-sheet counters, the last file inspection, and the job's hooks.
+// error flags, the single-sheet counters, the last file inspection, and who answers the
+// formatter's questions.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
+#include "print/job_host.h"
 #include "print/output_buffer.h"
 
 namespace lorvane::print {
@@ -23,14 +24,8 @@ struct JobState {
   bool indent_found = false;
   std::uint16_t min_indent = 0;
 
-  // Where the page number is shown as pages end: the status window, or the preview's row.
-  std::uint8_t page_row = 2;
-  std::uint8_t page_col = 30;
-
-  // Asks for the next sheet; false when the user pressed Esc (abort_state then 4).
-  std::function<bool()> single_sheet_pause;
-  // Moves the progress bar on by the bytes of a block.
-  std::function<void(std::size_t)> advance_progress;
+  // Answers the formatter's questions; null asks nothing and stops nothing.
+  FormatHost* host = nullptr;
 };
 
 }  // namespace lorvane::print

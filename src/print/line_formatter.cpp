@@ -7,12 +7,9 @@
 #include <limits>
 #include <vector>
 
+#include "print/box_chars.h"
+#include "print/code_string.h"
 #include "print/dates.h"
-#include "print/screen_numbers.h"
-#include "printer/box_chars.h"
-#include "printer/code_string.h"
-#include "ui/keyboard.h"
-#include "ui/screen.h"
 
 namespace lorvane::print {
 
@@ -57,8 +54,6 @@ constexpr std::array<std::uint8_t, 256> cut_kinds = [] {
   return kinds;
 }();
 
-using ui::WindowKeeper;
-
 // The last position from `stop` up to `end` whose byte is a cut point, or `end` when there is
 // none; eight bytes at a time (each byte's test is exact, no carry crosses into the next).
 std::size_t last_cut_point(const std::uint8_t* bytes, std::size_t stop, std::size_t end) {
@@ -94,8 +89,7 @@ std::size_t last_cut_point(const std::uint8_t* bytes, std::size_t stop, std::siz
 class Formatter {
  public:
   Formatter(FormatContext& context, std::span<const std::uint8_t> block)
-      : kit_(context.kit),
-        settings_(context.kit.settings),
+      : settings_(context.settings),
         state_(context.state),
         job_(context.job),
         out_(context.out),
@@ -150,7 +144,6 @@ class Formatter {
   bool write_sheets(const std::uint8_t* bytes, std::size_t count);
   bool sheet_pause();
 
-  ui::Kit& kit_;
   const SettingsRecord& settings_;
   FormatState& state_;
   JobState& job_;
@@ -251,7 +244,7 @@ void Formatter::load_settings() {
 void Formatter::start_block() {
   // Every look at the keyboard answers afresh; so does a block.
   state_.abort_state = abort_code::go_on;
-  key_seen_ = kit_.machine.key_waiting();
+  key_seen_ = job_.host != nullptr && job_.host->input_waiting();
   next_look_ = key_seen_ ? 0 : look_interval;
 
   if (state_.file_start) {
@@ -572,10 +565,7 @@ void Formatter::page_break(bool with_code) {
 }
 
 void Formatter::show_page_number() {
-  ui::CursorKeeper keeper(kit_);
-  kit_.screen.cursor_row = job_.page_row;
-  kit_.screen.cursor_col = job_.page_col;
-  put_number(kit_, state_.page_number, 5, false);
+  if (job_.host != nullptr) job_.host->page_started(state_.page_number);
 }
 
 // Only with no left margin: the blanks at the end of the line go, back to its start.
@@ -639,8 +629,7 @@ void Formatter::count_line_number() {
 }
 
 void Formatter::poll_keyboard() {
-  FormatContext context{kit_, state_, job_, out_};
-  key_seen_ = check_abort(context);
+  key_seen_ = check_abort(state_, job_);
   next_look_ = pos_ + look_interval;
 }
 
@@ -701,7 +690,7 @@ void Formatter::write_finished() {
 }
 
 void Formatter::finish_block() {
-  if (job_.advance_progress) job_.advance_progress(length_);
+  if (job_.host != nullptr) job_.host->progress(length_, state_.skipping);
   spill();
   state_.held_bytes = static_cast<std::uint32_t>(out_.size());
 }
@@ -719,7 +708,7 @@ bool Formatter::write_bulk(const std::uint8_t* bytes, std::size_t count) {
     job_.write_failed = true;
     job_.output_error = 7;
     key_seen_ = true;
-    if (print_error_prompt(kit_, state_) != abort_code::go_on) {
+    if (!write_failed_prompt(state_, job_)) {
       stopped_ = true;
       return false;
     }
@@ -757,7 +746,7 @@ bool Formatter::sheet_pause() {
     return true;
   }
   key_seen_ = true;
-  return !job_.single_sheet_pause || job_.single_sheet_pause();
+  return ask_for_sheet(job_);
 }
 
 }  // namespace
@@ -798,63 +787,29 @@ std::size_t format_output_bound(const SettingsRecord& settings, std::size_t leng
   return characters + lines * per_line;
 }
 
-bool check_abort(FormatContext& context) {
-  FormatState& state = context.state;
-  ui::Kit& kit = context.kit;
+bool check_abort(FormatState& state, const JobState& job) {
   state.abort_state = abort_code::go_on;
-  if (!kit.machine.key_waiting()) return false;
-  const platform::KeyCode key = kit.machine.read_key();
-  if (key != platform::key::escape) return true;
-  if (state.preview) {
-    state.abort_state = abort_code::this_file;
-    return true;
-  }
-  ui::CursorKeeper keeper(kit);
-  const WindowKeeper window(kit);
-  kit.screen.text_attr = kit.settings.attr_highlight;
-  ui::set_window(kit.screen, 11, 0, 13, 79);
-  ui::save_window(kit);
-  ui::draw_frame(kit);
-  ui::put_text_at(kit, 12, 10, "[Esc] Abort ALL     [T]his file  or     [C]ontinue",
-                  kit.settings.attr_highlight);
-  ui::delay(kit, 50);
-  for (;;) {
-    const std::uint8_t answer = ui::to_upper(platform::key_char(kit.machine.read_key()));
-    if (answer == 0x1B) {
-      state.abort_state = abort_code::all;
-      break;
-    }
-    if (answer == 'C') break;
-    if (answer == 'T') {
-      state.abort_state = abort_code::this_file;
-      ui::beep(kit, ui::beep_warning);
-      break;
-    }
-  }
-  ui::restore_window(kit);
+  if (job.host == nullptr) return false;
+  const std::optional<std::uint8_t> answer = job.host->check_abort(state.preview);
+  if (!answer) return false;
+  state.abort_state = *answer;
   return true;
 }
 
-std::uint8_t print_error_prompt(ui::Kit& kit, FormatState& state) {
-  ui::CursorKeeper keeper(kit);
-  const WindowKeeper window(kit);
-  ui::set_window(kit.screen, 5, 20, 7, 60);
-  ui::save_window(kit);
-  ui::draw_frame(kit);
-  ui::put_text_at(kit, 6, 22, "Print Error!  [C]ontinue    [Esc] ", kit.screen.text_attr);
-  for (;;) {
-    const std::uint8_t answer = ui::to_upper(platform::key_char(kit.machine.read_key()));
-    if (answer == 0x1B) {
-      state.abort_state = abort_code::this_file;
-      break;
-    }
-    if (answer == 'C') {
-      state.abort_state = abort_code::go_on;
-      break;
-    }
+bool write_failed_prompt(FormatState& state, const JobState& job) {
+  const bool again = job.host != nullptr && job.host->write_failed();
+  state.abort_state = again ? abort_code::go_on : abort_code::this_file;
+  return again;
+}
+
+bool ask_for_sheet(JobState& job) {
+  // The sheet before must be out before the next one goes in.
+  if (job.output != nullptr && !job.output->flush()) {
+    job.write_failed = true;
+    job.output_error = 7;
   }
-  ui::restore_window(kit);
-  return state.abort_state;
+  if (!job.first_sheet) ++job.sheet_count;
+  return job.host == nullptr || job.host->single_sheet_pause(job.sheet_count);
 }
 
 }  // namespace lorvane::print

@@ -8,9 +8,10 @@
 #include <span>
 
 #include "print/format_state.h"
+#include "print/job_host.h"
 #include "print/job_state.h"
 #include "print/output_buffer.h"
-#include "ui/kit.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::print {
 
@@ -18,7 +19,7 @@ namespace lorvane::print {
 inline constexpr std::size_t block_size = 2560;
 
 struct FormatContext {
-  ui::Kit& kit;  // settings, screen, keyboard and the machine
+  const SettingsRecord& settings;
   FormatState& state;
   JobState& job;
   OutputBuffer& out;
@@ -44,11 +45,16 @@ void flush_output(OutputBuffer& out, JobState& job, const FormatState& state);
 // settings.
 std::size_t format_output_bound(const SettingsRecord& settings, std::size_t length);
 
-// The keyboard poll after each formatted byte: Esc asks whether to abort (no question during a
-// preview). Leaves the answer in abort_state, 0 when no Esc was read. True when a key was read.
-bool check_abort(FormatContext& context);
+// The look for the user's wish to stop, every 1024 bytes (after every byte while input comes in):
+// leaves the host's answer in abort_state, 0 when nothing came. True when input was read.
+bool check_abort(FormatState& state, const JobState& job);
 
-// Shown when writing a block fails: 'C' answers abort_state 0 (write again), Esc 1.
-std::uint8_t print_error_prompt(ui::Kit& kit, FormatState& state);
+// A write failed: true when the host has it written again (abort_state 0), false when it gives
+// up (abort_state 1).
+bool write_failed_prompt(FormatState& state, const JobState& job);
+
+// Single-sheet feed: writes out what the port holds, counts the sheet (from the file's second
+// on) and asks the host for it; false when refused.
+bool ask_for_sheet(JobState& job);
 
 }  // namespace lorvane::print

@@ -15,6 +15,8 @@ class OutputPort {
   virtual ~OutputPort() = default;
   // Writes the bytes and answers how many were written; fewer than asked is a failure.
   virtual std::size_t write(std::span<const std::uint8_t> bytes) = 0;
+  // Writes what the port still holds; false when some of it could not be written.
+  virtual bool flush() { return true; }
 };
 
 class OutputBuffer {

@@ -1,6 +1,6 @@
 #include "print/page_header.h"
 
-#include "printer/box_chars.h"
+#include "print/box_chars.h"
 
 namespace lorvane::print {
 

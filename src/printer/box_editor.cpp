@@ -1,6 +1,6 @@
 #include "printer/box_editor.h"
 
-#include "printer/box_chars.h"
+#include "print/box_chars.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

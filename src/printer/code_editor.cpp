@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "printer/code_string.h"
+#include "print/code_string.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "printer/printer_list.h"
+#include "print/printer_list.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"

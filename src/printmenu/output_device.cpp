@@ -1,14 +1,13 @@
 #include "printmenu/output_device.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "browser/file_list.h"
+#include "print/code_string.h"
 #include "print/print_job.h"
-#include "printer/code_string.h"
 #include "printmenu/device_list.h"
 #include "printmenu/print_menu.h"
+#include "printmenu/print_screens.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -88,7 +87,7 @@ std::vector<std::string> job_file_names(Program& p) {
 // text before it is printed.
 bool target_is_job_file(Program& p, const std::string& target) {
   for (const std::string& name : job_file_names(p)) {
-    if (!name.empty() && same_file(p, name, target)) return true;
+    if (!name.empty() && print::same_file(p.machine.dos(), name, target)) return true;
   }
   return false;
 }
@@ -124,40 +123,27 @@ void print_into(Program& p, platform::DosHandle handle) {
   s.port.dos = &p.machine.dos();
   s.port.handle = handle;
   s.job.output = &s.port;
-  s.single_file_job = false;
-  s.tagged_found = false;
   s.format.preview = false;
   s.format.range_active = false;
   s.format.start_page = 1;
-  s.screen_slot = {p.kit.screen.cursor_row, p.kit.screen.cursor_col};
 
-  print::print_job(p);
+  JobScreen screen(p);
+  screen.run();
 
   s.format.page_number = 1;
   if (p.settings.redirect_codes_off != 1 && s.job.output_error == 0 && !s.job.write_failed) {
-    print::send_end_code(p);
-    print::write_output(p);
+    print::JobContext job{s, p.settings, p.machine, screen};
+    print::send_end_code(job);
+    print::write_output(s);
   }
-  if (s.job.output_error == 0 && !s.job.write_failed) print::drain_output(p);
-  print::close_job_handles(p);
+  if (s.job.output_error == 0 && !s.job.write_failed) print::drain_output(s);
+  print::close_job_handles(s, p.machine.dos());
   s.job.write_failed = false;
   s.job.output_error = 0;
   p.shell.rescan_request = true;
 }
 
 }  // namespace
-
-bool same_file(Program& p, const std::string& first, const std::string& second) {
-  platform::Dos& dos = p.machine.dos();
-  std::string first_path;
-  std::string second_path;
-  if (dos.host_path(first, first_path) != platform::dos_error::none ||
-      dos.host_path(second, second_path) != platform::dos_error::none) {
-    return false;
-  }
-  std::error_code error;
-  return first_path == second_path || std::filesystem::equivalent(first_path, second_path, error);
-}
 
 void show_output_is_input(Program& p) {
   ui::Kit& kit = p.kit;

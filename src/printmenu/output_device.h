@@ -40,8 +40,6 @@ void show_device_failure(Program& p, int row, int col, int width, std::uint8_t a
 // One form feed to the device at once, then "Form Feed sent!".
 void send_form_feed_now(Program& p);
 
-// True when the two DOS names lead to the same file on disk.
-bool same_file(Program& p, const std::string& first, const std::string& second);
 // The job would write into the file it reads: refused with a message.
 void show_output_is_input(Program& p);
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "browser/file_screen.h"
-#include "print/page_preview.h"
 #include "print/print_job.h"
-#include "print/screen_numbers.h"
 #include "printmenu/output_device.h"
+#include "printmenu/page_preview.h"
 #include "printmenu/print_options.h"
+#include "printmenu/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -427,7 +427,7 @@ void Menu::preview() {
   const int selected = m_.selected;
   const std::uint8_t text_attr = kit_.screen.text_attr;
   const std::uint8_t mode = settings_.print_mode;
-  print::preview_pages(p_);
+  printmenu::preview_pages(p_);
   m_.selected = selected;
   kit_.screen.text_attr = text_attr;
   settings_.print_mode = mode;
@@ -524,9 +524,9 @@ void show_bar_margins(Program& p) {
   const std::uint16_t right = compressed ? settings.compress_right_margin : settings.right_margin;
   kit.screen.text_attr = compressed ? settings.attr_highlight : settings.attr_normal;
   move_cursor(kit, 3, 3);
-  print::put_number(kit, left > 99 ? 99 : left, 2, false);
+  printmenu::put_number(kit, left > 99 ? 99 : left, 2, false);
   move_cursor(kit, 3, 9);
-  print::put_number(kit, right, 5, false);
+  printmenu::put_number(kit, right, 5, false);
 }
 
 }  // namespace lorvane::printmenu

@@ -23,7 +23,7 @@ struct PrintMenuState {
   std::uint8_t print_menu_choice = menu_choice::abort;
   int selected = 1;                 // the item under the bar, 0-8
   browser::SlotPosition list_slot;  // the file-list cursor when the menu opened
-  Inspection inspection;            // the last file inspection
+  print::Inspection inspection;     // the last file inspection
   bool inspect_quiet = false;       // the print job inspects before printing, without waiting
 };
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "print/screen_numbers.h"
 #include "printmenu/print_menu.h"
+#include "printmenu/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -45,7 +45,7 @@ bool flip(std::uint8_t& flag) {
 // A number in `digits` positions in text_attr, leading zeros blank; zero is all blanks.
 void put_value(ui::Kit& kit, int row, int col, std::uint16_t value, int digits) {
   move_cursor(kit, row, col);
-  print::put_number(kit, value, digits, false);
+  printmenu::put_number(kit, value, digits, false);
 }
 
 void show_state(Program& p, int row, std::uint8_t field) {

@@ -7,9 +7,9 @@
 #include "browser/file_screen.h"
 #include "fileops/file_ops.h"
 #include "help/help_screens.h"
-#include "print/print_job.h"
 #include "printmenu/output_device.h"
 #include "printmenu/print_menu.h"
+#include "printmenu/print_screens.h"
 #include "settings/settings_screens.h"
 #include "shell/program.h"
 #include "shell/quit_prompt.h"
@@ -82,7 +82,7 @@ Next run_print_menu(Program& program) {
   printmenu::print_menu(program);
   switch (program.print_menu.print_menu_choice) {
     case printmenu::menu_choice::print:
-      print::run_print(program);
+      printmenu::run_print(program);
       return Next::command_wait;
     case printmenu::menu_choice::redirect:
       redirect(program);
@@ -231,7 +231,7 @@ void main_loop(Program& program) {
       program.shell.restore_mouse_x = kit.mouse.mouse_x;
       program.shell.restore_mouse_y = kit.mouse.mouse_y;
       if (program.shell.print_range_request) {
-        print::run_print(program);
+        printmenu::run_print(program);
         continue;
       }
       if (program.shell.refresh_request) break;

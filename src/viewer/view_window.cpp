@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "printer/box_chars.h"
+#include "print/box_chars.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

@@ -9,6 +9,7 @@
 
 #include "platform/test_machine/test_machine.h"
 #include "print/line_formatter.h"
+#include "printmenu/print_screens.h"
 #include "ui/kit.h"
 #include "ui/settings_record.h"
 
@@ -31,10 +32,23 @@ class CapturePort : public OutputPort {
   std::vector<int> fail_writes;
 };
 
+// The formatter answered on the screen, as in the print job; `sheet` answers the single-sheet
+// pauses instead when set.
+class FixtureScreen : public printmenu::FormatScreen {
+ public:
+  using FormatScreen::FormatScreen;
+  bool single_sheet_pause(std::uint16_t number) override {
+    return sheet ? sheet(number) : FormatScreen::single_sheet_pause(number);
+  }
+
+  std::function<bool(std::uint16_t)> sheet;
+};
+
 struct FormatFixture {
   FormatFixture() {
     settings.lines_per_page_printed = 0;  // most cases are about lines, not pages
     job.output = &port;
+    job.host = &screen;
   }
 
   // Starts a file as the print job does, formats the text as one block per piece (as long as
@@ -44,7 +58,7 @@ struct FormatFixture {
   }
   std::string format(const std::vector<std::string_view>& pieces) {
     state.file_start = true;
-    FormatContext context{kit, state, job, out};
+    FormatContext context{settings, state, job, out};
     for (std::string_view piece : pieces) {
       if (job.write_failed || state.range_done || state.abort_state != abort_code::go_on) break;
       const std::vector<std::uint8_t> block(piece.begin(), piece.end());
@@ -58,6 +72,7 @@ struct FormatFixture {
   platform::TestMachine machine;
   SettingsRecord settings = SettingsRecord::defaults();
   ui::Kit kit{machine, settings};
+  FixtureScreen screen{kit};
   FormatState state;
   JobState job;
   OutputBuffer out;

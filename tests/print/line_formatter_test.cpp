@@ -537,8 +537,7 @@ TEST(LineFormatter, SingleSheetsPauseAfterEachFormFeed) {
     c.setup(f);
     f.settings.single_sheet = 1;
     int pauses = 0;
-    f.job.single_sheet_pause = [&] {
-      if (!f.job.first_sheet) ++f.job.sheet_count;
+    f.screen.sheet = [&](std::uint16_t) {
       ++pauses;
       return true;
     };
@@ -553,7 +552,7 @@ TEST(LineFormatter, EscAtASheetPauseEndsTheBlock) {
   FormatFixture f;
   pages(1, 3, 3)(f);
   f.settings.single_sheet = 1;
-  f.job.single_sheet_pause = [] { return false; };
+  f.screen.sheet = [](std::uint16_t) { return false; };
   EXPECT_EQ(f.format("1\n2\n3\n4\n5\n"), "1\r\n2\f");
   EXPECT_EQ(f.state.abort_state, abort_code::at_sheet_pause);
   EXPECT_EQ(f.state.last_char, 0x0C);
@@ -629,8 +628,8 @@ TEST(LineFormatter, PreviewCountsPagesWithoutWritingOrAsking) {
   FormatFixture f;
   pages(1, 3, 3)(f);
   f.state.preview = true;
-  f.job.page_row = 18;
-  f.job.page_col = 45;
+  f.screen.page_row = 18;
+  f.screen.page_col = 45;
   EXPECT_EQ(f.format(numbered_lines(7)), "");
   EXPECT_EQ(f.state.page_number, 3);
   EXPECT_EQ(f.machine.text(18, 45, 5), "    3");

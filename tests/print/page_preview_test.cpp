@@ -1,4 +1,4 @@
-#include "print/page_preview.h"
+#include "printmenu/page_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST_P(PreviewTest, CountsThePagesOfEachMode) {
   p.settings.header_off = c.header_off;
   p.settings.print_mode = 2;
   browser::read_screen_name(p);
-  start([&] { preview_pages(p); });
+  start([&] { printmenu::preview_pages(p); });
   EXPECT_EQ(machine.text(16, 1, 5), "T.TXT");
   EXPECT_EQ(machine.text(16, 13, 17), " In print mode   ");
   for (int mode = 0; mode < 4; ++mode) {
@@ -62,7 +62,7 @@ TEST_F(PrintTest, EscStopsThePreview) {
   show_files({{"T.TXT", lines(200)}});
   browser::read_screen_name(p);
   machine.type_ahead(platform::key::escape);
-  preview_pages(p);  // no wait for a key after Esc
+  printmenu::preview_pages(p);  // no wait for a key after Esc
   EXPECT_FALSE(p.print.format.preview);
   EXPECT_EQ(machine.text(16, 13, 5), std::string(5, ' '));
 }

@@ -4,6 +4,7 @@
 
 #include "printmenu/output_device.h"
 #include "printmenu/print_fixture.h"
+#include "printmenu/print_screens.h"
 #include "shell/program.h"
 
 namespace lorvane::print {
@@ -38,7 +39,7 @@ TEST_F(PrintJobTest, TaggedEntriesPrintInListOrderWithTheirCopies) {
   tag(6, 1, 1);
   tag(7, 1, 3);
   put_cursor(8, 1);
-  run_print(p);
+  printmenu::run_print(p);
 
   const std::string copy_a = "A\r\n\r\f", copy_b = "B\r\n\r\f", copy_c = "C\r\n\r\f";
   EXPECT_EQ(printed(), std::string(init) + copy_a + copy_a + copy_b + copy_c + copy_c + copy_c +
@@ -54,7 +55,7 @@ TEST_F(PrintJobTest, TaggedEntriesPrintInListOrderWithTheirCopies) {
 TEST_F(PrintJobTest, WithoutTagsTheFileUnderTheCursorIsConfirmed) {
   show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
   put_cursor(6, 1);
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   // The box around the name under the cursor.
   EXPECT_EQ(machine.text(6, 1, 5), "B.TXT");
   EXPECT_EQ(machine.ch(5, 0), 0xC9);
@@ -68,7 +69,7 @@ TEST_F(PrintJobTest, WithoutTagsTheFileUnderTheCursorIsConfirmed) {
 TEST_F(PrintJobTest, ATypedNameReplacesTheFileUnderTheCursor) {
   show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
   put_cursor(5, 1);
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   machine.type("b");
   machine.settle();
   // A wide entry on the cursor's row that begins with the key typed.
@@ -81,7 +82,7 @@ TEST_F(PrintJobTest, ATypedNameReplacesTheFileUnderTheCursor) {
 
 TEST_F(PrintJobTest, EscAtTheConfirmationPrintsNothing) {
   show_files({{"A.TXT", "A\n"}});
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   machine.press("Esc");
   finish();
   EXPECT_EQ(printed(), std::string(init) + std::string(end));
@@ -101,7 +102,7 @@ TEST_P(PageRangeTest, PrintsThePagesAsked) {
   const RangeCase& c = GetParam();
   short_pages();
   p.shell.print_range_request = true;
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.type(c.keys);
   finish();
@@ -131,7 +132,7 @@ class PageRangeEscTest : public PrintJobTest, public ::testing::WithParamInterfa
 TEST_P(PageRangeEscTest, PrintsNothing) {
   short_pages();
   p.shell.print_range_request = true;
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.settle();
   EXPECT_EQ(machine.text(11, 27, 14), "Start at page:");
@@ -146,7 +147,7 @@ TEST_F(PrintJobTest, SingleSheetsAreAskedForBeforeTheFirstLineAndAfterEachFormFe
   short_pages();
   p.settings.single_sheet = 1;
   tag(5, 1);
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   EXPECT_EQ(machine.text(9, 9, 33), "S I N G L E   S H E E T   F E E D");
   EXPECT_EQ(machine.text(12, 9, 35), "Insert page:    1  and press a key.");
   EXPECT_EQ(printed(), init);  // nothing of the file yet
@@ -177,7 +178,7 @@ TEST_F(PrintJobTest, EscAtTheFirstSheetEndsTheJob) {
   p.settings.single_sheet = 1;
   tag(5, 1);
   tag(6, 1);
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   machine.press("Esc");
   finish();
   EXPECT_EQ(printed(), init);
@@ -200,7 +201,7 @@ TEST_P(ClosingFeedTest, FollowsTheLastPageOnlyWhenItHoldsSomething) {
   p.settings.print_mode = c.mode;
   p.settings.lines_per_page_printed = 3;
   tag(5, 1);
-  run_print(p);
+  printmenu::run_print(p);
   EXPECT_EQ(printed(), std::string(init) + c.expected + std::string(end));
 }
 
@@ -232,7 +233,7 @@ TEST_P(FileStartTest, EveryFileAndCopyBeginsAtTheHeadOfALine) {
     printmenu::redirect_to_file(p);
     out = machine.read_file('C', "OUT.TXT");
   } else {
-    run_print(p);
+    printmenu::run_print(p);
     out = printed();
     ASSERT_EQ(out.substr(0, init.size()), init);
     ASSERT_EQ(out.substr(out.size() - end.size()), end);
@@ -255,7 +256,7 @@ TEST_F(PrintJobTest, APageRangeEndsWithItsFormFeed) {
   short_pages();
   p.settings.line_numbers = 1;
   p.shell.print_range_request = true;
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.type("2\r\r");
   finish();
@@ -270,7 +271,7 @@ TEST_F(PrintJobTest, AHeaderBoxBeginsAtTheHeadOfItsLine) {
   p.settings.left_margin = 3;
   tag(5, 1);
   tag(6, 1);
-  run_print(p);
+  printmenu::run_print(p);
   const std::string out = printed();
   // The first file's last line end is followed by its closing return and form feed only.
   EXPECT_NE(out.find("   a\r\n\r\f\xDA"), std::string::npos) << out;
@@ -288,7 +289,7 @@ TEST_P(EscInSecondFileTest, TEndsTheFileEscEndsTheJob) {
   for (int i = 0; i < 3; ++i) machine.type_ahead(*platform::key_from_name("x"));
   machine.type_ahead(platform::key::escape);
   machine.press(GetParam());
-  run_print(p);
+  printmenu::run_print(p);
   const std::string out = printed();
   EXPECT_NE(out.find("ab"), std::string::npos) << out;
   EXPECT_EQ(out.find("def"), std::string::npos) << out;
@@ -307,7 +308,7 @@ TEST_F(PrintJobTest, ANamedFileDeviceIsAppendedToAcrossJobs) {
   printmenu::reselect_device(p);
   for (int row : {5, 6}) {
     tag(row, 1);
-    run_print(p);
+    printmenu::run_print(p);
   }
   EXPECT_EQ(machine.read_file('C', "OUT.PRN"), std::string(init) + "A\r\n\r\f" + std::string(end) +
                                                    std::string(init) + "B\r\n\r\f" +
@@ -323,7 +324,7 @@ TEST_F(PrintJobTest, ANamedFileDeviceIsNeverTheFilePrinted) {
   p.settings.device_name = {40, 5, 'a', '.', 't', 'x', 't', 0};
   printmenu::reselect_device(p);
   tag(5, 1);
-  run_print(p);  // would append to the file it reads, without end
+  printmenu::run_print(p);  // would append to the file it reads, without end
   EXPECT_EQ(machine.read_file('C', "A.TXT"), "A\n");
   EXPECT_TRUE(warned());
   EXPECT_EQ(open_handles(), 0u);
@@ -333,7 +334,7 @@ TEST_F(PrintJobTest, APrinterThatCannotBeOpenedIsNotReady) {
   show_files({{"A.TXT", "A\n"}});
   tag(5, 1);
   machine.set_device_missing(platform::DeviceName::lpt1, true);
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
   EXPECT_EQ(machine.attr(2, 2), 0x40);
   EXPECT_TRUE(warned());
@@ -349,7 +350,7 @@ TEST_F(PrintJobTest, APrinterThatRefusesTheJobAtItsEndIsNotReady) {
   show_files({{"A.TXT", "A\n"}});
   tag(5, 1);
   machine.set_device_refusing_at_close(platform::DeviceName::lpt1, true);
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
   EXPECT_TRUE(warned());
   machine.press("Enter");
@@ -366,7 +367,7 @@ TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
   p.settings.device_choice = 2;
   p.settings.device_name = {40, 9, '/', 'd', 'e', 'v', '/', 'f', 'u', 'l', 'l', 0};
   printmenu::reselect_device(p);
-  start([&] { run_print(p); });
+  start([&] { printmenu::run_print(p); });
   EXPECT_EQ(machine.text(6, 22, 34), "Print Error!  [C]ontinue    [Esc] ");
   machine.press("c");  // fails again
   machine.settle();
@@ -390,7 +391,7 @@ TEST_F(PrintJobTest, AFailedWriteInALargeFileStopsTheJobThere) {
   printmenu::reselect_device(p);
   machine.press("Esc");
   machine.press("Enter");
-  run_print(p);
+  printmenu::run_print(p);
   EXPECT_TRUE(tagged(6, 1));  // the job ended before the second file
   EXPECT_EQ(open_handles(), 0u);
 }
@@ -411,12 +412,12 @@ TEST(ProgressBar, GrowsByWholeUnitsOfTheFileSize) {
       {74 * 8 * gib, 2560, 1},
   };
   for (const Case& c : cases) {
-    ProgressBar bar;
+    printmenu::ProgressBar bar;
     bar.start(c.size);
     bar.advance(c.read);
     EXPECT_EQ(bar.length, c.length) << c.size << " " << c.read;
   }
-  ProgressBar bar;
+  printmenu::ProgressBar bar;
   bar.start(74 * 100);
   for (int block = 0; block < 3; ++block) bar.advance(60);  // the remainders add up
   EXPECT_EQ(bar.length, 2);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "printer/box_chars.h"
-#include "printer/code_string.h"
-#include "printer/printer_list.h"
+#include "print/box_chars.h"
+#include "print/code_string.h"
+#include "print/printer_list.h"
 
 namespace lorvane::printer {
 namespace {

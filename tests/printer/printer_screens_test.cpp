@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "browser/browser_fixture.h"
+#include "print/printer_list.h"
 #include "printer/box_editor.h"
 #include "printer/code_editor.h"
-#include "printer/printer_list.h"
 #include "printer/printer_list_screen.h"
 #include "shell/program.h"
 

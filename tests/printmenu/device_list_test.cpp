@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "print/print_job.h"
 #include "printmenu/output_device.h"
 #include "printmenu/print_fixture.h"
+#include "printmenu/print_screens.h"
 #include "shell/program.h"
 
 namespace lorvane::printmenu {
@@ -214,7 +214,7 @@ TEST_F(DeviceListTest, ALongQueueNameIsKeptByItsFirstFortyCharacters) {
   EXPECT_EQ(p.settings.device_choice, 2);
 
   tag(5, 1);
-  print::run_print(p);
+  printmenu::run_print(p);
   EXPECT_EQ(machine.queue_output(lone), "A\r\n\r\f");
 }
 
@@ -224,7 +224,7 @@ TEST_F(DeviceListTest, ATypedQueueNamePrintsOnThatQueueAndNeverIntoAFile) {
   for (const char* typed : {"alpha", "ALPHA"}) {
     type_device(typed);
     tag(5, 1);
-    print::run_print(p);
+    printmenu::run_print(p);
     EXPECT_FALSE(machine.file_exists('C', typed)) << typed;
   }
   EXPECT_EQ(machine.queue_output("alpha"), "A\r\n\r\fA\r\n\r\f");
@@ -257,7 +257,7 @@ TEST_P(NotReadyTest, TheNotReadyBoxSaysWhy) {
   platform::DosHandle handle = 0;
   p.machine.dos().open_queue("pdf", handle);
   tag(5, 1);
-  start([&] { print::run_print(p); });
+  start([&] { printmenu::run_print(p); });
   if (machine.text(6, 22, 12) == "Print Error!") press("Esc");
   EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
   EXPECT_EQ(machine.text(2, 34, 44), c.reason + std::string(44 - c.reason.size(), ' '));

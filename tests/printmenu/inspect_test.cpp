@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Inspection, TheSecondLineIsNeverMeasured) {
   const std::string text = "a\nb\n   c\n";
-  const Inspection result = inspect_bytes(std::span<const std::uint8_t>(
+  const print::Inspection result = print::inspect_bytes(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   EXPECT_TRUE(result.measured);
   EXPECT_EQ(result.min_indent, 2);

@@ -1,9 +1,9 @@
-#include "printer/printer_list.h"
+#include "print/printer_list.h"
 
 #include <algorithm>
 #include <array>
 
-#include "printer/code_string.h"
+#include "print/code_string.h"
 
 namespace lorvane::printer {
 

@@ -1,16 +1,18 @@
-#include "print/page_preview.h"
+#include "printmenu/page_preview.h"
 
 #include <string>
+#include <utility>
 
 #include "print/print_job.h"
-#include "print/screen_numbers.h"
+#include "printmenu/print_screens.h"
+#include "printmenu/screen_numbers.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
-namespace lorvane::print {
+namespace lorvane::printmenu {
 
 namespace {
 
@@ -32,35 +34,64 @@ void draw_box(Program& p) {
   }
 }
 
+// The one file counted, the name under the cursor. Counting pages inspects nothing, shows no
+// status and writes nothing, so only a file that cannot be read is reported.
+class PreviewJob : public print::JobHost {
+ public:
+  PreviewJob(ui::Kit& kit, std::string name) : kit_(kit), name_(std::move(name)) {}
+
+  bool next_file(std::string& name, std::int16_t& copies) override {
+    if (given_) return false;
+    given_ = true;
+    name = name_;
+    copies = 1;
+    return true;
+  }
+  void file_inspected(const std::string&, const print::Inspection*) override {}
+  void output_is_input() override {}
+  void file_started(const std::string&, std::uint64_t) override {}
+  void job_failed() override { ui::beep(kit_, ui::beep_warning); }
+
+ private:
+  ui::Kit& kit_;
+  std::string name_;
+  bool given_ = false;
+};
+
 }  // namespace
 
 void preview_pages(Program& p) {
   ui::Kit& kit = p.kit;
-  PrintState& s = p.print;
-  FormatState& f = s.format;
+  print::PrintState& s = p.print;
+  print::FormatState& f = s.format;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
   const std::uint8_t print_mode = p.settings.print_mode;
 
   f.preview = true;
   kit.screen.text_attr = p.settings.attr_today;
-  f.abort_state = abort_code::go_on;
+  f.abort_state = print::abort_code::go_on;
   f.range_done = false;
-  close_job_handles(p);
+  print::close_job_handles(s, p.machine.dos());
   draw_box(p);
   kit.screen.text_attr = p.settings.attr_today;
 
-  s.single_file_job = true;
   s.redirect_mode = false;
   f.range_active = false;
   bool stopped = false;
+  FormatScreen counter(kit);
+  s.job.host = &counter;
   for (int mode = 0; mode < 4 && !stopped; ++mode) {
     p.settings.print_mode = static_cast<std::uint8_t>(mode);
     f.page_number = 1;
     f.start_page = 1;
-    s.job.page_row = static_cast<std::uint8_t>(first_mode_row + mode);
-    s.job.page_col = count_col;
-    print_job(p);
+    counter.page_row = first_mode_row + mode;
+    counter.page_col = count_col;
+    PreviewJob file(kit, browser::current_name_text(p.file_list));
+    kit.screen.cursor_row = 0;
+    kit.screen.cursor_col = 0;
+    print::JobContext job{s, p.settings, p.machine, file};
+    print::print_job(job);
     // A file that ends right after a page break has no page of its own there.
     if (mode == 0 && f.page_empty && f.page_number > 1) {
       --f.page_number;
@@ -69,11 +100,10 @@ void preview_pages(Program& p) {
       kit.screen.cursor_col = count_col;
       put_number(kit, f.page_number, 5, false);
     }
-    close_job_handles(p);
-    stopped = f.abort_state == abort_code::this_file;
+    print::close_job_handles(s, p.machine.dos());
+    stopped = f.abort_state == print::abort_code::this_file;
   }
-  s.job.page_row = 2;
-  s.job.page_col = 30;
+  s.job.host = nullptr;
 
   if (!stopped) {
     for (;;) {
@@ -86,10 +116,10 @@ void preview_pages(Program& p) {
       ui::mouse_wait_release(kit);
     }
   }
-  close_job_handles(p);
+  print::close_job_handles(s, p.machine.dos());
   ui::restore_window(kit);
   p.settings.print_mode = print_mode;
   f.preview = false;
 }
 
-}  // namespace lorvane::print
+}  // namespace lorvane::printmenu

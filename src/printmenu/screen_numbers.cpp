@@ -1,10 +1,10 @@
-#include "print/screen_numbers.h"
+#include "printmenu/screen_numbers.h"
 
 #include <string>
 
 #include "ui/screen.h"
 
-namespace lorvane::print {
+namespace lorvane::printmenu {
 
 namespace {
 
@@ -19,16 +19,16 @@ void put_chars(ui::Kit& kit, std::string_view text) {
 
 void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros) {
   char positions[5];
-  const int count = number_positions(value, digits, keep_zeros, positions);
+  const int count = print::number_positions(value, digits, keep_zeros, positions);
   put_chars(kit, std::string_view(positions, static_cast<std::size_t>(count)));
 }
 
-void show_date(ui::Kit& kit, const DateFields& date) {
-  put_chars(kit, date_text(date));
+void show_date(ui::Kit& kit, const print::DateFields& date) {
+  put_chars(kit, print::date_text(date));
 }
 
-void show_time(ui::Kit& kit, const TimeFields& time) {
-  put_chars(kit, time_text(time));
+void show_time(ui::Kit& kit, const print::TimeFields& time) {
+  put_chars(kit, print::time_text(time));
 }
 
-}  // namespace lorvane::print
+}  // namespace lorvane::printmenu

@@ -1,4 +1,4 @@
-#include "printer/code_string.h"
+#include "print/code_string.h"
 
 #include <algorithm>
 

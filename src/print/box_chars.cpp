@@ -1,4 +1,4 @@
-#include "printer/box_chars.h"
+#include "print/box_chars.h"
 
 namespace lorvane::printer {
 

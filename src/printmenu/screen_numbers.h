@@ -6,11 +6,11 @@
 #include "print/dates.h"
 #include "ui/kit.h"
 
-namespace lorvane::print {
+namespace lorvane::printmenu {
 
 // The value in `digits` positions (1-5) from the cursor in text_attr, moving the cursor on.
 void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros);
-void show_date(ui::Kit& kit, const DateFields& date);
-void show_time(ui::Kit& kit, const TimeFields& time);
+void show_date(ui::Kit& kit, const print::DateFields& date);
+void show_time(ui::Kit& kit, const print::TimeFields& time);
 
-}  // namespace lorvane::print
+}  // namespace lorvane::printmenu

@@ -6,10 +6,10 @@ namespace lorvane {
 struct Program;
 }
 
-namespace lorvane::print {
+namespace lorvane::printmenu {
 
 // Counts the pages of the file named by current_name (the caller reads it from the list) and
 // shows them until a key or the right button; Esc during counting closes the box at once.
 void preview_pages(Program& p);
 
-}  // namespace lorvane::print
+}  // namespace lorvane::printmenu

@@ -1,0 +1,423 @@
+#include "printmenu/print_screens.h"
+
+#include <algorithm>
+
+#include "browser/file_screen.h"
+#include "print/print_job.h"
+#include "printmenu/inspect.h"
+#include "printmenu/output_device.h"
+#include "printmenu/screen_numbers.h"
+#include "shell/program.h"
+#include "ui/keyboard.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace lorvane::printmenu {
+
+namespace {
+
+using browser::SlotPosition;
+namespace abort_code = print::abort_code;
+using ui::clear_area;
+using ui::open_framed_box;
+using ui::WindowKeeper;
+
+constexpr std::uint8_t status_attr = 0x07;
+constexpr std::uint8_t not_ready_attr = 0x40;
+constexpr std::size_t typed_name_max = 65;
+
+SlotPosition cursor_slot(const Program& p) {
+  return {p.kit.screen.cursor_row, p.kit.screen.cursor_col};
+}
+
+void set_cursor_slot(Program& p, SlotPosition slot) {
+  p.kit.screen.cursor_row = slot.row;
+  p.kit.screen.cursor_col = slot.col;
+}
+
+void move_cursor(ui::Kit& kit, int row, int col) {
+  kit.screen.cursor_row = static_cast<std::uint8_t>(row);
+  kit.screen.cursor_col = static_cast<std::uint8_t>(col);
+  ui::set_cursor(kit);
+}
+
+// "Copies:" and the count of the tagged entry under the cursor on row 0, as the file screen
+// shows it.
+std::int16_t show_copies(Program& p) {
+  ui::CursorKeeper keep(p.kit);
+  const WindowKeeper window(p.kit);
+  const std::uint8_t count = browser::copies_slot(p);
+  clear_area(p.kit, 0, 0, 0, 16, p.settings.attr_mark);
+  ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
+  move_cursor(p.kit, 0, 9);
+  put_number(p.kit, count, 5, false);
+  return count;
+}
+
+void show_status_window(Program& p, const std::string& name) {
+  ui::Kit& kit = p.kit;
+  ui::CursorKeeper keep(kit);
+  clear_area(kit, 1, 1, 3, 78, status_attr);
+  ui::draw_frame(kit);
+  ui::set_window(kit.screen, 0, 0, 24, 79);
+  ui::put_text_at(
+      kit, 2, 45,
+      p.print.redirect_mode ? " Writing.. Press [Esc] to abort" : " Printing. Press [Esc] to abort",
+      status_attr);
+  // A typed name may be long: it stops short of the page number.
+  ui::put_text_at(kit, 2, 3, std::string_view(name).substr(0, 16), status_attr);
+  ui::put_text_at(kit, 2, 20, " PAGE # : ", status_attr);
+  move_cursor(kit, 2, 30);
+  put_number(kit, p.print.format.start_page, 5, false);
+}
+
+// The bar back where the job found it, and the lines of the file screen that the job covered.
+void back_to_file_screen(Program& p, SlotPosition screen_slot) {
+  const SlotPosition at = cursor_slot(p);
+  if (at.row >= browser::slot_top_row && at.row <= browser::slot_bottom_row) {
+    browser::paint_slot_state(p);
+  }
+  set_cursor_slot(p, screen_slot);
+  browser::draw_cursor_bar(p, p.settings.attr_cursor);
+  {
+    ui::CursorKeeper keep(p.kit);
+    clear_area(p.kit, 1, 1, 1, 64, p.settings.attr_normal);
+    ui::set_window(p.kit.screen, 0, 0, 24, 79);
+  }
+  browser::draw_menu_and_status(p);
+  browser::draw_title_line(p);
+  set_cursor_slot(p, screen_slot);
+}
+
+void report_not_ready(Program& p, SlotPosition screen_slot) {
+  ui::Kit& kit = p.kit;
+  {
+    ui::CursorKeeper keep(kit);
+    clear_area(kit, 1, 1, 3, 78, not_ready_attr);
+    ui::set_window(kit.screen, 0, 0, 24, 79);
+    ui::put_text_at(kit, 2, 2, " Printer not ready. Press a key", not_ready_attr);
+    show_device_failure(p, 2, 34, 44, not_ready_attr);
+  }
+  ui::beep(kit, ui::beep_warning);
+  ui::flush_keys(kit);
+  ui::wait_key(kit);
+  ui::mouse_wait_release(kit);
+  back_to_file_screen(p, screen_slot);
+}
+
+}  // namespace
+
+void ProgressBar::start(std::uint64_t file_size) {
+  unit = std::max<std::uint64_t>(1, file_size / steps);
+  count = 0;
+  length = 1;
+  drawn = false;
+}
+
+bool ProgressBar::advance(std::uint64_t bytes) {
+  count += bytes;
+  const std::uint64_t whole = count / unit;
+  count -= whole * unit;
+  const int before = length;
+  length = static_cast<int>(std::min<std::uint64_t>(steps, length + whole));
+  return length != before;
+}
+
+bool FormatScreen::input_waiting() {
+  return kit_.machine.key_waiting();
+}
+
+std::optional<std::uint8_t> FormatScreen::check_abort(bool counting) {
+  ui::Kit& kit = kit_;
+  if (!kit.machine.key_waiting()) return std::nullopt;
+  const platform::KeyCode key = kit.machine.read_key();
+  if (key != platform::key::escape) return abort_code::go_on;
+  if (counting) return abort_code::this_file;
+  std::uint8_t answer_code = abort_code::go_on;
+  ui::CursorKeeper keeper(kit);
+  const WindowKeeper window(kit);
+  kit.screen.text_attr = kit.settings.attr_highlight;
+  ui::set_window(kit.screen, 11, 0, 13, 79);
+  ui::save_window(kit);
+  ui::draw_frame(kit);
+  ui::put_text_at(kit, 12, 10, "[Esc] Abort ALL     [T]his file  or     [C]ontinue",
+                  kit.settings.attr_highlight);
+  ui::delay(kit, 50);
+  for (;;) {
+    const std::uint8_t answer = ui::to_upper(platform::key_char(kit.machine.read_key()));
+    if (answer == 0x1B) {
+      answer_code = abort_code::all;
+      break;
+    }
+    if (answer == 'C') break;
+    if (answer == 'T') {
+      answer_code = abort_code::this_file;
+      ui::beep(kit, ui::beep_warning);
+      break;
+    }
+  }
+  ui::restore_window(kit);
+  return answer_code;
+}
+
+void FormatScreen::page_started(std::uint16_t page) {
+  ui::CursorKeeper keeper(kit_);
+  kit_.screen.cursor_row = static_cast<std::uint8_t>(page_row);
+  kit_.screen.cursor_col = static_cast<std::uint8_t>(page_col);
+  put_number(kit_, page, 5, false);
+}
+
+bool FormatScreen::write_failed() {
+  ui::Kit& kit = kit_;
+  bool again = false;
+  ui::CursorKeeper keeper(kit);
+  const WindowKeeper window(kit);
+  ui::set_window(kit.screen, 5, 20, 7, 60);
+  ui::save_window(kit);
+  ui::draw_frame(kit);
+  ui::put_text_at(kit, 6, 22, "Print Error!  [C]ontinue    [Esc] ", kit.screen.text_attr);
+  for (;;) {
+    const std::uint8_t answer = ui::to_upper(platform::key_char(kit.machine.read_key()));
+    if (answer == 0x1B) break;
+    if (answer == 'C') {
+      again = true;
+      break;
+    }
+  }
+  ui::restore_window(kit);
+  return again;
+}
+
+bool FormatScreen::single_sheet_pause(std::uint16_t sheet) {
+  ui::Kit& kit = kit_;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  const std::uint8_t attr = kit.settings.attr_highlight;
+  open_framed_box(kit, 7, 7, 18, 63, attr);
+  kit.screen.win_left = 9;
+  const std::string bar(34, '\xB0');
+  ui::put_text_at(kit, 8, 9,
+                  bar + "\rS I N G L E   S H E E T   F E E D\r" + bar +
+                      "\r\rInsert page:       and press a key.",
+                  attr);
+  move_cursor(kit, 12, 21);
+  put_number(kit, sheet, 5, false);
+
+  const platform::KeyCode key = ui::wait_key(kit);
+  const bool go = !kit.keys.key_waiting || platform::key_scan(key) != 0x01;
+  if (!kit.keys.key_waiting) ui::mouse_wait_release(kit);
+  ui::restore_window(kit);
+  ui::cursor_hide(kit);
+  return go;
+}
+
+void FormatScreen::progress(std::uint64_t bytes, bool skipping) {
+  ui::Kit& kit = kit_;
+  const SettingsRecord& settings = kit.settings;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  ui::set_window(kit.screen, 0, 0, 24, 79);
+  if (!bar.drawn) {
+    bar.drawn = true;
+    const std::string empty = "\xB0" + std::string(ProgressBar::steps, '\xB2') + "\xB0";
+    ui::put_text_at(kit, 3, 2, empty, settings.attr_normal);
+  }
+  bar.advance(bytes);
+  const std::string filled = std::string(static_cast<std::size_t>(bar.length), '\xC4') + "\xDB";
+  ui::put_text_at(kit, 3, 3, filled, skipping ? settings.attr_normal : settings.mouse_pointer[0]);
+}
+
+// The next tagged entry of the page, or the file under the cursor when none was tagged. False
+// when the job is finished or cancelled.
+bool JobScreen::next_file(std::string& name, std::int16_t& copies) {
+  Program& p = p_;
+  print::PrintState& s = p.print;
+  if (single_file_job_) return false;
+  if (!s.format.range_active) {
+    if (tagged_found_) set_cursor_slot(p, resume_slot_);
+    if (browser::next_tagged(p)) {
+      copies = show_copies(p);
+      name = browser::current_name_text(p.file_list);
+      browser::toggle_tag(p);
+      browser::paint_slot_state(p);
+      browser::move_down(p);
+      resume_slot_ = cursor_slot(p);
+      tagged_found_ = true;
+      return true;
+    }
+    if (tagged_found_) return false;
+  }
+  browser::paint_slot_state(p);
+  set_cursor_slot(p, screen_slot_);
+  browser::read_screen_name(p);
+  name = browser::current_name_text(p.file_list);
+  if (!s.redirect_mode) {
+    if (!confirm_print_file(p)) return false;
+    if (s.format.range_active && !ask_page_range(p)) return false;
+  }
+  single_file_job_ = true;
+  copies = 1;
+  return true;
+}
+
+JobScreen::JobScreen(Program& p) : p_(p), format_(p.kit), screen_slot_(cursor_slot(p)) {
+  p.print.job.host = &format_;
+}
+
+JobScreen::~JobScreen() {
+  p_.print.job.host = nullptr;
+}
+
+void JobScreen::run() {
+  set_cursor_slot(p_, {});
+  print::JobContext job{p_.print, p_.settings, p_.machine, *this};
+  print::print_job(job);
+}
+
+void JobScreen::file_inspected(const std::string& name, const print::Inspection* result) {
+  p_.print_menu.inspect_quiet = true;
+  show_inspection(p_, name, result);
+}
+
+void JobScreen::output_is_input() {
+  show_output_is_input(p_);
+}
+
+void JobScreen::file_started(const std::string& name, std::uint64_t size) {
+  format_.bar.start(size);
+  show_status_window(p_, name);
+}
+
+void JobScreen::job_failed() {
+  ui::beep(p_.kit, ui::beep_warning);
+}
+
+void run_print(Program& p) {
+  print::PrintState& s = p.print;
+  print::FormatState& f = s.format;
+  s.redirect_mode = false;
+  f.preview = false;
+  f.range_done = false;
+  f.range_active = p.shell.print_range_request;
+  f.page_number = 1;
+  JobScreen screen(p);
+  p.kit.screen.text_attr = p.settings.attr_highlight;
+
+  if (open_output_device(p)) screen.run();
+
+  f.start_page = 1;
+  f.page_number = 1;
+  ui::beep(p.kit, ui::beep_normal);
+  if (f.abort_state != abort_code::at_sheet_pause && s.job.output_error == 0) {
+    print::JobContext job{s, p.settings, p.machine, screen};
+    print::send_end_code(job);
+    print::write_output(s);
+  }
+  if (s.job.output_error == 0) print::drain_output(s);
+  p.shell.print_range_request = false;
+  f.range_active = false;
+  // A printer may still refuse the job as it is ended.
+  if (s.output_handle && p.machine.dos().close(*s.output_handle) != platform::dos_error::none) {
+    s.job.output_error = 7;
+  }
+  s.output_handle.reset();
+  print::close_job_handles(s, p.machine.dos());
+  back_to_file_screen(p, screen.screen_slot());
+  if (s.job.output_error == 7) report_not_ready(p, screen.screen_slot());
+  s.job.write_failed = false;
+  s.job.output_error = 0;
+}
+
+bool confirm_print_file(Program& p) {
+  ui::Kit& kit = p.kit;
+  print::PrintState& s = p.print;
+  const int row = kit.screen.cursor_row;
+  const int col = kit.screen.cursor_col;
+  const WindowKeeper window(kit);
+  open_framed_box(kit, row - 1, col - 1, row + 1, col + 13, p.settings.attr_highlight);
+  ui::put_text_at(kit, row, col, s.file_name, p.settings.attr_highlight);
+  ui::cursor_show(kit);
+
+  bool go = true;
+  const platform::KeyCode key = ui::wait_key(kit);
+  if (!kit.keys.key_waiting) {
+    go = kit.mouse.left_down == 1;
+    ui::mouse_wait_release(kit);
+  } else if (key == platform::key::escape) {
+    go = false;
+  } else if (key != platform::key::enter) {
+    // Another name: the key is its first character.
+    kit.keys.pending_key = platform::key_char(key);
+    s.file_name.clear();
+    ui::restore_window(kit);
+    open_framed_box(kit, row - 1, 1, row + 1, 69, p.settings.attr_highlight);
+    move_cursor(kit, row, 2);
+    ui::InputRecord record(typed_name_max);
+    input_line(kit, record);
+    go = !record.abandoned();
+    if (go) s.file_name = std::string(record.text());
+  }
+  ui::restore_window(kit);
+  ui::cursor_hide(kit);
+  ui::flush_keys(kit);
+  move_cursor(kit, row, col);
+  return go;
+}
+
+bool ask_page_range(Program& p) {
+  ui::Kit& kit = p.kit;
+  print::FormatState& f = p.print.format;
+  ui::CursorKeeper keep(kit);
+  const WindowKeeper window(kit);
+  const std::uint8_t attr = p.settings.attr_highlight;
+  open_framed_box(kit, 10, 25, 15, 55, attr);
+
+  // One number: nothing when Esc abandoned it; an empty entry is told apart from a typed 0.
+  struct Entry {
+    bool empty = false;
+    std::uint16_t value = 0;
+  };
+  const auto ask = [&](int row, std::string_view label) -> std::optional<Entry> {
+    for (;;) {
+      {
+        const WindowKeeper inner(kit);
+        clear_area(kit, row, 27, row, 46, attr);
+      }
+      ui::put_text_at(kit, row, 27, label, attr);
+      ui::set_cursor(kit);
+      ui::cursor_show(kit);
+      ui::InputRecord record(3);
+      input_line(kit, record);
+      ui::cursor_hide(kit);
+      if (record.abandoned()) return std::nullopt;
+      if (record.count() == 0) return Entry{true, 0};
+      if (const auto value = ui::parse_number(kit, record)) return Entry{false, *value};
+    }
+  };
+
+  bool go = false;
+  if (const auto first = ask(11, "Start at page:")) {
+    const std::uint16_t start = first->empty ? 1 : std::max<std::uint16_t>(first->value, 1);
+    for (;;) {
+      const auto last = ask(14, "Last page    :");
+      if (!last) break;
+      const std::uint16_t value = last->empty ? start : last->value;
+      if (value < start) continue;
+      f.start_page = start;
+      f.last_page = value;
+      go = true;
+      break;
+    }
+  }
+  ui::restore_window(kit);
+  if (go) {
+    f.range_done = false;
+    p.shell.print_range_request = true;
+    f.range_active = true;
+  }
+  ui::mouse_show(kit);
+  return go;
+}
+
+}  // namespace lorvane::printmenu
