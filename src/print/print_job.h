@@ -27,14 +27,14 @@ namespace lorvane::print {
 
 // The file is read this much at a time and formatted block by block; the inspection uses the
 // same area.
-inline constexpr std::size_t read_size = 64 * 1024;
+inline constexpr std::size_t read_size = 256 * 1024;
 
 // Writes printed bytes through an open DOS handle. Small writes are gathered and written in
 // larger pieces; a piece that cannot be written stays held and makes the write that found it
 // fail, so that it is written again (or given up) like any failed write.
 class DosPort : public OutputPort {
  public:
-  static constexpr std::size_t capacity = 64 * 1024;
+  static constexpr std::size_t capacity = 256 * 1024;
 
   std::size_t write(std::span<const std::uint8_t> bytes) override;
   // Writes what is held; false when some of it could not be written (it stays held).
