@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   if (!command.start_path.empty()) {
     start = lorvane::platform::resolve_start_path(command.start_path);
     if (!start.error.empty()) {
-      std::fprintf(stderr, "lorvane: %s: %s\n", command.start_path.c_str(), start.error.c_str());
+      std::fprintf(stderr, "lorvane: %s: %s\n", lorvane::cli::printable(command.start_path).c_str(),
+                   start.error.c_str());
       return 1;
     }
     options.working_directory = start.directory;

@@ -34,7 +34,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       return {Action::version, {}, {}};
     } else if (result.error.empty()) {
       const std::string_view name(argument);
-      const std::string shown(argument.starts_with("--") ? name.substr(0, name.find('=')) : name);
+      const std::string shown =
+          printable(argument.starts_with("--") ? name.substr(0, name.find('=')) : name);
       result.error = argument.starts_with("--help=") || argument.starts_with("--version=")
                          ? "option '" + shown + "' takes no value"
                          : "unknown option '" + shown + "'";
@@ -49,6 +50,20 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     result.start_path = operands[0];
   }
   return result;
+}
+
+std::string printable(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += {'\\', 'x', hex[byte >> 4], hex[byte & 0x0F]};
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
 }
 
 std::string usage_text() {

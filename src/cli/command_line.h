@@ -3,6 +3,7 @@
 // before anything opens the terminal.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lorvane::cli {
@@ -22,6 +23,9 @@ struct CommandLine {
 
 // Parses the arguments after the program's name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// Text from the command line made safe to write to a terminal: control bytes become \xNN.
+std::string printable(std::string_view text);
 
 // The usage text, ending with a line end.
 std::string usage_text();

@@ -20,6 +20,7 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"-Vx"}, "unknown option '-Vx'"},
       {{"a", "b"}, "too many arguments: give one directory or file"},
       {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-\x1b[2J"}, "unknown option '-\\x1B[2J'"},  // never raw control bytes to the terminal
   };
   for (const Case& c : cases) {
     const CommandLine line = parse_command_line(c.arguments);
@@ -53,6 +54,11 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parse_command_line({"--version"}).action, Action::version);
   EXPECT_EQ(usage_text().rfind("Usage: lorvane [DIRECTORY | FILE]\n", 0), 0u);
   EXPECT_EQ(version_text().rfind("lorvane ", 0), 0u);
+}
+
+TEST(CommandLine, PrintableKeepsTextButShowsControlBytes) {
+  EXPECT_EQ(printable("caf\xC3\xA9 notes.txt"), "caf\xC3\xA9 notes.txt");
+  EXPECT_EQ(printable("a\tb\x7F\n"), "a\\x09b\\x7F\\x0A");
 }
 
 }  // namespace
