@@ -383,7 +383,7 @@ TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
 
 TEST_F(PrintJobTest, AFailedWriteInALargeFileStopsTheJobThere) {
   // More than the port holds back: the failure shows while the file is printed.
-  show_files({{"A.TXT", std::string(200 * 1024, 'x') + "\n"}, {"B.TXT", "B\n"}});
+  show_files({{"A.TXT", std::string(2 * print::DosPort::capacity, 'x') + "\n"}, {"B.TXT", "B\n"}});
   tag(5, 1);
   tag(6, 1);
   p.settings.device_choice = 2;
