@@ -21,6 +21,7 @@
 #include "fuzz_support.h"
 #include "platform/clock.h"
 #include "platform/test_machine/test_machine.h"
+#include "print/code_string.h"
 #include "print/dates.h"
 #include "print/output_buffer.h"
 #include "print/page_header.h"
@@ -67,25 +68,6 @@ bool only_changed(const SettingsRecord& before, const SettingsRecord& after,
   return true;
 }
 
-std::span<std::uint8_t> code_field(SettingsRecord& s, int which) {
-  switch (which % 7) {
-    case 0:
-      return s.code_init;
-    case 1:
-      return s.code_formfeed;
-    case 2:
-      return s.code_special;
-    case 3:
-      return s.code_pica;
-    case 4:
-      return s.code_compress;
-    case 5:
-      return s.code_nlq;
-    default:
-      return s.code_end;
-  }
-}
-
 void run_prompt(Prompt prompt, fuzz::Input& in) {
   fuzz::FuzzMachine machine(fuzz::machine_options(true, true));
   Program p(machine);
@@ -130,7 +112,8 @@ void run_prompt(Prompt prompt, fuzz::Input& in) {
       check(s.lines_per_page_printed == s.page_length - s.skip_lines, "lines printed per page");
       break;
     case code_string: {
-      const std::span<std::uint8_t> field = code_field(s, operand);
+      const std::span<std::uint8_t> field =
+          printer::code_field(s, operand % printer::code_field_count);
       const Field range{static_cast<std::size_t>(field.data() - s.bytes()), field.size()};
       if (!fuzz::run_script(
               [&] { printer::edit_code_string(p, field, "Code", 4 + operand % 12); })) {

@@ -14,4 +14,23 @@ void send_code(print::OutputBuffer& out, std::span<const std::uint8_t> field) {
   out.emit(code_bytes(field));
 }
 
+std::span<std::uint8_t> code_field(SettingsRecord& settings, std::size_t index) {
+  switch (index) {
+    case 0:
+      return settings.code_init;
+    case 1:
+      return settings.code_formfeed;
+    case 2:
+      return settings.code_special;
+    case 3:
+      return settings.code_pica;
+    case 4:
+      return settings.code_compress;
+    case 5:
+      return settings.code_nlq;
+    default:
+      return settings.code_end;
+  }
+}
+
 }  // namespace lorvane::printer

@@ -36,25 +36,6 @@ constexpr std::array<CodeLine, 7> code_lines = {{
     {'E', "End code ", 27, 0xF9, "End (send at end of print)  "},
 }};
 
-std::span<std::uint8_t> field_of(SettingsRecord& s, std::size_t line) {
-  switch (line) {
-    case 0:
-      return s.code_init;
-    case 1:
-      return s.code_formfeed;
-    case 2:
-      return s.code_special;
-    case 3:
-      return s.code_pica;
-    case 4:
-      return s.code_compress;
-    case 5:
-      return s.code_nlq;
-    default:
-      return s.code_end;
-  }
-}
-
 // A code right-aligned in three positions, leading zeros blank.
 std::string three_digits(std::uint8_t value) {
   std::string text = std::to_string(value);
@@ -103,7 +84,7 @@ void code_editor(Program& p) {
   kit.screen.win_left = 3;
   ui::put_text_at(kit, 8, 3, text, s.attr_normal);
   for (std::size_t i = 0; i < code_lines.size(); ++i) {
-    show_summary(p, field_of(s, i), first_line_row + static_cast<int>(i));
+    show_summary(p, code_field(s, i), first_line_row + static_cast<int>(i));
   }
 
   for (;;) {
@@ -119,7 +100,7 @@ void code_editor(Program& p) {
     if (key == 0x1B) break;
     for (std::size_t i = 0; i < code_lines.size(); ++i) {
       if (code_lines[i].key != key) continue;
-      edit_code_string(p, field_of(s, i), code_lines[i].edit_label,
+      edit_code_string(p, code_field(s, i), code_lines[i].edit_label,
                        first_line_row + static_cast<int>(i) + 1);
     }
   }
