@@ -401,20 +401,13 @@ void show_next_page(Program& p) {
 void show_page_with(Program& p, const std::string& host_name) {
   FileList& list = p.file_list;
   platform::Dos& dos = p.machine.dos();
-  std::string target = dos.host_directory(dos.current_drive());
-  if (target.empty() || target.back() != '/') target += '/';
-  target += host_name;
-  std::string shown;
-  for (const FileEntry& entry : list.entries) {
-    const std::string name(reinterpret_cast<const char*>(entry.data()),
-                           std::find(entry.begin(), entry.end(), 0x00) - entry.begin());
-    std::string path;
-    if (dos.host_path(name, path) == platform::dos_error::none && path == target) {
-      shown = name;
-      break;
-    }
+  std::string shown =
+      dos.short_name_of(dos.host_directory(dos.current_drive()), host_name).substr(0, 12);
+  // Not listed (the mask leaves it out): the first page stays.
+  if (std::find(list.entries.begin(), list.entries.end(), make_entry(shown)) ==
+      list.entries.end()) {
+    return;
   }
-  if (shown.empty()) return;
   shown.resize(12, '\0');
   const std::size_t pages = list.list_count() / slots_per_page + 1;
   for (std::size_t page = 0; page < pages; ++page) {

@@ -222,6 +222,8 @@ class Dos {
 
   // The Linux path a DOS path names (the file need not exist, its directory must).
   DosError host_path(std::string_view path, std::string& result) const;
+  // The short name a Linux directory shows for one of its entries, by the entry's real name.
+  std::string short_name_of(const std::string& directory, const std::string& name);
 
  private:
   struct Impl;

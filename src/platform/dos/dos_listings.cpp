@@ -118,4 +118,8 @@ std::string Dos::Impl::short_name_in(const std::string& dir_host, const std::str
   return make_short_names({name}).front();
 }
 
+std::string Dos::short_name_of(const std::string& directory, const std::string& name) {
+  return impl_->short_name_in(directory, name);
+}
+
 }  // namespace lorvane::platform
