@@ -186,6 +186,36 @@ TEST_F(BatchPrintTest, AFileThatCannotBeReadIsToldAndTheOthersPrint) {
   EXPECT_EQ(batch_printed(), alone + alone);
 }
 
+TEST_F(BatchPrintTest, ProgressIsShownWhenAskedAndFailuresBeginALineOfTheirOwn) {
+  write_corpus();
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT", "NONE.TXT"};
+  request.copies = 2;
+  std::istringstream in;
+  EXPECT_EQ(run_print(batch_machine, batch_settings, request, batch_machine.drive_root('C'),
+                      {in, out, err, true}),
+            exit_failed);
+  EXPECT_EQ(err.str(),
+            "lorvane: NONE.TXT: no such file\n"
+            "\rprinting TABS.TXT (copy 1 of 2), page 1   "
+            "\rprinting TABS.TXT (copy 2 of 2), page 1   \n");
+}
+
+TEST_F(BatchPrintTest, ASavedFileDeviceIsAppendedTo) {
+  write_corpus();
+  batch_settings.device_choice = 2;
+  batch_settings.device_name = {40, 7, 'O', 'U', 'T', '.', 'P', 'R', 'N', 0};
+  batch_settings.device_name_ptr = device_ptr_named;
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT"};
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  const std::string once = batch_machine.read_file('C', "OUT.PRN");
+  ASSERT_FALSE(once.empty());
+  EXPECT_EQ(once.substr(0, once.size() / 2), once.substr(once.size() / 2));
+  EXPECT_EQ(batch_printed(), "");
+}
+
 TEST_F(BatchPrintTest, NothingToPrintOpensNoPrinter) {
   cli::PrintRequest request;
   request.files = {"NONE.TXT"};
