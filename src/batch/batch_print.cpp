@@ -253,6 +253,11 @@ std::string not_ready(platform::Dos& dos) {
 // replaced). This is where a page printer for other kinds of output file is chosen.
 bool open_output_file(platform::Dos& dos, const fs::path& path, platform::DosHandle& handle,
                       std::string& failure) {
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) {
+    failure = "is a directory";
+    return false;
+  }
   const platform::DosError error = dos.create(platform::HostPath{path.string()}, 0, handle);
   if (error == platform::dos_error::none) return true;
   failure = create_failure(error);

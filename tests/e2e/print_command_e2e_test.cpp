@@ -101,6 +101,7 @@ TEST_F(PrintCommandTest, FailuresAreToldOneLineEach) {
       {"print -d nosuch notes.txt", 1, "lorvane: nosuch: printer not ready"},
       {"print -o nodir/out.prn notes.txt", 1,
        "lorvane: nodir/out.prn: cannot be created: no such directory\n"},
+      {"print -o . notes.txt", 1, "lorvane: .: is a directory\n"},
       {"print --copies=0 notes.txt", 2, "lorvane: option '--copies' takes a number"},
       {"print", 2, "lorvane: print needs at least one file\nUsage: lorvane"},
       {"print --right 10 --left 5 notes.txt", 2, "lorvane: the right margin (10) must be"},
