@@ -14,6 +14,7 @@ namespace lorvane::printmenu {
 namespace {
 
 using platform::PrinterQueue;
+using platform::QueueFormat;
 using platform::QueueState;
 
 // The rows of the list: Lpt1, Lpt2, the typed name, then the queues.
@@ -50,14 +51,14 @@ class DeviceListTest : public print::PrintTest {
 };
 
 PrinterQueue idle(std::string name) {
-  return {std::move(name), QueueState::idle, "", 0};
+  return {std::move(name), QueueState::idle, "", 0, QueueFormat::raw, {}};
 }
 
 const std::vector<PrinterQueue> four_queues = {
-    {"alpha", QueueState::idle, "", 0},
-    {"beta", QueueState::printing, "", 2},
-    {"gamma", QueueState::stopped, "Paused", 1},
-    {"pdf", QueueState::not_accepting, "Out of toner", 0},
+    {"alpha", QueueState::idle, "", 0, QueueFormat::raw, {}},
+    {"beta", QueueState::printing, "", 2, QueueFormat::raw, {}},
+    {"gamma", QueueState::stopped, "Paused", 1, QueueFormat::raw, {}},
+    {"pdf", QueueState::not_accepting, "Out of toner", 0, QueueFormat::raw, {}},
 };
 
 TEST_F(DeviceListTest, ListsThePortsTheTypedNameAndEveryQueueWithItsState) {
@@ -147,8 +148,12 @@ TEST_F(DeviceListTest, NamesAndReasonsAreShownPlainAndClipped) {
       "Front-desk-"
       "\xC3\xA9"
       "-printer-with-a-very-long-name";
-  machine.set_printer_queues(
-      {{long_name, QueueState::stopped, "Jam\r\nin tray 2, and a reason far too long to fit", 1}});
+  machine.set_printer_queues({{long_name,
+                               QueueState::stopped,
+                               "Jam\r\nin tray 2, and a reason far too long to fit",
+                               1,
+                               QueueFormat::raw,
+                               {}}});
   start([&] { choose_output_device(p); });
   EXPECT_EQ(machine.text(first_queue_row, 11, 28), "?Front-desk-?-printer-with-a");
   EXPECT_EQ(machine.text(first_queue_row, 39, 1), " ");  // nothing beyond the name's room
