@@ -172,7 +172,7 @@ void read_text_settings(TextSettings& settings, std::string_view text) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    while (line.ends_with('\r')) line.remove_suffix(1);
     settings.lines.emplace_back(line);
     const std::optional<KnownLine> known = known_line(line);
     if (!known) continue;
