@@ -160,14 +160,16 @@ struct QueueDetails {
   PaperSize paper;
 };
 
-// The details of every queue, by name, in one request.
-std::map<std::string, QueueDetails> queue_details(http_t* http) {
+// The details of every queue, by name, in one request; what each printer takes and its sheet
+// only when `describe` asks (the format lists make the answer some thirty times larger, and
+// opening a port needs neither).
+std::map<std::string, QueueDetails> queue_details(http_t* http, bool describe) {
   static const char* const wanted[] = {
       "printer-name", "printer-state-message",     "printer-make-and-model",
       "printer-type", "document-format-supported", "media-default"};
   ipp_t* const request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                std::size(wanted), nullptr, wanted);
+                describe ? static_cast<int>(std::size(wanted)) : 2, nullptr, wanted);
   ipp_t* const response = cupsDoRequest(http, request, "/");
   std::map<std::string, QueueDetails> details;
   std::string name;
@@ -340,7 +342,7 @@ std::unique_ptr<DeviceStream> CupsPrinters::open(DeviceName device) {
 
 std::vector<PrinterQueue> CupsPrinters::queues() {
   std::vector<PrinterQueue> queues;
-  survey(queues);
+  survey(queues, true);
   return queues;
 }
 
@@ -351,7 +353,7 @@ std::unique_ptr<DeviceStream> CupsPrinters::open_queue(const std::string& queue,
   return std::make_unique<QueueJob>(server_, std::move(found), format);
 }
 
-bool CupsPrinters::survey(std::vector<PrinterQueue>& queues) {
+bool CupsPrinters::survey(std::vector<PrinterQueue>& queues, bool describe) {
   queues.clear();
   if (Clock::now() < silent_until_) {
     failure_ = no_answer;
@@ -385,13 +387,15 @@ bool CupsPrinters::survey(std::vector<PrinterQueue>& queues) {
       cupsFreeDests(count, dests);
       if (!queues.empty() && !connection.silent()) {
         connection.next_step();
-        const auto details = queue_details(connection.get());
+        const auto details = queue_details(connection.get(), describe);
         for (PrinterQueue& queue : queues) {
           const auto found = details.find(queue.name);
           if (found == details.end()) continue;
           if (!found->second.message.empty()) queue.reason = found->second.message;
-          queue.format = queue_format(found->second.description);
-          queue.paper = found->second.paper;
+          if (describe) {
+            queue.format = queue_format(found->second.description);
+            queue.paper = found->second.paper;
+          }
         }
       }
     }
@@ -421,7 +425,7 @@ bool CupsPrinters::survey(std::vector<PrinterQueue>& queues) {
 
 std::string CupsPrinters::find_queue(const std::string& name, DeviceName port) {
   std::vector<PrinterQueue> queues;
-  if (!survey(queues)) return {};
+  if (!survey(queues, false)) return {};
   const std::uint8_t wanted = port == DeviceName::lpt2 ? 2 : 1;
   const auto chosen = std::find_if(queues.begin(), queues.end(), [&](const PrinterQueue& queue) {
     return name.empty() ? queue.port == wanted : same_letters(queue.name, name);

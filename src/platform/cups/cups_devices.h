@@ -36,8 +36,9 @@ class CupsPrinters final : public DeviceBackend {
 
  private:
   // The queues at this moment (printers come and go while the program runs), by name, with
-  // their ports; false, with failure_ set, when the scheduler could not be asked.
-  bool survey(std::vector<PrinterQueue>& queues);
+  // their ports, and when `describe` asks, what each printer takes and its sheet; false, with
+  // failure_ set, when the scheduler could not be asked.
+  bool survey(std::vector<PrinterQueue>& queues, bool describe);
   // The queue a port or a name stands for, when it takes jobs; empty, with failure_ set, when
   // there is none.
   std::string find_queue(const std::string& name, DeviceName port);
