@@ -206,6 +206,13 @@ TEST_F(DeviceListTest, FCyclesHowJobsGoToTheQueueUnderTheBar) {
   EXPECT_TRUE(send_job_as_pdf(p, "Gamma"));
   EXPECT_FALSE(send_job_as_pdf(p, "beta"));
   EXPECT_FALSE(send_job_as_pdf(p, "nowhere"));
+
+  // The job is opened in the format asked for.
+  platform::DosHandle handle = 0;
+  ASSERT_EQ(p.machine.dos().open_queue("gamma", handle, QueueFormat::pdf),
+            platform::dos_error::none);
+  EXPECT_EQ(machine.queue_job_format("gamma"), QueueFormat::pdf);
+  p.machine.dos().close(handle);
 }
 
 TEST_F(DeviceListTest, WithoutPrintersThePortsSayWhy) {
