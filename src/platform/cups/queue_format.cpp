@@ -57,8 +57,8 @@ bool mentions_any(const std::string& name, const auto& words) {
 // 4. A driver for a printer language that prints text and escape codes (PCL 3-5, ESC/P and the
 //    9- and 24-pin sets, text-only): raw.
 // 5. Everything else (driverless and IPP Everywhere queues, PDF and PostScript printers, raster
-//    drivers for inkjets, a PDF writer, a class of printers): PDF, which CUPS renders for any of
-//    them, where raw text and escape codes would print nothing or garbage.
+//    drivers for inkjets, a PDF writer): PDF, which CUPS renders for any of them, where raw
+//    text and escape codes would print nothing or garbage.
 QueueFormat queue_format(const QueueDescription& queue) {
   if (queue.formats_known) {
     if (!lists(queue, pdf_format)) return QueueFormat::raw;
