@@ -27,7 +27,9 @@ constexpr int box_left = 4;
 constexpr int box_right = 75;
 constexpr int label_col = 6;
 constexpr int name_col = 11;
-constexpr int name_width = 28;
+constexpr int name_width = 22;
+constexpr int format_col = 34;  // "Raw" or "PDF", with '*' when chosen for the queue
+constexpr int format_width = 5;
 constexpr int state_col = 40;
 constexpr int state_width = 13;
 constexpr int reason_col = 54;
@@ -36,8 +38,9 @@ constexpr std::size_t stored_max = 40;  // the typed device name's room in the s
 
 constexpr std::string_view hint =
     "[\x01"
-    "Enter] choose   [\x01"
-    "Esc] keep   [\x18\x19] move";
+    "Enter] choose  [\x01"
+    "Esc] keep  [\x18\x19] move  [\x01"
+    "F] Auto/Raw/PDF";
 
 std::string_view state_text(QueueState state) {
   switch (state) {
@@ -130,6 +133,8 @@ class DeviceList {
   void draw();
   void draw_entry(int index, int row);
   void move_to(int index);
+  // F: the next of Auto, Raw and PDF for the queue under the bar.
+  void next_format();
   // Makes the entry the output device; false when a queue's name cannot be kept.
   bool pick(int index);
   void show_hint();
@@ -164,6 +169,12 @@ void DeviceList::draw_entry(int index, int row) {
   put_plain_text(kit_, row, label_col, 4, entry.label, attr);
   put_plain_text(kit_, row, name_col, name_width, entry.name, attr);
   if (entry.queue != nullptr) {
+    const platform::QueueFormat format = shell::job_format(p_.text_settings, *entry.queue);
+    std::string shown(format == platform::QueueFormat::pdf ? "PDF" : "Raw");
+    if (shell::queue_choice(p_.text_settings, entry.queue->name) != shell::QueueChoice::automatic) {
+      shown += '*';
+    }
+    put_plain_text(kit_, row, format_col, format_width, shown, attr);
     put_plain_text(kit_, row, state_col, state_width, state_text(entry.queue->state), attr);
     put_plain_text(kit_, row, reason_col, reason_width, entry.queue->reason, attr);
   } else {
@@ -188,6 +199,19 @@ void DeviceList::move_to(int index) {
   bar_ = std::clamp(index, 0, count - 1);
   if (bar_ < first_) first_ = bar_;
   if (bar_ >= first_ + visible_) first_ = bar_ - visible_ + 1;
+  draw();
+}
+
+void DeviceList::next_format() {
+  const PrinterQueue* queue = entries_[bar_].queue;
+  if (queue == nullptr) {
+    ui::beep(kit_, ui::beep_warning);
+    return;
+  }
+  shell::TextSettings& settings = p_.text_settings;
+  shell::set_queue_choice(settings, queue->name,
+                          shell::next_queue_choice(shell::queue_choice(settings, queue->name)));
+  // The queue may stand behind other entries too (a port, the typed name).
   draw();
 }
 
@@ -263,6 +287,8 @@ void DeviceList::run() {
     if (ch == 0x1B) break;
     if (ch == 0x0D) {
       if (pick(bar_)) break;
+    } else if (ui::to_upper(ch) == 'F') {
+      next_format();
     } else if (key == platform::key::down) {
       move_to(bar_ + 1 < count ? bar_ + 1 : 0);
     } else if (key == platform::key::up) {
@@ -305,6 +331,13 @@ void put_plain_text(ui::Kit& kit, int row, int col, int width, std::string_view 
     }
     offset = ui::put_cell(kit, shown, offset);
   }
+}
+
+bool send_job_as_pdf(Program& p, std::string_view queue) {
+  const std::vector<PrinterQueue> queues = p.machine.dos().printer_queues();
+  const PrinterQueue* const found = platform::queue_named(queues, queue, stored_max);
+  return found != nullptr &&
+         shell::job_format(p.text_settings, *found) == platform::QueueFormat::pdf;
 }
 
 void choose_output_device(Program& p) {

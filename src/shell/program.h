@@ -17,6 +17,7 @@
 #include "printmenu/print_menu.h"
 #include "settings/settings_screens.h"
 #include "shell/config_file.h"
+#include "shell/text_settings.h"
 #include "ui/kit.h"
 #include "ui/settings_record.h"
 #include "viewer/viewer_state.h"
@@ -70,6 +71,7 @@ struct Program {
   ui::Kit kit{machine, settings};
   shell::ShellState shell;
   shell::ConfigFile config;
+  shell::TextSettings text_settings;
   help::InfoState info;
   browser::FileList file_list;
   browser::FileScreenState file_screen_state;

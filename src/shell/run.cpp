@@ -83,9 +83,14 @@ void start_up(Program& program, std::string_view start_notice) {
       if (program.info.vga_colour_score >= 2) help::set_vga_colours(program.settings);
     }
   }
+  program.text_settings.path = text_settings_path(program.config.config_path);
+  load_text_settings(program.text_settings);
   // Ended from outside from now on (the terminal closed, SIGHUP, SIGTERM), the program saves the
   // settings as its exit does.
-  program.machine.set_end_hook([&program] { save_settings(program.config, program.kit); });
+  program.machine.set_end_hook([&program] {
+    save_settings(program.config, program.kit);
+    save_text_settings(program.text_settings);
+  });
   ui::mouse_set_pointer(kit);
   browser::sort_message_for_mode(program.settings);
   back_to_start_directory(program);
@@ -121,10 +126,19 @@ void exit_program(Program& program) {
   ui::set_cursor(kit);
   ui::cursor_show(kit);
   save_settings(program.config, kit);
+  const bool text_settings_saved = save_text_settings(program.text_settings);
   program.machine.set_end_hook({});
   back_to_start_directory(program);
   program.machine.bios().keyboard_flags = program.shell.saved_keyboard_flags;
-  if (program.config.config_save_failed) show_config_failure(program.config, kit);
+  if (program.config.config_save_failed) {
+    show_config_failure(program.config, kit);
+  } else if (!text_settings_saved) {
+    // The same box, naming the file that could not be written.
+    ConfigFile text_file;
+    text_file.config_path = program.text_settings.path;
+    ui::beep(kit, ui::beep_warning);
+    show_config_failure(text_file, kit);
+  }
   program.machine.video().set_blink(true);
   ui::cursor_show(kit);
   ui::set_cursor(kit);

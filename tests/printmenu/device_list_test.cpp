@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace lorvane::printmenu {
 namespace {
 
 using platform::PrinterQueue;
+using platform::QueueFormat;
 using platform::QueueState;
 
 // The rows of the list: Lpt1, Lpt2, the typed name, then the queues.
@@ -40,7 +42,12 @@ class DeviceListTest : public print::PrintTest {
       std::string text = machine.text(r, col, width);
       return text.substr(0, text.find_last_not_of(' ') + 1);
     };
-    return {trimmed(6, 4), trimmed(11, 28), trimmed(40, 13), trimmed(54, 21)};
+    return {trimmed(6, 4), trimmed(11, 22), trimmed(40, 13), trimmed(54, 21)};
+  }
+  // How jobs go to the row's queue: "Raw" or "PDF", '*' when chosen; empty without a queue.
+  std::string format_at(int r) const {
+    std::string text = machine.text(r, 34, 5);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
   }
   bool bar_on(int r) const { return machine.attr(r, 5) == p.settings.attr_highlight; }
   void press(const char* key) {
@@ -50,14 +57,14 @@ class DeviceListTest : public print::PrintTest {
 };
 
 PrinterQueue idle(std::string name) {
-  return {std::move(name), QueueState::idle, "", 0};
+  return {std::move(name), QueueState::idle, "", 0, QueueFormat::raw, {}};
 }
 
 const std::vector<PrinterQueue> four_queues = {
-    {"alpha", QueueState::idle, "", 0},
-    {"beta", QueueState::printing, "", 2},
-    {"gamma", QueueState::stopped, "Paused", 1},
-    {"pdf", QueueState::not_accepting, "Out of toner", 0},
+    {"alpha", QueueState::idle, "", 0, QueueFormat::raw, {}},
+    {"beta", QueueState::printing, "", 2, QueueFormat::raw, {}},
+    {"gamma", QueueState::stopped, "Paused", 1, QueueFormat::raw, {}},
+    {"pdf", QueueState::not_accepting, "Out of toner", 0, QueueFormat::raw, {}},
 };
 
 TEST_F(DeviceListTest, ListsThePortsTheTypedNameAndEveryQueueWithItsState) {
@@ -147,15 +154,65 @@ TEST_F(DeviceListTest, NamesAndReasonsAreShownPlainAndClipped) {
       "Front-desk-"
       "\xC3\xA9"
       "-printer-with-a-very-long-name";
-  machine.set_printer_queues(
-      {{long_name, QueueState::stopped, "Jam\r\nin tray 2, and a reason far too long to fit", 1}});
+  machine.set_printer_queues({{long_name,
+                               QueueState::stopped,
+                               "Jam\r\nin tray 2, and a reason far too long to fit",
+                               1,
+                               QueueFormat::raw,
+                               {}}});
   start([&] { choose_output_device(p); });
-  EXPECT_EQ(machine.text(first_queue_row, 11, 28), "?Front-desk-?-printer-with-a");
-  EXPECT_EQ(machine.text(first_queue_row, 39, 1), " ");  // nothing beyond the name's room
+  EXPECT_EQ(machine.text(first_queue_row, 11, 22), "?Front-desk-?-printer-");
+  EXPECT_EQ(machine.text(first_queue_row, 33, 1), " ");  // nothing beyond the name's room
   EXPECT_EQ(machine.text(first_queue_row, 54, 21), "Jam??in tray 2, and a");
   EXPECT_EQ(machine.ch(first_queue_row, 75), 0xBA);  // the frame stays
   press("Esc");
   finish();
+}
+
+// F cycles how jobs go to the queue under the bar, Auto, Raw, PDF; every entry that stands for
+// the queue shows it, and a job on the queue is sent so.
+TEST_F(DeviceListTest, FCyclesHowJobsGoToTheQueueUnderTheBar) {
+  std::vector<PrinterQueue> queues = four_queues;
+  queues[0].format = QueueFormat::pdf;  // alpha says it wants PDF
+  machine.set_printer_queues(queues);
+  type_device("ALPHA");
+  start([&] {
+    choose_output_device(p);
+    type_device("notes.txt");
+    choose_output_device(p);
+  });
+  EXPECT_EQ(format_at(typed_row), "PDF");
+  EXPECT_EQ(format_at(first_queue_row), "PDF");
+  EXPECT_EQ(format_at(lpt1_row), "Raw");  // gamma
+  for (const char* shown : {"Raw*", "PDF*", "PDF", "Raw*"}) {
+    press("F");
+    EXPECT_EQ(format_at(typed_row), shown);
+    EXPECT_EQ(format_at(first_queue_row), shown);
+    EXPECT_EQ(format_at(lpt1_row), "Raw");
+  }
+  press("Esc");  // the device stays; the choice is kept
+  // An entry with no queue behind it has nothing to choose.
+  EXPECT_EQ(format_at(typed_row), "");
+  EXPECT_FALSE(warned());
+  press("f");
+  EXPECT_TRUE(warned());
+  press("Esc");
+  finish();
+  EXPECT_EQ(p.text_settings.queue_choices,
+            (std::map<std::string, shell::QueueChoice>{{"alpha", shell::QueueChoice::raw}}));
+  EXPECT_FALSE(send_job_as_pdf(p, "alpha"));
+
+  shell::set_queue_choice(p.text_settings, "gamma", shell::QueueChoice::pdf);
+  EXPECT_TRUE(send_job_as_pdf(p, "Gamma"));
+  EXPECT_FALSE(send_job_as_pdf(p, "beta"));
+  EXPECT_FALSE(send_job_as_pdf(p, "nowhere"));
+
+  // The job is opened in the format asked for.
+  platform::DosHandle handle = 0;
+  ASSERT_EQ(p.machine.dos().open_queue("gamma", handle, QueueFormat::pdf),
+            platform::dos_error::none);
+  EXPECT_EQ(machine.queue_job_format("gamma"), QueueFormat::pdf);
+  p.machine.dos().close(handle);
 }
 
 TEST_F(DeviceListTest, WithoutPrintersThePortsSayWhy) {

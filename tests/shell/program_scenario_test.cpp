@@ -128,6 +128,60 @@ TEST_F(ProgramScenario, UnwritableConfigurationDirectoryShowsTheFailureBoxAndSti
   EXPECT_EQ(exit_code, 0);
 }
 
+// The text settings file is read after the record and written at exit with what was changed;
+// one that cannot be written is named in the failure box.
+TEST_F(ProgramScenario, TheTextSettingsFileIsReadAtStartAndWrittenAtExit) {
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only);
+    TestMachine machine;
+    int exit_code = -1;
+    machine.set_printer_queues(
+        {{"office", platform::QueueState::idle, "", 0, platform::QueueFormat::pdf, {}}});
+    std::filesystem::create_directories(machine.config_directory());
+    const std::string path = machine.config_directory() + "lorvane.conf";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fputs("# mine\nqueue.office.format = raw\n", file);
+    std::fclose(file);
+    if (read_only) {
+      std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    }
+    SettingsRecord record = SettingsRecord::defaults();
+    record.title_pause = 0;
+    std::FILE* cfg = std::fopen((machine.config_directory() + "lorv6.cfg").c_str(), "wb");
+    std::fwrite(record.bytes(), 1, settings_record_size, cfg);
+    std::fclose(cfg);
+
+    machine.start([&] { exit_code = run_program(machine); });
+    for (const char* key : {"s", "s", "t"}) machine.press(key);
+    machine.settle();
+    EXPECT_EQ(machine.text(10, 11, 6), "office") << machine.screen_dump();
+    EXPECT_EQ(machine.text(10, 34, 4), "Raw*");
+    machine.press("End");
+    machine.press("f");
+    machine.settle();
+    EXPECT_EQ(machine.text(10, 34, 4), "PDF*");
+    for (const char* key : {"Esc", "Esc", "Esc", "Esc", "y"}) machine.press(key);
+    machine.settle();
+    if (read_only) {
+      EXPECT_EQ(machine.text(13, 9, 42), "Lorvane could not find the following path.")
+          << machine.screen_dump();
+      EXPECT_NE(machine.text(14, 9, 64).find("lorvane.conf"), std::string::npos)
+          << machine.screen_dump();
+      machine.press("Space");
+      machine.settle();
+    }
+    ASSERT_TRUE(machine.program_finished()) << machine.screen_dump();
+    EXPECT_EQ(exit_code, 0);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    char text[256] = {};
+    std::fread(text, 1, sizeof text - 1, in);
+    std::fclose(in);
+    EXPECT_EQ(std::string(text), read_only ? "# mine\nqueue.office.format = raw\n"
+                                           : "# mine\nqueue.office.format = pdf\npaper = auto\n"
+                                             "pdf_font = DejaVu Sans Mono\n");
+  }
+}
+
 // Today's fault: the unreadable file was silently replaced by the defaults at exit, for good.
 TEST_F(ProgramScenario, UnreadableConfigurationRunsOnDefaultsAndIsLeftAsItWas) {
   std::filesystem::create_directories(machine.config_directory());

@@ -1,5 +1,7 @@
 #include "platform/cups/cups_devices.h"
 
+#include "platform/cups/queue_format.h"
+
 #include <cups/cups.h>
 #include <pthread.h>
 #include <signal.h>
@@ -150,35 +152,61 @@ std::string reason_words(std::string_view keywords) {
   return words;
 }
 
-// The state message of every queue ("Paused", "Out of paper", or the reason an administrator
-// gave), by queue name.
-std::map<std::string, std::string> state_messages(http_t* http) {
-  static const char* const wanted[] = {"printer-name", "printer-state-message"};
-  ipp_t* const request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
-                wanted);
-  ipp_t* const response = cupsDoRequest(http, request, "/");
-  std::map<std::string, std::string> messages;
-  std::string name;
+// What the queue list shows beyond the destinations: the state message ("Paused", "Out of
+// paper", or the reason an administrator gave), what the printer takes and its default sheet.
+struct QueueDetails {
   std::string message;
+  QueueDescription description;
+  PaperSize paper;
+};
+
+// The details of every queue, by name, in one request; what each printer takes and its sheet
+// only when `describe` asks (the format lists make the answer some thirty times larger, and
+// opening a port needs neither).
+std::map<std::string, QueueDetails> queue_details(http_t* http, bool describe) {
+  static const char* const wanted[] = {
+      "printer-name", "printer-state-message",     "printer-make-and-model",
+      "printer-type", "document-format-supported", "media-default"};
+  ipp_t* const request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                describe ? static_cast<int>(std::size(wanted)) : 2, nullptr, wanted);
+  ipp_t* const response = cupsDoRequest(http, request, "/");
+  std::map<std::string, QueueDetails> details;
+  std::string name;
+  QueueDetails queue;
   for (ipp_attribute_t* attr = response != nullptr ? ippFirstAttribute(response) : nullptr;;
        attr = ippNextAttribute(response)) {
     // Each queue's attributes form one group; a separator or the end closes it.
     if (attr == nullptr || ippGetName(attr) == nullptr) {
-      if (!name.empty()) messages[name] = message;
+      if (!name.empty()) details[name] = std::move(queue);
       name.clear();
-      message.clear();
+      queue = {};
       if (attr == nullptr) break;
       continue;
     }
     const std::string_view attr_name = ippGetName(attr);
+    if (attr_name == "printer-type") {
+      queue.description.type = static_cast<std::uint32_t>(ippGetInteger(attr, 0));
+      continue;
+    }
+    if (attr_name == "document-format-supported") {
+      queue.description.formats_known = true;
+      for (int i = 0; i < ippGetCount(attr); ++i) {
+        if (const char* format = ippGetString(attr, i, nullptr)) {
+          queue.description.formats.emplace_back(format);
+        }
+      }
+      continue;
+    }
     const char* const value = ippGetString(attr, 0, nullptr);
     if (value == nullptr) continue;
     if (attr_name == "printer-name") name = value;
-    if (attr_name == "printer-state-message") message = value;
+    if (attr_name == "printer-state-message") queue.message = value;
+    if (attr_name == "printer-make-and-model") queue.description.make_and_model = value;
+    if (attr_name == "media-default") queue.paper = media_paper(value);
   }
   ippDelete(response);
-  return messages;
+  return details;
 }
 
 // The job on the connection given and nowhere else (the library's own call looks the queue up
@@ -204,12 +232,13 @@ int create_job(http_t* http, const std::string& queue) {
   return job;
 }
 
-// One raw job: created at the first write, each write sent at once, the document ended at close.
-// After any failure the job is cancelled and every later call fails.
+// One job, its document raw bytes or PDF: created at the first write, each write sent at once,
+// the document ended at close. After any failure the job is cancelled and every later call
+// fails.
 class QueueJob final : public DeviceStream {
  public:
-  QueueJob(CupsServer server, std::string queue)
-      : server_(std::move(server)), queue_(std::move(queue)) {}
+  QueueJob(CupsServer server, std::string queue, QueueFormat format)
+      : server_(std::move(server)), queue_(std::move(queue)), format_(format) {}
   ~QueueJob() override {
     if (job_ != 0 && !finished_) cancel();
   }
@@ -249,7 +278,9 @@ class QueueJob final : public DeviceStream {
     job_ = create_job(http, queue_);
     if (job_ == 0) return false;
     connection_->next_step();
-    return cupsStartDocument(http, queue_.c_str(), job_, job_title, CUPS_FORMAT_RAW, 1) ==
+    const char* const document_format =
+        format_ == QueueFormat::pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+    return cupsStartDocument(http, queue_.c_str(), job_, job_title, document_format, 1) ==
            HTTP_STATUS_CONTINUE;
   }
 
@@ -273,6 +304,7 @@ class QueueJob final : public DeviceStream {
 
   CupsServer server_;
   std::string queue_;
+  QueueFormat format_;
   std::unique_ptr<Connection> connection_;
   int job_ = 0;
   bool failed_ = false;
@@ -297,7 +329,7 @@ std::unique_ptr<DeviceStream> CupsPrinters::open(DeviceName device) {
     case DeviceName::lpt2: {
       std::string queue = find_queue({}, device);
       if (queue.empty()) return nullptr;
-      return std::make_unique<QueueJob>(server_, std::move(queue));
+      return std::make_unique<QueueJob>(server_, std::move(queue), QueueFormat::raw);
     }
     case DeviceName::nul:
       return std::make_unique<Discard>();
@@ -310,17 +342,18 @@ std::unique_ptr<DeviceStream> CupsPrinters::open(DeviceName device) {
 
 std::vector<PrinterQueue> CupsPrinters::queues() {
   std::vector<PrinterQueue> queues;
-  survey(queues);
+  survey(queues, true);
   return queues;
 }
 
-std::unique_ptr<DeviceStream> CupsPrinters::open_queue(const std::string& queue) {
+std::unique_ptr<DeviceStream> CupsPrinters::open_queue(const std::string& queue,
+                                                       QueueFormat format) {
   std::string found = find_queue(queue, DeviceName::prn);
   if (found.empty()) return nullptr;
-  return std::make_unique<QueueJob>(server_, std::move(found));
+  return std::make_unique<QueueJob>(server_, std::move(found), format);
 }
 
-bool CupsPrinters::survey(std::vector<PrinterQueue>& queues) {
+bool CupsPrinters::survey(std::vector<PrinterQueue>& queues, bool describe) {
   queues.clear();
   if (Clock::now() < silent_until_) {
     failure_ = no_answer;
@@ -354,11 +387,14 @@ bool CupsPrinters::survey(std::vector<PrinterQueue>& queues) {
       cupsFreeDests(count, dests);
       if (!queues.empty() && !connection.silent()) {
         connection.next_step();
-        const auto messages = state_messages(connection.get());
+        const auto details = queue_details(connection.get(), describe);
         for (PrinterQueue& queue : queues) {
-          const auto message = messages.find(queue.name);
-          if (message != messages.end() && !message->second.empty()) {
-            queue.reason = message->second;
+          const auto found = details.find(queue.name);
+          if (found == details.end()) continue;
+          if (!found->second.message.empty()) queue.reason = found->second.message;
+          if (describe) {
+            queue.format = queue_format(found->second.description);
+            queue.paper = found->second.paper;
           }
         }
       }
@@ -389,7 +425,7 @@ bool CupsPrinters::survey(std::vector<PrinterQueue>& queues) {
 
 std::string CupsPrinters::find_queue(const std::string& name, DeviceName port) {
   std::vector<PrinterQueue> queues;
-  if (!survey(queues)) return {};
+  if (!survey(queues, false)) return {};
   const std::uint8_t wanted = port == DeviceName::lpt2 ? 2 : 1;
   const auto chosen = std::find_if(queues.begin(), queues.end(), [&](const PrinterQueue& queue) {
     return name.empty() ? queue.port == wanted : same_letters(queue.name, name);

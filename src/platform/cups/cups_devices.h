@@ -1,6 +1,6 @@
 #pragma once
 // The printer ports of the terminal machine: CUPS queues, each job streamed to the scheduler as
-// a raw document while it is written.
+// one document (raw, or PDF for a queue opened so) while it is written.
 
 #include <chrono>
 #include <memory>
@@ -29,14 +29,16 @@ class CupsPrinters final : public DeviceBackend {
 
   std::unique_ptr<DeviceStream> open(DeviceName device) override;
   std::vector<PrinterQueue> queues() override;
-  // A raw job on the queue of that name, as for a port.
-  std::unique_ptr<DeviceStream> open_queue(const std::string& queue) override;
+  // A job on the queue of that name, as for a port, its document raw or PDF. The queue list
+  // tells which the queue's printer takes (queue_format.h) and its default sheet.
+  std::unique_ptr<DeviceStream> open_queue(const std::string& queue, QueueFormat format) override;
   std::string failure() const override { return failure_; }
 
  private:
   // The queues at this moment (printers come and go while the program runs), by name, with
-  // their ports; false, with failure_ set, when the scheduler could not be asked.
-  bool survey(std::vector<PrinterQueue>& queues);
+  // their ports, and when `describe` asks, what each printer takes and its sheet; false, with
+  // failure_ set, when the scheduler could not be asked.
+  bool survey(std::vector<PrinterQueue>& queues, bool describe);
   // The queue a port or a name stands for, when it takes jobs; empty, with failure_ set, when
   // there is none.
   std::string find_queue(const std::string& name, DeviceName port);

@@ -28,11 +28,24 @@ class DeviceStream {
 // whatever else it is doing, since nothing can be printed on it.
 enum class QueueState : std::uint8_t { idle, printing, stopped, not_accepting };
 
+// How a job reaches a queue's printer: the job's bytes as they are, for a printer that reads
+// plain text and escape codes, or the pages rendered as PDF, for one that does not.
+enum class QueueFormat : std::uint8_t { raw, pdf };
+
+// A sheet in points (1/72 inch); zero when not known.
+struct PaperSize {
+  double width = 0;
+  double height = 0;
+  bool known() const { return width > 0 && height > 0; }
+};
+
 struct PrinterQueue {
   std::string name;
   QueueState state = QueueState::idle;
   std::string reason;     // why it is stopped or refuses jobs, in words; often empty
   std::uint8_t port = 0;  // 1: PRN and LPT1 print on it; 2: LPT2 does; 0: neither
+  QueueFormat format = QueueFormat::raw;  // what the queue says its printer takes
+  PaperSize paper;                        // the queue's default media
 };
 
 class DeviceBackend {
@@ -42,8 +55,10 @@ class DeviceBackend {
   virtual std::unique_ptr<DeviceStream> open(DeviceName device) = 0;
   // The print queues, by name; empty when there are none or the print server cannot be asked.
   virtual std::vector<PrinterQueue> queues() { return {}; }
-  // A job on the queue of that name; null when it is not there or takes no jobs.
-  virtual std::unique_ptr<DeviceStream> open_queue(const std::string&) { return nullptr; }
+  // A job of that format on the queue of that name; null when it is not there or takes no jobs.
+  virtual std::unique_ptr<DeviceStream> open_queue(const std::string&, QueueFormat) {
+    return nullptr;
+  }
   // Why the last open, or the last listing of the queues, failed, in words; empty when not known.
   virtual std::string failure() const { return {}; }
 };

@@ -193,9 +193,11 @@ class Dos {
 
   // Print queues, by name, with the ports that print on them.
   std::vector<PrinterQueue> printer_queues();
-  // A job on the queue of that name, open for writing; not ready (0x15) when the queue is not
-  // there or takes no jobs. Nothing is ever created in its place.
-  DosError open_queue(std::string_view queue, DosHandle& handle);
+  // A job on the queue of that name, open for writing, sent as the bytes written (raw) or as a
+  // PDF document; not ready (0x15) when the queue is not there or takes no jobs. Nothing is
+  // ever created in its place.
+  DosError open_queue(std::string_view queue, DosHandle& handle,
+                      QueueFormat format = QueueFormat::raw);
   // Why the last device call failed (an open, a write, a close, a listing of the queues), in
   // words; empty when it is not known, and again after any other open or create.
   const std::string& device_failure() const;

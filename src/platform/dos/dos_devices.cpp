@@ -33,11 +33,11 @@ std::vector<PrinterQueue> Dos::printer_queues() {
   return queues;
 }
 
-DosError Dos::open_queue(std::string_view queue, DosHandle& handle) {
+DosError Dos::open_queue(std::string_view queue, DosHandle& handle, QueueFormat format) {
   impl_->device_failure.clear();
   DosHandle slot = 0;
   if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
-  std::unique_ptr<DeviceStream> stream = impl_->devices->open_queue(std::string(queue));
+  std::unique_ptr<DeviceStream> stream = impl_->devices->open_queue(std::string(queue), format);
   if (stream == nullptr) {
     impl_->device_failure = impl_->devices->failure();
     return dos_error::not_ready;

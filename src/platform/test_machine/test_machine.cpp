@@ -39,13 +39,14 @@ class TestMachine::CaptureDevices : public DeviceBackend {
     return queue_list;
   }
 
-  std::unique_ptr<DeviceStream> open_queue(const std::string& name) override {
+  std::unique_ptr<DeviceStream> open_queue(const std::string& name, QueueFormat format) override {
     for (const PrinterQueue& queue : queue_list) {
       if (queue.name != name) continue;
       if (queue.state == QueueState::not_accepting) {
         failure_ = queue.reason.empty() ? "not accepting jobs" : queue.reason;
         return nullptr;
       }
+      queue_formats[name] = format;
       return std::make_unique<Stream>(&queue_output[name], queue_jobs[name], [] { return true; });
     }
     failure_ = "there is no printer of that name";
@@ -61,6 +62,7 @@ class TestMachine::CaptureDevices : public DeviceBackend {
   std::vector<PrinterQueue> queue_list;
   std::map<std::string, std::string> queue_output;
   std::map<std::string, int> queue_jobs;
+  std::map<std::string, QueueFormat> queue_formats;
 
  private:
   class Stream : public DeviceStream {
@@ -412,6 +414,11 @@ std::string TestMachine::screen_dump() const {
 
 void TestMachine::set_printer_queues(std::vector<PrinterQueue> queues) {
   devices_->queue_list = std::move(queues);
+}
+
+QueueFormat TestMachine::queue_job_format(const std::string& queue) const {
+  const auto found = devices_->queue_formats.find(queue);
+  return found == devices_->queue_formats.end() ? QueueFormat::raw : found->second;
 }
 
 std::string TestMachine::queue_output(const std::string& queue) const {

@@ -109,6 +109,8 @@ class TestMachine : public Machine {
   void set_printer_queues(std::vector<PrinterQueue> queues);
   std::string queue_output(const std::string& queue) const;
   int queue_jobs(const std::string& queue) const;
+  // The format the last job on the queue was opened with.
+  QueueFormat queue_job_format(const std::string& queue) const;
   std::chrono::microseconds elapsed() const { return now_; }
 
   // Machine.

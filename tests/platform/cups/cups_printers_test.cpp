@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/cups/cups_devices.h"
+#include "platform/cups/queue_format.h"
 #include "platform/cups/test_cupsd.h"
 
 namespace lorvane::platform {
@@ -53,12 +57,94 @@ bool wait_until(const std::function<bool()>& condition) {
   return true;
 }
 
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The names are those of drivers that come with CUPS and its filters, and of typical others.
+TEST(QueueFormatRule, WhatTheDriverPrintsDecidesRawOrPdf) {
+  const std::vector<std::string> everything = {"application/octet-stream", "application/pdf",
+                                               "application/vnd.cups-raw", "text/plain"};
+  const struct {
+    std::string model;
+    std::uint32_t type;
+    std::vector<std::string> formats;
+    bool formats_known;
+    QueueFormat expected;
+  } cases[] = {
+      {"Local Raw Printer", 0, everything, true, QueueFormat::raw},
+      {"", 0, {}, false, QueueFormat::pdf},
+      {"Epson 9-Pin Series", 0, everything, true, QueueFormat::raw},
+      {"Epson 24-Pin Series", 0, everything, true, QueueFormat::raw},
+      {"HP LaserJet Series PCL 4/5", 0, everything, true, QueueFormat::raw},
+      {"Generic PCL Laser Printer", 0, everything, true, QueueFormat::raw},
+      {"Epson LQ-570 ESC/P 2", 0, everything, true, QueueFormat::raw},
+      {"Generic Dot-Matrix Printer", 0, {}, false, QueueFormat::raw},
+      {"HP LaserJet Series PCL 6 CUPS", 0, everything, true, QueueFormat::pdf},
+      {"HP Color LaserJet, pclxl", 0, everything, true, QueueFormat::pdf},
+      {"HP OfficeJet, driverless, PCLm", 0, everything, true, QueueFormat::pdf},
+      {"Epson ET-2750 Series, ESC/P-R", 0, everything, true, QueueFormat::pdf},
+      {"Generic IPP Everywhere Printer", 0, everything, true, QueueFormat::pdf},
+      {"Brother HL-L2350DW series - IPP Everywhere", 0, everything, true, QueueFormat::pdf},
+      {"Generic CUPS-PDF Printer (w/ options)", 0, everything, true, QueueFormat::pdf},
+      {"Generic PostScript Printer", 0, everything, true, QueueFormat::pdf},
+      {"HP DeskJet Series", 0, everything, true, QueueFormat::pdf},
+      // A text-only driver takes no PDF at all; a queue that takes no raw job wants PDF
+      // whatever its driver.
+      {"Generic Text-Only Printer",
+       0,
+       {"application/vnd.cups-raw", "text/plain"},
+       true,
+       QueueFormat::raw},
+      {"Some Printer",
+       0,
+       {"application/octet-stream", "application/vnd.cups-raw"},
+       true,
+       QueueFormat::raw},
+      {"Epson 9-Pin Series", 0, {"application/pdf", "image/urf"}, true, QueueFormat::pdf},
+      {"Local Raw Printer", 0, {"APPLICATION/PDF", "image/pwg-raster"}, true, QueueFormat::pdf},
+      // A fax queue or a class, whatever the driver's name says.
+      {"HP LaserJet Series PCL 4/5", CUPS_PRINTER_FAX, everything, true, QueueFormat::pdf},
+      {"Epson 9-Pin Series", CUPS_PRINTER_CLASS, everything, true, QueueFormat::pdf},
+  };
+  for (const auto& c : cases) {
+    const QueueDescription queue{c.model, c.type, c.formats, c.formats_known};
+    EXPECT_EQ(queue_format(queue), c.expected) << c.model;
+  }
+}
+
+TEST(QueueFormatRule, DefaultMediaGivesTheSheetInPoints) {
+  const struct {
+    std::string media;
+    double width;
+    double height;
+  } cases[] = {
+      {"iso_a4_210x297mm", 595.28, 841.89},
+      {"na_letter_8.5x11in", 612, 792},
+      {"na_legal_8.5x14in", 612, 1008},
+      {"Letter", 612, 792},
+      {"A4", 595.28, 841.89},
+      {"custom_label_100x50mm", 283.46, 141.73},
+      {"", 0, 0},
+      {"no-such-paper", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const PaperSize paper = media_paper(c.media);
+    EXPECT_NEAR(paper.width, c.width, 0.01) << c.media;
+    EXPECT_NEAR(paper.height, c.height, 0.01) << c.media;
+    EXPECT_EQ(paper.known(), c.width > 0) << c.media;
+  }
+}
+
 TEST(CupsPrinters, PortsWithoutASchedulerDoNotOpen) {
   CupsPrinters printers({"/nonexistent/lorvane-test-cups.sock"});
   for (const DeviceName port : {DeviceName::prn, DeviceName::lpt1, DeviceName::lpt2}) {
     EXPECT_EQ(printers.open(port), nullptr);
   }
-  EXPECT_EQ(printers.open_queue("any"), nullptr);
+  EXPECT_EQ(printers.open_queue("any", QueueFormat::raw), nullptr);
   EXPECT_TRUE(printers.queues().empty());
   EXPECT_EQ(printers.failure(), "the print server cannot be reached");
 }
@@ -138,6 +224,43 @@ TEST_F(CupsScheduler, PortsPrintOnTheirQueuesAndJobsArriveWhole) {
   }
 }
 
+// A queue whose driver takes only PDF: listed as wanting PDF with its default sheet, and a PDF
+// job sent in pieces is printed whole; a raw queue beside it still takes raw jobs.
+TEST_F(CupsScheduler, APdfJobReachesAPdfOnlyPrinterWhole) {
+  ASSERT_TRUE(cupsd->add_pdf_queue("pdfonly"));
+  ASSERT_TRUE(cupsd->add_holding_queue("raw"));
+
+  const std::vector<PrinterQueue> queues = printers->queues();
+  ASSERT_EQ(queues.size(), 2u);
+  EXPECT_EQ(queues[0].name, "pdfonly");
+  EXPECT_EQ(queues[0].format, QueueFormat::pdf);
+  EXPECT_NEAR(queues[0].paper.width, 595.28, 0.01);
+  EXPECT_NEAR(queues[0].paper.height, 841.89, 0.01);
+  EXPECT_EQ(queues[1].name, "raw");
+  EXPECT_EQ(queues[1].format, QueueFormat::raw);
+
+  std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n" + job_bytes(3 * chunk + 17) + "\n%%EOF\n";
+  pdf[100] = '\0';
+  const auto job = printers->open_queue("pdfonly", QueueFormat::pdf);
+  ASSERT_NE(job, nullptr);
+  for (std::size_t at = 0; at < pdf.size(); at += chunk) {
+    ASSERT_TRUE(write_text(*job, pdf.substr(at, chunk))) << at;
+  }
+  EXPECT_TRUE(job->close());
+  const std::string printed = cupsd->output_path("pdfonly");
+  EXPECT_TRUE(wait_until([&] { return file_text(printed).size() >= pdf.size(); })) << cupsd->log();
+  EXPECT_TRUE(file_text(printed) == pdf);
+
+  const std::string text = "\x1b@raw line\r\n\f";
+  const auto raw = printers->open_queue("raw", QueueFormat::raw);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_TRUE(write_text(*raw, text));
+  EXPECT_TRUE(raw->close());
+  const auto jobs = cupsd->jobs("raw");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(cupsd->document(jobs.front()), text);
+}
+
 TEST_F(CupsScheduler, AJobReachesTheSchedulerWhileItIsWritten) {
   ASSERT_TRUE(cupsd->add_holding_queue("big"));
   const std::string bytes = job_bytes(8 * 1024 * 1024);
@@ -157,12 +280,12 @@ TEST_F(CupsScheduler, AJobReachesTheSchedulerWhileItIsWritten) {
 
 TEST_F(CupsScheduler, AQueueThatRejectsJobsFailsThePortAndTheJob) {
   ASSERT_TRUE(cupsd->add_holding_queue("office"));
-  EXPECT_EQ(printers->open_queue("elsewhere"), nullptr);
-  ASSERT_NE(printers->open_queue("office"), nullptr);
+  EXPECT_EQ(printers->open_queue("elsewhere", QueueFormat::raw), nullptr);
+  ASSERT_NE(printers->open_queue("office", QueueFormat::raw), nullptr);
 
   ASSERT_TRUE(cupsd->admin("cupsreject", "office"));
   EXPECT_EQ(printers->open(DeviceName::prn), nullptr);
-  EXPECT_EQ(printers->open_queue("office"), nullptr);
+  EXPECT_EQ(printers->open_queue("office", QueueFormat::raw), nullptr);
 
   // Rejecting after the port was opened fails the job at its first write, and for good.
   ASSERT_TRUE(cupsd->admin("cupsaccept", "office"));
@@ -206,10 +329,10 @@ TEST_F(CupsScheduler, QueuesAreListedWithTheirStatesReasonsAndPorts) {
 
   // A queue is opened by its name in any case; one that takes no jobs, or none of that name,
   // says why.
-  EXPECT_NE(printers->open_queue("BETA"), nullptr);
-  EXPECT_EQ(printers->open_queue("gamma"), nullptr);
+  EXPECT_NE(printers->open_queue("BETA", QueueFormat::raw), nullptr);
+  EXPECT_EQ(printers->open_queue("gamma", QueueFormat::raw), nullptr);
   EXPECT_EQ(printers->failure(), "not accepting jobs: Closed for the night");
-  EXPECT_EQ(printers->open_queue("delta"), nullptr);
+  EXPECT_EQ(printers->open_queue("delta", QueueFormat::raw), nullptr);
   EXPECT_EQ(printers->failure(), "there is no printer of that name");
 }
 

@@ -184,6 +184,60 @@ bool TestCupsd::add_holding_queue(const std::string& name) {
   return admin("lpadmin", "-p " + name + " -v file:///dev/null -E") && admin("cupsdisable", name);
 }
 
+bool TestCupsd::add_pdf_queue(const std::string& name) {
+  const fs::path conf = fs::path(root_) / "conf";
+  const fs::path filter = conf / "copy-job";
+  // The driver's one filter hands the document on as it came; the file device stores it.
+  std::ofstream(filter) << "#!/bin/sh\nexec cat \"${6:-/dev/stdin}\"\n";
+  fs::permissions(filter, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  const fs::path ppd = conf / (name + ".ppd");
+  std::ofstream(ppd) << "*PPD-Adobe: \"4.3\"\n"
+                        "*FormatVersion: \"4.3\"\n"
+                        "*FileVersion: \"1.0\"\n"
+                        "*LanguageVersion: English\n"
+                        "*LanguageEncoding: ISOLatin1\n"
+                        "*PCFileName: \"PDFTEST.PPD\"\n"
+                        "*Manufacturer: \"Test\"\n"
+                        "*Product: \"(PDF Test Printer)\"\n"
+                        "*ModelName: \"PDF Test Printer\"\n"
+                        "*ShortNickName: \"PDF Test Printer\"\n"
+                        "*NickName: \"PDF Test Printer\"\n"
+                        "*PSVersion: \"(3010.000) 0\"\n"
+                        "*LanguageLevel: \"3\"\n"
+                        "*ColorDevice: False\n"
+                        "*DefaultColorSpace: Gray\n"
+                        "*FileSystem: False\n"
+                        "*Throughput: \"1\"\n"
+                        "*LandscapeOrientation: Plus90\n"
+                        "*TTRasterizer: Type42\n"
+                     << "*cupsFilter2: \"application/pdf application/vnd.test-pdf 0 "
+                     << filter.string() << "\"\n"
+                     << "*OpenUI *PageSize/Media Size: PickOne\n"
+                        "*OrderDependency: 10 AnySetup *PageSize\n"
+                        "*DefaultPageSize: A4\n"
+                        "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+                        "*PageSize Letter/Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
+                        "*CloseUI: *PageSize\n"
+                        "*DefaultImageableArea: A4\n"
+                        "*ImageableArea A4/A4: \"0 0 595 842\"\n"
+                        "*ImageableArea Letter/Letter: \"0 0 612 792\"\n"
+                        "*DefaultPaperDimension: A4\n"
+                        "*PaperDimension A4/A4: \"595 842\"\n"
+                        "*PaperDimension Letter/Letter: \"612 792\"\n";
+  // The scheduler's helpers may run as another user.
+  const fs::path out = fs::path(root_) / "out";
+  std::error_code error;
+  fs::create_directory(out, error);
+  fs::permissions(out, fs::perms::all, error);
+  return admin("lpadmin",
+               "-p " + name + " -v file://" + output_path(name) + " -P " + ppd.string() + " -E");
+}
+
+std::string TestCupsd::output_path(const std::string& queue) const {
+  return (fs::path(root_) / "out" / (queue + ".out")).string();
+}
+
 std::uint64_t TestCupsd::spooled_bytes() const {
   std::uint64_t total = 0;
   std::error_code error;

@@ -35,6 +35,10 @@ class TestCupsd {
   // A raw queue that takes jobs and holds them (the queue is stopped), so that their documents
   // stay in the spool to be read back.
   bool add_holding_queue(const std::string& name);
+  // A queue whose driver takes only PDF (its default sheet A4) and that prints every job into
+  // the file `output_path` gives, as the scheduler passed it on.
+  bool add_pdf_queue(const std::string& name);
+  std::string output_path(const std::string& queue) const;
 
   // The bytes held in the spool directory, documents still arriving included.
   std::uint64_t spooled_bytes() const;

@@ -16,7 +16,7 @@ TEST(QueueNamed, WhichTypedNamesStandForAQueue) {
   for (const std::string& name :
        {std::string("office"), std::string("Laser-2"), std::string("lpt1"), long_a, long_b, long_b2,
         std::string("office-annex")}) {
-    queues.push_back({name, QueueState::idle, "", 0});
+    queues.push_back({name, QueueState::idle, "", 0, QueueFormat::raw, {}});
   }
   const struct {
     std::string typed;
