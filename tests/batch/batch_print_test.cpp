@@ -241,8 +241,9 @@ TEST_F(BatchPrintTest, AnOutputFileGetsThePrintersBytesAndIsNeverAnInput) {
 
 TEST_F(BatchPrintTest, AQueueThatIsNotThereIsNotReady) {
   write_corpus();
-  batch_machine.set_printer_queues({{"office", platform::QueueState::idle, "", 1},
-                                    {"closed", platform::QueueState::not_accepting, "", 0}});
+  batch_machine.set_printer_queues(
+      {{"office", platform::QueueState::idle, "", 1, platform::QueueFormat::raw, {}},
+       {"closed", platform::QueueState::not_accepting, "", 0, platform::QueueFormat::raw, {}}});
   cli::PrintRequest request;
   request.files = {"TABS.TXT"};
   ASSERT_EQ(run(request), exit_done) << err.str();
