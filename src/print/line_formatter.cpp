@@ -159,7 +159,12 @@ class Transcoder {
                   state_.partial.begin());
         return;
       }
-      put_char(decoded);
+      if (decoded.valid && decoded.length > 1 && decoded.ch >= 0xA0) {
+        to.insert(to.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
+                  block.begin() + static_cast<std::ptrdiff_t>(at + decoded.length));
+      } else {
+        put_char(decoded);
+      }
       at += decoded.length;
     }
   }
@@ -896,11 +901,21 @@ std::size_t Formatter::translate(std::size_t from, std::size_t to) {
 // UTF-8 text from `from` to `to` in its printed form: code page 437 bytes for a raw printer,
 // through the box characters when they stand in (then also as characters).
 std::size_t Formatter::print_characters(std::size_t from, std::size_t to) {
-  if (from == to || (!raw_out_ && !translate_)) return to;
-  printed_line_.clear();
+  if (!raw_out_ && !translate_) return to;
+  // Plain ASCII prints as it is; 0x7F too unless box characters stand in.
+  const std::uint8_t changed = translate_ ? 0x7F : 0x80;
   const std::uint8_t* bytes = out_.data();
+  const std::uint8_t* first =
+      std::find_if(bytes + from, bytes + to, [&](std::uint8_t byte) { return byte >= changed; });
+  if (first == bytes + to) return to;
+  from = static_cast<std::size_t>(first - bytes);
+  printed_line_.clear();
   std::array<std::uint8_t, 4> utf8{};
   for (std::size_t at = from; at < to;) {
+    if (bytes[at] < changed) {
+      printed_line_.push_back(bytes[at++]);
+      continue;
+    }
     const std::size_t length = utf8_length(bytes[at]);
     std::array<std::uint8_t, 2> raw{};
     const std::size_t count = raw_form(utf8_char(bytes + at, length), raw);
