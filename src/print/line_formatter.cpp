@@ -282,12 +282,15 @@ class Formatter {
   }
   bool place_run();
   std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
+  std::size_t copy_ascii(std::size_t limit, std::uint8_t* to) const;
   bool line_end();
   bool mode_rule();
   void join_line();
   void place(std::uint8_t byte);
   void expand_tab();
-  void wrap_line(const std::uint8_t* ch, std::size_t ch_length, bool from_tab);
+  // The overflowing character is `byte`, or the UTF-8 one at `ch` when that is not null.
+  void wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* ch = nullptr,
+                 std::size_t ch_length = 1);
   void new_line(bool skip = true);
   void emit_lead();
   void page_break(bool with_code);
@@ -303,7 +306,14 @@ class Formatter {
     return translate_ && !utf8_ ? printer::translate_box_char(settings_.user_box_chars, byte)
                                 : byte;
   }
-  std::size_t translate(std::size_t from, std::size_t to);
+  // Box characters are translated once their line is done with, and characters take their
+  // printed form; answers where the bytes from `to` on now begin.
+  std::size_t translate(std::size_t from, std::size_t to) {
+    if (utf8_) return print_characters(from, to);
+    if (translate_) translate_boxes(from, to);
+    return to;
+  }
+  void translate_boxes(std::size_t from, std::size_t to);
   std::size_t print_characters(std::size_t from, std::size_t to);
   std::size_t line_bytes() const { return out_.size() - line_out_start_; }
   bool discarding() const {
@@ -347,7 +357,6 @@ class Formatter {
   bool utf8_ = false;
   bool raw_out_ = true;
   std::vector<std::uint8_t> printed_line_;  // a line's printed form, made before it replaces it
-  std::uint64_t high_mask_ = 0;             // 0x80 in each byte of a word when utf8_
 
   // Where the current line's held bytes start in the buffer; what stands before is finished.
   std::size_t line_out_start_ = 0;
@@ -424,7 +433,6 @@ void Formatter::load_settings() {
   translate_ = settings_.box_mode == 1;
   if (utf8_) {
     for (int byte = 0x80; byte < 0x100; ++byte) special_[byte] = true;
-    high_mask_ = 0x8080808080808080;
   }
   line_out_start_ = out_.size() - std::min<std::size_t>(state_.held_bytes, out_.size());
   held_blanks_ = wrap_on_ ? 0 : out_.size() - line_out_start_;
@@ -506,7 +514,7 @@ void Formatter::place_char(std::size_t start) {
 void Formatter::put_char(const std::uint8_t* ch, std::size_t length) {
   const auto width = static_cast<std::uint32_t>(display_width(utf8_char(ch, length)));
   if (wrap_on_ && width > 0 && state_.line_used + width > width_ && state_.line_used > 0) {
-    wrap_line(ch, length, false);
+    wrap_line(ch[0], false, ch, length);
     return;
   }
   // A line that may still wrap is held whole: characters of no width, which never make it
@@ -544,7 +552,8 @@ bool Formatter::place_run() {
     limit = std::min<std::size_t>(limit, pos_ + room);  // one byte a column
   }
   if (state_.lead_pending) emit_lead();
-  const std::size_t count = copy_plain(limit, out_.reserve(limit - pos_ + 8)) - pos_;
+  std::uint8_t* to = out_.reserve(limit - pos_ + 8);
+  const std::size_t count = (utf8_ ? copy_ascii(limit, to) : copy_plain(limit, to)) - pos_;
   out_.commit(count);
   const std::uint8_t* from = in_ + pos_;
   if (state_.page_empty) {
@@ -569,7 +578,6 @@ std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
   const std::uint8_t* const in = in_;
   const std::array<bool, 256>& special = special_;
   const std::uint64_t below = ones * control_limit_;
-  const std::uint64_t high = high_mask_;
   const std::size_t start = pos_;
   std::size_t from = start;
   while (from < limit) {
@@ -580,8 +588,7 @@ std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
     std::uint64_t word;
     std::memcpy(&word, in + from, 8);
     std::memcpy(to + (from - start), &word, 8);
-    const std::uint64_t marks =
-        ((((word - below) & ~word) | ((~word - ones) & word)) & highs) | (word & high);
+    const std::uint64_t marks = (((word - below) & ~word) | ((~word - ones) & word)) & highs;
     if (marks == 0) {
       from += 8;
       continue;
@@ -592,6 +599,13 @@ std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
     from = at + 1;  // a control character that prints
   }
   return limit;
+}
+
+// The same in UTF-8, where every byte from 0x80 up is special too; a byte at a time.
+[[gnu::noinline]] std::size_t Formatter::copy_ascii(std::size_t limit, std::uint8_t* to) const {
+  std::size_t from = pos_;
+  for (; from < limit && !special_[in_[from]]; ++from) to[from - pos_] = in_[from];
+  return from;
 }
 
 // A line feed; false when the print mode drops it.
@@ -633,7 +647,7 @@ void Formatter::join_line() {
 
 void Formatter::place(std::uint8_t byte) {
   if (wrap_on_ && state_.line_used >= width_ && state_.line_used > 0) {
-    wrap_line(&byte, 1, false);
+    wrap_line(byte, false);
     return;
   }
   if (state_.lead_pending) emit_lead();
@@ -649,7 +663,7 @@ void Formatter::expand_tab() {
   std::uint32_t spaces = column == 7 ? 9 : 8 - column;
   if (wrap_on_ && state_.line_used + spaces > width_) {
     if (state_.line_used > 0) {
-      wrap_line(&tab, 1, true);
+      wrap_line(tab, true);
       return;
     }
     spaces = std::max<std::uint32_t>(width_, 1);
@@ -664,8 +678,8 @@ void Formatter::expand_tab() {
 // the cut and the overflowing one are formatted again on the next line. Every blank on a line
 // is a cut point, so what follows the last cut point is plain characters below 0x7B, which
 // print as they are: they move on whole.
-void Formatter::wrap_line(const std::uint8_t* ch, std::size_t ch_length, bool from_tab) {
-  const std::uint8_t byte = ch[0];
+void Formatter::wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* ch,
+                          std::size_t ch_length) {
   std::size_t kept = line_bytes();
   std::size_t moved_from = kept;
   if (state_.work_right >= 20) {
@@ -689,7 +703,9 @@ void Formatter::wrap_line(const std::uint8_t* ch, std::size_t ch_length, bool fr
   const std::uint8_t* line = out_.data() + line_out_start_;
   const std::size_t moved = line_bytes() - moved_from;
   const bool from_input =
-      pos_ >= moved + ch_length && std::memcmp(in_ + pos_ - ch_length, ch, ch_length) == 0 &&
+      pos_ >= moved + ch_length &&
+      (ch == nullptr ? in_[pos_ - 1] == (from_tab ? tab : byte)
+                     : std::memcmp(in_ + pos_ - ch_length, ch, ch_length) == 0) &&
       std::memcmp(in_ + pos_ - ch_length - moved, line + moved_from, moved) == 0;
   if (!from_input) moved_.assign(line + moved_from, line + line_bytes());
   state_.line_used -= columns(line + kept, line_bytes() - kept);
@@ -700,7 +716,7 @@ void Formatter::wrap_line(const std::uint8_t* ch, std::size_t ch_length, bool fr
   new_line(false);
   state_.wrapped = true;
   if (state_.range_done) return;
-  if (moved == 0 && skip_budget_ != 0 && ch_length == 1 && is_blank(byte)) {
+  if (moved == 0 && skip_budget_ != 0 && ch == nullptr && is_blank(byte)) {
     skip_blanks(skip_budget_ == unlimited ? unlimited : skip_budget_ - 1);
     return;
   }
@@ -719,7 +735,7 @@ void Formatter::wrap_line(const std::uint8_t* ch, std::size_t ch_length, bool fr
     state_.blank_run = 0;
     state_.after_lf = false;
   }
-  if (ch_length == 1) {
+  if (ch == nullptr) {
     put(byte, from_tab);
   } else {
     put_char(ch, ch_length);
@@ -877,11 +893,7 @@ void Formatter::poll_keyboard() {
   next_look_ = pos_ + look_interval;
 }
 
-// Box characters are translated once their line is done with, and characters take their
-// printed form; answers where the bytes from `to` on now begin.
-std::size_t Formatter::translate(std::size_t from, std::size_t to) {
-  if (utf8_) return print_characters(from, to);
-  if (!translate_) return to;
+void Formatter::translate_boxes(std::size_t from, std::size_t to) {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
   constexpr std::uint64_t highs = 0x8080808080808080;
@@ -895,7 +907,6 @@ std::size_t Formatter::translate(std::size_t from, std::size_t to) {
     for (std::size_t index = at; index < at + 8; ++index) bytes[index] = printed(bytes[index]);
   }
   for (; at < to; ++at) bytes[at] = printed(bytes[at]);
-  return to;
 }
 
 // UTF-8 text from `from` to `to` in its printed form: code page 437 bytes for a raw printer,
