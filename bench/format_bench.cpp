@@ -1,9 +1,11 @@
 // Speed of the line formatter over a large text, in the blocks the print job reads, with the
 // output written to /dev/null. The text is the file named by LORVANE_BENCH_FILE (see
-// compare_fold_pr.sh), else 16 MB generated here.
+// compare_fold_pr.sh), else 16 MB generated here; the UTF-8 figures take the same text in UTF-8,
+// and with its letters Cyrillic.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "platform/machine.h"
 #include "print/line_formatter.h"
+#include "print/text_encoding.h"
 #include "ui/settings_record.h"
 
 namespace {
@@ -171,8 +174,30 @@ const std::string& bench_text() {
   return text;
 }
 
-void format_text(benchmark::State& bench, void (*configure)(SettingsRecord&)) {
-  const std::string& text = bench_text();
+// The text in UTF-8, its letters Cyrillic when `cyrillic`.
+const std::string& utf8_text(bool cyrillic) {
+  const auto convert = [](bool letters) {
+    std::string text;
+    std::array<std::uint8_t, 4> bytes{};
+    for (const char ch : bench_text()) {
+      const auto byte = static_cast<std::uint8_t>(ch);
+      char32_t code = print::cp437_char(byte);
+      if (byte < 0x80) code = byte;
+      if (letters && byte >= 'a' && byte <= 'z') code = 0x430 + (byte - 'a');
+      const std::size_t length = print::encode_utf8(code, bytes.data());
+      text.append(reinterpret_cast<const char*>(bytes.data()), length);
+    }
+    return text;
+  };
+  static const std::string plain = convert(false);
+  static const std::string letters = convert(true);
+  return cyrillic ? letters : plain;
+}
+
+void format_text(benchmark::State& bench, void (*configure)(SettingsRecord&),
+                 const std::string& text = bench_text(),
+                 print::TextEncoding encoding = print::TextEncoding::cp437,
+                 print::OutputKind kind = print::OutputKind::raw) {
   BenchMachine machine;
   SettingsRecord settings = SettingsRecord::defaults();
   configure(settings);
@@ -185,6 +210,8 @@ void format_text(benchmark::State& bench, void (*configure)(SettingsRecord&)) {
     print::JobState job;
     job.output = &port;
     job.host = &host;
+    job.encoding = encoding;
+    job.output_kind = kind;
     print::OutputBuffer out;
     print::FormatContext context{settings, state, job, out};
     for (std::size_t at = 0; at < text.size(); at += print::block_size) {
@@ -214,7 +241,27 @@ void BM_FormatBusy(benchmark::State& bench) {
   });
 }
 
+void BM_FormatUtf8Raw(benchmark::State& bench) {
+  format_text(
+      bench, [](SettingsRecord&) {}, utf8_text(false), print::TextEncoding::utf8);
+}
+
+void BM_FormatUtf8Characters(benchmark::State& bench) {
+  format_text(
+      bench, [](SettingsRecord&) {}, utf8_text(false), print::TextEncoding::utf8,
+      print::OutputKind::characters);
+}
+
+void BM_FormatCyrillicCharacters(benchmark::State& bench) {
+  format_text(
+      bench, [](SettingsRecord&) {}, utf8_text(true), print::TextEncoding::utf8,
+      print::OutputKind::characters);
+}
+
 BENCHMARK(BM_FormatDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatBusy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatUtf8Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatUtf8Characters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatCyrillicCharacters)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Random text under random settings through the line formatter, three times: whole, in random
-// blocks, and one byte at a time. The bytes printed must be the same each time; the formatter
-// must not crash, must keep within its buffer and must never write more than its bound.
+// Random text under random settings and text encodings through the line formatter, three
+// times: whole, in random blocks, and one byte at a time. The bytes printed must be the same
+// each time; the formatter must not crash, must keep within its buffer and must never write more
+// than its bound. Printed as characters, the output is valid UTF-8 whatever the text.
 
 #include <algorithm>
 #include <cstddef>
@@ -8,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "print/code_string.h"
 #include "print/line_formatter.h"
 #include "ui/settings_record.h"
 
@@ -42,6 +46,40 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+// Whether the bytes are valid UTF-8: no stray or missing continuation bytes, no overlong forms,
+// surrogates or characters past U+10FFFF.
+bool valid_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    std::size_t length = 1;
+    char32_t ch = lead;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      ch = lead & 0x07;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3;
+      ch = lead & 0x0F;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      length = 2;
+      ch = lead & 0x1F;
+    } else if (lead >= 0x80) {
+      return false;
+    }
+    if (at + length > text.size()) return false;
+    for (std::size_t index = 1; index < length; ++index) {
+      const auto byte = static_cast<std::uint8_t>(text[at + index]);
+      if ((byte & 0xC0) != 0x80) return false;
+      ch = (ch << 6) | (byte & 0x3F);
+    }
+    if ((length == 3 && (ch < 0x800 || (ch >= 0xD800 && ch < 0xE000))) ||
+        (length == 4 && (ch < 0x10000 || ch > 0x10FFFF))) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
 [[noreturn]] void fail(const char* what) {
   std::fputs(what, stderr);
   std::fputc('\n', stderr);
@@ -54,6 +92,8 @@ struct Setup {
   print::FormatState state;
   bool indent_found = false;
   std::uint16_t min_indent = 0;
+  print::TextEncoding encoding = print::TextEncoding::cp437;
+  print::OutputKind output_kind = print::OutputKind::raw;
 };
 
 Setup read_setup(Reader& in) {
@@ -95,6 +135,14 @@ Setup read_setup(Reader& in) {
 
   setup.indent_found = in.byte() & 1;
   setup.min_indent = in.word() % 1200;
+  // Code page 437 printed raw half the time, as every other run before the encodings came.
+  const std::uint8_t text = in.byte();
+  if (text & 1) {
+    constexpr print::TextEncoding encodings[] = {
+        print::TextEncoding::utf8, print::TextEncoding::latin1, print::TextEncoding::cp437};
+    setup.encoding = encodings[(text >> 1) % 3];
+    setup.output_kind = text & 8 ? print::OutputKind::characters : print::OutputKind::raw;
+  }
   return setup;
 }
 
@@ -109,14 +157,22 @@ std::string format(const Setup& setup, const std::uint8_t* text, std::size_t siz
   job.output = &port;
   job.indent_found = setup.indent_found;
   job.min_indent = setup.min_indent;
+  job.encoding = setup.encoding;
+  job.output_kind = setup.output_kind;
 
   print::OutputBuffer out;
   print::FormatContext context{settings, state, job, out};
+  // A line that may still wrap is held whole: in UTF-8 its characters take up to four bytes a
+  // column, and a few marks of no width after each.
+  const bool transcoded =
+      setup.encoding != print::TextEncoding::cp437 || setup.output_kind != print::OutputKind::raw;
+  const std::size_t held_most =
+      print::OutputBuffer::capacity + (transcoded ? std::size_t{65536} * 4 * 32 : 0);
   for (std::size_t at = 0; at < size && !state.range_done;) {
     const std::size_t length = std::min(next_length(), size - at);
     print::format_block(context, {text + at, length});
     at += length;
-    if (out.allocated() != print::OutputBuffer::capacity) fail("buffer grew");
+    if (out.allocated() > held_most) fail("buffer grew");
   }
   print::finish_file(context);
   if (!out.empty()) fail("buffer left full");
@@ -143,5 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 1 + static_cast<std::size_t>((seed >> 33) % limit);
   });
   if (random != whole) fail("random blocks print other bytes than the whole text");
+  // Characters are valid UTF-8 whatever the text held (invalid bytes print as U+FFFD); only the
+  // form-feed code is sent as it stands.
+  const std::span<const std::uint8_t> code = printer::code_bytes(setup.settings.code_formfeed);
+  const bool ascii_code =
+      std::all_of(code.begin(), code.end(), [](std::uint8_t byte) { return byte < 0x80; });
+  if (setup.output_kind == print::OutputKind::characters && ascii_code && !valid_utf8(whole)) {
+    fail("characters printed are not valid UTF-8");
+  }
   return 0;
 }

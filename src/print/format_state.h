@@ -2,6 +2,7 @@
 // The state of the line formatter. The print job resets the per-file fields before each file
 // and each copy; everything else carries on from block to block.
 
+#include <array>
 #include <cstdint>
 
 namespace lorvane::print {
@@ -45,6 +46,9 @@ struct FormatState {
   bool lead_pending = false;  // the current line's margin and number are not sent yet
   // The last page of the range ended with the form-feed code: nothing more is sent for it.
   bool range_ended_by_feed = false;
+  // The first bytes of a character that the last block cut off, completed by the next block.
+  std::array<std::uint8_t, 4> partial{};
+  std::uint8_t partial_length = 0;
   // The file just printed left characters on its last line (kept from file to file).
   bool line_open = false;
 };

@@ -11,14 +11,34 @@ constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t carriage_return = 0x0D;
 constexpr int most_steps = 999;
 
-// The printable bytes before the line feed at `at`, back to the previous control byte.
-std::uint16_t line_length(std::span<const std::uint8_t> bytes, std::size_t at) {
+// The printable bytes before the line feed at `at`, back to the previous control byte; in
+// UTF-8 the columns their characters take.
+std::uint16_t line_length(std::span<const std::uint8_t> bytes, std::size_t at,
+                          TextEncoding encoding) {
+  const std::size_t end = at;
   std::uint16_t count = 0;
   for (int steps = 0; at > 0 && steps < most_steps; ++steps) {
     const std::uint8_t byte = bytes[--at];
     if (byte == carriage_return) continue;
-    if (byte < 0x20) break;
+    if (byte < 0x20) {
+      ++at;
+      break;
+    }
     ++count;
+  }
+  if (encoding != TextEncoding::utf8) return count;
+  count = 0;
+  for (std::size_t from = at; from < end;) {
+    const Decoded decoded = decode_char(bytes.subspan(from, end - from), encoding);
+    if (decoded.length == 0) {  // cut by the line end: invalid, one column
+      ++count;
+      ++from;
+      continue;
+    }
+    if (decoded.ch != carriage_return) {
+      count = static_cast<std::uint16_t>(count + (decoded.valid ? display_width(decoded.ch) : 1));
+    }
+    from += decoded.length;
   }
   return count;
 }
@@ -38,7 +58,7 @@ std::optional<std::uint16_t> indent_from(std::span<const std::uint8_t> bytes, st
 
 }  // namespace
 
-Inspection inspect_bytes(std::span<const std::uint8_t> bytes) {
+Inspection inspect_bytes(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
   Inspection result;
   int line_feeds = 0;
   for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
@@ -46,7 +66,7 @@ Inspection inspect_bytes(std::span<const std::uint8_t> bytes) {
     if (byte == 0x0C) result.formfeeds = true;
     if (byte == 0x09) result.tabs = true;
     if (byte != line_feed || ++line_feeds == 1) continue;
-    result.longest_line = std::max(result.longest_line, line_length(bytes, at));
+    result.longest_line = std::max(result.longest_line, line_length(bytes, at, encoding));
     if (const auto indent = indent_from(bytes, at + 2); indent && *indent <= result.min_indent) {
       result.min_indent = *indent;
       result.measured = true;
@@ -59,18 +79,23 @@ Inspection inspect_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Inspection> inspect_file_start(platform::Dos& dos, const std::string& name,
-                                             std::span<std::uint8_t> area) {
+                                             std::span<std::uint8_t> area, TextEncoding encoding) {
   platform::DosHandle handle = 0;
   if (name.empty() ||
       dos.open(name, platform::OpenMode::read, handle) != platform::dos_error::none) {
     return std::nullopt;
   }
   std::size_t got = 0;
-  const bool read =
-      dos.read(handle, area.data(), inspect_bytes_max, got) == platform::dos_error::none;
+  const std::size_t wanted =
+      encoding == TextEncoding::automatic
+          ? std::max(inspect_bytes_max, std::min(area.size(), encoding_sample_size))
+          : inspect_bytes_max;
+  const bool read = dos.read(handle, area.data(), wanted, got) == platform::dos_error::none;
   dos.close(handle);
   if (!read) return std::nullopt;
-  Inspection result = inspect_bytes(std::span<const std::uint8_t>(area.data(), got));
+  encoding = resolve_encoding(encoding, area.first(got), got < wanted);
+  Inspection result = inspect_bytes(
+      std::span<const std::uint8_t>(area.data(), std::min(got, inspect_bytes_max)), encoding);
   if (result.indent_found) ++result.min_indent;
   return result;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dos/dos.h"
 #include "print/job_state.h"
+#include "print/text_encoding.h"
 
 namespace lorvane::print {
 
@@ -27,14 +28,18 @@ struct Inspection {
 };
 
 // Scans the bytes read (all but the last one). The first line and the indent of the second
-// line are never measured.
-Inspection inspect_bytes(std::span<const std::uint8_t> bytes);
+// line are never measured. Lines are measured in columns, as printing counts them in the
+// (resolved) encoding.
+Inspection inspect_bytes(std::span<const std::uint8_t> bytes,
+                         TextEncoding encoding = TextEncoding::cp437);
 
 // Reads the start of the named file into `area` (at least inspect_bytes_max bytes) and
-// inspects it; nothing when it cannot be opened or read. A common indent found is counted in
+// inspects it in `encoding` (automatic: told from up to encoding_sample_size bytes that `area`
+// has room for); nothing when it cannot be opened or read. A common indent found is counted in
 // the result as the smallest indent itself.
 std::optional<Inspection> inspect_file_start(platform::Dos& dos, const std::string& name,
-                                             std::span<std::uint8_t> area);
+                                             std::span<std::uint8_t> area,
+                                             TextEncoding encoding = TextEncoding::automatic);
 
 // The formatter's indent from an inspection (null: none could be made).
 void take_indent(JobState& job, const Inspection* result);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "print/text_encoding.h"
+
 namespace lorvane::print {
 
 struct Inspection;
@@ -39,6 +41,10 @@ class JobHost {
   // The next file to print and how many copies of it; false when the job is done or
   // cancelled.
   virtual bool next_file(std::string& name, std::int16_t& copies) = 0;
+  // The encoding chosen for the file; automatic lets the job tell from the file's first bytes.
+  virtual TextEncoding file_encoding(const std::string& /*name*/) {
+    return TextEncoding::automatic;
+  }
   // The look at the file before it is printed without its common indent: null when it could
   // not be read.
   virtual void file_inspected(const std::string& name, const Inspection* result) = 0;

@@ -8,8 +8,13 @@
 
 #include "print/job_host.h"
 #include "print/output_buffer.h"
+#include "print/text_encoding.h"
 
 namespace lorvane::print {
+
+// What the printer takes: code page 437 bytes (a raw printer or a redirect file; a character
+// code page 437 lacks prints as "?"), or the characters themselves in UTF-8 (the page printer).
+enum class OutputKind : std::uint8_t { raw, characters };
 
 struct JobState {
   OutputPort* output = nullptr;  // the open device or file; null writes nothing
@@ -23,6 +28,10 @@ struct JobState {
   // From the last file inspection: every measured line indented, and by how much at least.
   bool indent_found = false;
   std::uint16_t min_indent = 0;
+
+  // The current file's encoding, resolved (never automatic), and what the output is.
+  TextEncoding encoding = TextEncoding::cp437;
+  OutputKind output_kind = OutputKind::raw;
 
   // Answers the formatter's questions; null asks nothing and stops nothing.
   FormatHost* host = nullptr;

@@ -10,6 +10,7 @@
 #include "print/box_chars.h"
 #include "print/code_string.h"
 #include "print/dates.h"
+#include "print/text_encoding.h"
 
 namespace lorvane::print {
 
@@ -38,6 +39,9 @@ static_assert(trim_reach + 16 <= high_water);
 constexpr std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::size_t look_interval = 1024;
+
+// Combining marks kept after one character on a line that may wrap; more go.
+constexpr std::size_t zero_width_most = 30;
 
 bool is_blank(std::uint8_t byte) {
   return byte == ' ' || byte == tab;
@@ -82,19 +86,183 @@ std::size_t last_cut_point(const std::uint8_t* bytes, std::size_t stop, std::siz
   return end;
 }
 
+// The bytes of a UTF-8 character from its first byte (a valid sequence).
+std::size_t utf8_length(std::uint8_t lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+char32_t utf8_char(const std::uint8_t* bytes, std::size_t length) {
+  switch (length) {
+    case 1:
+      return bytes[0];
+    case 2:
+      return (char32_t{bytes[0] & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
+    case 3:
+      return (char32_t{bytes[0] & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) |
+             (bytes[2] & 0x3Fu);
+    default:
+      return (char32_t{bytes[0] & 0x07u} << 18) | (char32_t{bytes[1] & 0x3Fu} << 12) |
+             (char32_t{bytes[2] & 0x3Fu} << 6) | (bytes[3] & 0x3Fu);
+  }
+}
+
+// The columns of valid UTF-8 text without tabs (a control byte takes one, as it is placed).
+std::uint32_t utf8_columns(const std::uint8_t* bytes, std::size_t count) {
+  std::uint32_t columns = 0;
+  for (std::size_t at = 0; at < count;) {
+    const std::size_t length = utf8_length(bytes[at]);
+    columns +=
+        length == 1 ? 1 : static_cast<std::uint32_t>(display_width(utf8_char(bytes + at, length)));
+    at += length;
+  }
+  return columns;
+}
+
+// Text in an encoding other than code page 437, or printed as characters, is first made valid
+// UTF-8, which the formatter places by columns; a line takes its printed form (code page 437
+// bytes, box characters) when it is done with. Invalid bytes become U+FFFD, as do control
+// characters beyond ASCII's; code page 437's 0xFF is never printed. The start of a character
+// cut by a block's end waits in the format state for the next block.
+class Transcoder {
+ public:
+  Transcoder(FormatState& state, TextEncoding encoding) : state_(state), encoding_(encoding) {}
+
+  // Appends the UTF-8 form of `block` to `to`.
+  void run(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& to) {
+    to_ = &to;
+    std::size_t at = 0;
+    if (state_.partial_length != 0) {
+      at = complete_partial(block);
+      if (at > block.size()) return;
+    }
+    // Code page 437 shows 0x7F as a character of its own.
+    const std::uint8_t ascii_end = encoding_ == TextEncoding::cp437 ? 0x7F : 0x80;
+    while (at < block.size()) {
+      const std::uint8_t byte = block[at];
+      if (byte < ascii_end) {
+        std::size_t end = at + 1;
+        while (end < block.size() && block[end] < ascii_end) ++end;
+        to.insert(to.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
+                  block.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end;
+        continue;
+      }
+      if (encoding_ == TextEncoding::cp437) {
+        if (byte != 0xFF) put_char(cp437_char(byte));  // 0xFF is never printed
+        ++at;
+        continue;
+      }
+      const Decoded decoded = decode_char(block.subspan(at), encoding_);
+      if (decoded.length == 0) {  // cut by the block's end
+        state_.partial_length = static_cast<std::uint8_t>(block.size() - at);
+        std::copy(block.begin() + static_cast<std::ptrdiff_t>(at), block.end(),
+                  state_.partial.begin());
+        return;
+      }
+      if (decoded.valid && decoded.length > 1 && decoded.ch >= 0xA0) {
+        to.insert(to.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
+                  block.begin() + static_cast<std::ptrdiff_t>(at + decoded.length));
+      } else {
+        put_char(decoded);
+      }
+      at += decoded.length;
+    }
+  }
+
+  // The file ends inside a character: its bytes are invalid.
+  void finish(std::vector<std::uint8_t>& to) {
+    to_ = &to;
+    const std::array<std::uint8_t, 4> bytes = state_.partial;
+    const std::span<const std::uint8_t> rest(bytes.data(), state_.partial_length);
+    state_.partial_length = 0;
+    for (std::size_t at = 0; at < rest.size();) {
+      Decoded decoded = decode_char(rest.subspan(at), encoding_);
+      if (decoded.length == 0) decoded = {replacement_char, 1, false};
+      put_char(decoded);
+      at += decoded.length;
+    }
+  }
+
+ private:
+  // The characters that begin in the bytes the last block cut off; answers where the block's
+  // own characters begin, or past its end when it too ends inside the character.
+  std::size_t complete_partial(std::span<const std::uint8_t> block) {
+    std::array<std::uint8_t, 8> bytes{};
+    const std::size_t carried = state_.partial_length;
+    const std::size_t taken = std::min<std::size_t>(block.size(), 4);
+    std::copy_n(state_.partial.begin(), carried, bytes.begin());
+    std::copy_n(block.begin(), taken, bytes.begin() + static_cast<std::ptrdiff_t>(carried));
+    const std::span<const std::uint8_t> joined(bytes.data(), carried + taken);
+    state_.partial_length = 0;
+    std::size_t at = 0;
+    while (at < carried) {
+      const Decoded decoded = decode_char(joined.subspan(at), encoding_);
+      if (decoded.length == 0) {  // the block is too short to complete it
+        state_.partial_length = static_cast<std::uint8_t>(joined.size() - at);
+        std::copy(joined.begin() + static_cast<std::ptrdiff_t>(at), joined.end(),
+                  state_.partial.begin());
+        return block.size() + 1;
+      }
+      put_char(decoded);
+      at += decoded.length;
+    }
+    return at - carried;
+  }
+
+  void put_char(const Decoded& decoded) {
+    const bool control = decoded.ch >= 0x80 && decoded.ch < 0xA0;
+    put_char(decoded.valid && !control ? decoded.ch : replacement_char);
+  }
+
+  void put_char(char32_t ch) {
+    std::array<std::uint8_t, 4> bytes{};
+    const std::size_t length = encode_utf8(ch, bytes.data());
+    to_->insert(to_->end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+
+  FormatState& state_;
+  TextEncoding encoding_;
+  std::vector<std::uint8_t>* to_ = nullptr;
+};
+
+// A raw printer's bytes for a character: its code page 437 byte, else "?" (and a blank for the
+// second column of a wide one; nothing for one of no width).
+std::size_t raw_form(char32_t ch, std::array<std::uint8_t, 2>& raw) {
+  if (ch < 0x80) {
+    raw[0] = static_cast<std::uint8_t>(ch);
+    return 1;
+  }
+  if (const std::optional<std::uint8_t> byte = cp437_byte(ch)) {
+    // 0xFF is the no-break space, and a byte the printer is never sent.
+    raw[0] = *byte == 0xFF ? ' ' : *byte < 0x20 ? '?' : *byte;
+    return 1;
+  }
+  const int width = display_width(ch);
+  raw[0] = '?';
+  raw[1] = ' ';
+  return static_cast<std::size_t>(width);
+}
+
+bool transcoding(const JobState& job) {
+  return job.encoding != TextEncoding::cp437 || job.output_kind == OutputKind::characters;
+}
+
 // One run of the formatter over a block, or over the end of a file. Everything that must
 // outlive it is in the format state and the output buffer: the current line's characters stay
 // at the end of the buffer, untranslated, until nothing can cut or trim them any more, so that
-// what is printed does not depend on where blocks end. Each output byte of a line is one column.
+// what is printed does not depend on where blocks end. Each output byte of a line is one column,
+// but for the characters of UTF-8 output. `input_length` is the length of the file's bytes that
+// `block` was made from, for the progress shown.
 class Formatter {
  public:
-  Formatter(FormatContext& context, std::span<const std::uint8_t> block)
+  Formatter(FormatContext& context, std::span<const std::uint8_t> block, std::size_t input_length)
       : settings_(context.settings),
         state_(context.state),
         job_(context.job),
         out_(context.out),
         in_(block.data()),
-        length_(block.size()) {
+        length_(block.size()),
+        input_length_(input_length) {
     load_settings();
   }
 
@@ -106,14 +274,23 @@ class Formatter {
   void start_block();
   bool step();
   void put(std::uint8_t byte, bool from_tab);
+  void place_char(std::size_t start);
+  void put_char(const std::uint8_t* ch, std::size_t length);
+  std::size_t zero_width_run() const;
+  std::uint32_t columns(const std::uint8_t* bytes, std::size_t count) const {
+    return utf8_ ? utf8_columns(bytes, count) : static_cast<std::uint32_t>(count);
+  }
   bool place_run();
   std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
+  std::size_t copy_ascii(std::size_t limit, std::uint8_t* to) const;
   bool line_end();
   bool mode_rule();
   void join_line();
   void place(std::uint8_t byte);
   void expand_tab();
-  void wrap_line(std::uint8_t byte, bool from_tab);
+  // The overflowing character is `byte`, or the UTF-8 one at `ch` when that is not null.
+  void wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* ch = nullptr,
+                 std::size_t ch_length = 1);
   void new_line(bool skip = true);
   void emit_lead();
   void page_break(bool with_code);
@@ -126,9 +303,18 @@ class Formatter {
   void poll_keyboard();
 
   std::uint8_t printed(std::uint8_t byte) const {
-    return translate_ ? printer::translate_box_char(settings_.user_box_chars, byte) : byte;
+    return translate_ && !utf8_ ? printer::translate_box_char(settings_.user_box_chars, byte)
+                                : byte;
   }
-  void translate(std::size_t from, std::size_t to);
+  // Box characters are translated once their line is done with, and characters take their
+  // printed form; answers where the bytes from `to` on now begin.
+  std::size_t translate(std::size_t from, std::size_t to) {
+    if (utf8_) return print_characters(from, to);
+    if (translate_) translate_boxes(from, to);
+    return to;
+  }
+  void translate_boxes(std::size_t from, std::size_t to);
+  std::size_t print_characters(std::size_t from, std::size_t to);
   std::size_t line_bytes() const { return out_.size() - line_out_start_; }
   bool discarding() const {
     return state_.skipping || state_.preview || state_.abort_state == abort_code::at_sheet_pause ||
@@ -150,6 +336,7 @@ class Formatter {
   OutputBuffer& out_;
   const std::uint8_t* in_;
   std::size_t length_;
+  std::size_t input_length_;
   std::size_t pos_ = 0;  // next input byte to examine
 
   // Settings as they stand for this block.
@@ -165,6 +352,11 @@ class Formatter {
   std::array<char, 6> number_text_{};  // the next line number as printed, and its blank
   std::uint32_t skip_budget_ = 0;      // leading blanks dropped at each new line
   bool translate_ = false;
+  // The line holds UTF-8 characters (bytes from 0x80 up take the step of their own), printed
+  // as code page 437 bytes when raw_out_.
+  bool utf8_ = false;
+  bool raw_out_ = true;
+  std::vector<std::uint8_t> printed_line_;  // a line's printed form, made before it replaces it
 
   // Where the current line's held bytes start in the buffer; what stands before is finished.
   std::size_t line_out_start_ = 0;
@@ -236,7 +428,12 @@ void Formatter::load_settings() {
     number_text_[5] = ' ';
   }
   skip_budget_ = leading_blank_budget();
+  utf8_ = transcoding(job_);
+  raw_out_ = job_.output_kind == OutputKind::raw;
   translate_ = settings_.box_mode == 1;
+  if (utf8_) {
+    for (int byte = 0x80; byte < 0x100; ++byte) special_[byte] = true;
+  }
   line_out_start_ = out_.size() - std::min<std::size_t>(state_.held_bytes, out_.size());
   held_blanks_ = wrap_on_ ? 0 : out_.size() - line_out_start_;
 }
@@ -270,6 +467,10 @@ bool Formatter::step() {
     put(byte, true);
     return true;
   }
+  if (utf8_ && byte >= 0x80) {
+    place_char(pos_ - 1);
+    return true;
+  }
   state_.last_char = byte;
   if (byte > 0x20) state_.page_empty = false;
   if (settings_.filter_on == 1 && byte < 0x20 && byte != form_feed) return false;
@@ -297,6 +498,48 @@ void Formatter::put(std::uint8_t byte, bool from_tab) {
   }
 }
 
+// The UTF-8 character that starts at `start` (made valid as the block was made).
+void Formatter::place_char(std::size_t start) {
+  const std::size_t length = utf8_length(in_[start]);
+  pos_ = start + length;
+  state_.last_char = in_[start];
+  state_.page_empty = false;
+  state_.blank_run = 0;
+  state_.after_lf = false;
+  put_char(in_ + start, length);
+}
+
+// A wide character that does not fit moves to the next line whole; one of no width stays with
+// the character before it.
+void Formatter::put_char(const std::uint8_t* ch, std::size_t length) {
+  const auto width = static_cast<std::uint32_t>(display_width(utf8_char(ch, length)));
+  if (wrap_on_ && width > 0 && state_.line_used + width > width_ && state_.line_used > 0) {
+    wrap_line(ch[0], false, ch, length);
+    return;
+  }
+  // A line that may still wrap is held whole: characters of no width, which never make it
+  // wrap, are kept to a few after each character so that it stays within bounds.
+  if (width == 0 && wrap_on_ && zero_width_run() >= zero_width_most) return;
+  if (state_.lead_pending) emit_lead();
+  out_.emit({ch, length});
+  state_.line_used += width;
+}
+
+// The characters of no width at the end of the held line, up to zero_width_most.
+std::size_t Formatter::zero_width_run() const {
+  const std::uint8_t* line = out_.data() + line_out_start_;
+  std::size_t end = line_bytes();
+  std::size_t count = 0;
+  while (end > 0 && count < zero_width_most) {
+    std::size_t start = end - 1;
+    while (start > 0 && (line[start] & 0xC0) == 0x80) --start;
+    if (display_width(utf8_char(line + start, end - start)) != 0) break;
+    ++count;
+    end = start;
+  }
+  return count;
+}
+
 // A run of plain characters that fits the line, placed at once.
 bool Formatter::place_run() {
   std::size_t limit = length_;
@@ -309,7 +552,8 @@ bool Formatter::place_run() {
     limit = std::min<std::size_t>(limit, pos_ + room);  // one byte a column
   }
   if (state_.lead_pending) emit_lead();
-  const std::size_t count = copy_plain(limit, out_.reserve(limit - pos_ + 8)) - pos_;
+  std::uint8_t* to = out_.reserve(limit - pos_ + 8);
+  const std::size_t count = (utf8_ ? copy_ascii(limit, to) : copy_plain(limit, to)) - pos_;
   out_.commit(count);
   const std::uint8_t* from = in_ + pos_;
   if (state_.page_empty) {
@@ -355,6 +599,13 @@ std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
     from = at + 1;  // a control character that prints
   }
   return limit;
+}
+
+// The same in UTF-8, where every byte from 0x80 up is special too; a byte at a time.
+[[gnu::noinline]] std::size_t Formatter::copy_ascii(std::size_t limit, std::uint8_t* to) const {
+  std::size_t from = pos_;
+  for (; from < limit && !special_[in_[from]]; ++from) to[from - pos_] = in_[from];
+  return from;
 }
 
 // A line feed; false when the print mode drops it.
@@ -427,7 +678,8 @@ void Formatter::expand_tab() {
 // the cut and the overflowing one are formatted again on the next line. Every blank on a line
 // is a cut point, so what follows the last cut point is plain characters below 0x7B, which
 // print as they are: they move on whole.
-void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
+void Formatter::wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* ch,
+                          std::size_t ch_length) {
   std::size_t kept = line_bytes();
   std::size_t moved_from = kept;
   if (state_.work_right >= 20) {
@@ -436,9 +688,11 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
       state_.wrapped = true;
       return;
     }
-    // From the line's last character back to its second one.
+    // From the line's last character back to its second one. Every byte of a UTF-8 character
+    // is a cut point after it, so the first one found is the character's last.
     const std::uint8_t* line = out_.data() + line_out_start_;
-    const std::size_t at = last_cut_point(line, 1, kept);
+    const std::size_t second = utf8_ && kept > 0 ? std::min(utf8_length(line[0]), kept) : 1;
+    const std::size_t at = last_cut_point(line, second, kept);
     if (at != kept) {
       moved_from = at + 1;
       kept = cut_kinds[line[at]] == cut_before ? at : at + 1;  // a blank goes with the cut
@@ -448,11 +702,13 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
   // the overflowing character (the same bytes make the same characters), else from a copy.
   const std::uint8_t* line = out_.data() + line_out_start_;
   const std::size_t moved = line_bytes() - moved_from;
-  const std::uint8_t source = from_tab ? tab : byte;
-  const bool from_input = pos_ > moved && in_[pos_ - 1] == source &&
-                          std::memcmp(in_ + pos_ - 1 - moved, line + moved_from, moved) == 0;
+  const bool from_input =
+      pos_ >= moved + ch_length &&
+      (ch == nullptr ? in_[pos_ - 1] == (from_tab ? tab : byte)
+                     : std::memcmp(in_ + pos_ - ch_length, ch, ch_length) == 0) &&
+      std::memcmp(in_ + pos_ - ch_length - moved, line + moved_from, moved) == 0;
   if (!from_input) moved_.assign(line + moved_from, line + line_bytes());
-  state_.line_used -= static_cast<std::uint32_t>(line_bytes() - kept);
+  state_.line_used -= columns(line + kept, line_bytes() - kept);
   out_.truncate(line_out_start_ + kept);
 
   // The next line's leading blanks are dropped from what is formatted again: that begins with
@@ -460,18 +716,18 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
   new_line(false);
   state_.wrapped = true;
   if (state_.range_done) return;
-  if (moved == 0 && skip_budget_ != 0 && is_blank(byte)) {
+  if (moved == 0 && skip_budget_ != 0 && ch == nullptr && is_blank(byte)) {
     skip_blanks(skip_budget_ == unlimited ? unlimited : skip_budget_ - 1);
     return;
   }
   if (from_input) {
-    pos_ -= moved + 1;
+    pos_ -= moved + ch_length;
     return;
   }
   if (moved != 0) {
     if (state_.lead_pending) emit_lead();
     out_.emit(moved_);
-    state_.line_used += static_cast<std::uint32_t>(moved);
+    state_.line_used += columns(moved_.data(), moved_.size());
     state_.last_char = moved_.back();
     if (std::any_of(moved_.begin(), moved_.end(), [](std::uint8_t b) { return b > 0x20; })) {
       state_.page_empty = false;
@@ -479,7 +735,11 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab) {
     state_.blank_run = 0;
     state_.after_lf = false;
   }
-  put(byte, from_tab);
+  if (ch == nullptr) {
+    put(byte, from_tab);
+  } else {
+    put_char(ch, ch_length);
+  }
 }
 
 // Ends the current output line: page accounting, the next line's leading blanks, the line end.
@@ -633,9 +893,7 @@ void Formatter::poll_keyboard() {
   next_look_ = pos_ + look_interval;
 }
 
-// Box characters are translated once their line is done with.
-void Formatter::translate(std::size_t from, std::size_t to) {
-  if (!translate_) return;
+void Formatter::translate_boxes(std::size_t from, std::size_t to) {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
   constexpr std::uint64_t highs = 0x8080808080808080;
@@ -651,10 +909,58 @@ void Formatter::translate(std::size_t from, std::size_t to) {
   for (; at < to; ++at) bytes[at] = printed(bytes[at]);
 }
 
+// UTF-8 text from `from` to `to` in its printed form: code page 437 bytes for a raw printer,
+// through the box characters when they stand in (then also as characters).
+std::size_t Formatter::print_characters(std::size_t from, std::size_t to) {
+  if (!raw_out_ && !translate_) return to;
+  // Plain ASCII prints as it is; 0x7F too unless box characters stand in.
+  const std::uint8_t changed = translate_ ? 0x7F : 0x80;
+  const std::uint8_t* bytes = out_.data();
+  const std::uint8_t* first =
+      std::find_if(bytes + from, bytes + to, [&](std::uint8_t byte) { return byte >= changed; });
+  if (first == bytes + to) return to;
+  from = static_cast<std::size_t>(first - bytes);
+  printed_line_.clear();
+  std::array<std::uint8_t, 4> utf8{};
+  for (std::size_t at = from; at < to;) {
+    if (bytes[at] < changed) {
+      printed_line_.push_back(bytes[at++]);
+      continue;
+    }
+    const std::size_t length = utf8_length(bytes[at]);
+    std::array<std::uint8_t, 2> raw{};
+    const std::size_t count = raw_form(utf8_char(bytes + at, length), raw);
+    at += length;
+    for (std::size_t index = 0; index < count; ++index) {
+      std::uint8_t byte = raw[index];
+      if (translate_ && byte >= 0x7F)
+        byte = printer::translate_box_char(settings_.user_box_chars, byte);
+      if (raw_out_ || byte < 0x80) {
+        printed_line_.push_back(byte);
+      } else {
+        const std::size_t made = encode_utf8(cp437_char(byte), utf8.data());
+        printed_line_.insert(printed_line_.end(), utf8.begin(),
+                             utf8.begin() + static_cast<std::ptrdiff_t>(made));
+      }
+    }
+  }
+  const std::size_t old_length = to - from;
+  const std::size_t new_length = printed_line_.size();
+  const std::size_t tail = out_.size() - to;
+  if (new_length > old_length) {
+    out_.reserve(new_length - old_length);
+    out_.commit(new_length - old_length);
+  }
+  std::uint8_t* data = out_.data();
+  std::memmove(data + from + new_length, data + to, tail);
+  if (new_length != 0) std::memcpy(data + from, printed_line_.data(), new_length);
+  if (new_length < old_length) out_.truncate(from + new_length + tail);
+  return from + new_length;
+}
+
 // The current line is finished with: all of it goes out as it stands.
 void Formatter::release_line() {
-  translate(line_out_start_, out_.size());
-  line_out_start_ = out_.size();
+  line_out_start_ = translate(line_out_start_, out_.size());
   held_blanks_ = 0;
 }
 
@@ -672,8 +978,7 @@ void Formatter::hold_line() {
     if (blanks == bytes - known) blanks = bytes;
     blanks = std::min(blanks, trim_reach);
   }
-  translate(line_out_start_, out_.size() - blanks);
-  line_out_start_ = out_.size() - blanks;
+  line_out_start_ = translate(line_out_start_, out_.size() - blanks);
   held_blanks_ = blanks;
 }
 
@@ -690,7 +995,7 @@ void Formatter::write_finished() {
 }
 
 void Formatter::finish_block() {
-  if (job_.host != nullptr) job_.host->progress(length_, state_.skipping);
+  if (job_.host != nullptr) job_.host->progress(input_length_, state_.skipping);
   spill();
   state_.held_bytes = static_cast<std::uint32_t>(out_.size());
 }
@@ -752,9 +1057,20 @@ bool Formatter::sheet_pause() {
 }  // namespace
 
 void format_block(FormatContext& context, std::span<const std::uint8_t> block) {
+  const bool transcode = transcoding(context.job);
+  if (context.state.file_start) context.state.partial_length = 0;
+  // Made UTF-8 takes up to three bytes for one of the file's: a piece stays within a block.
+  const std::size_t piece = transcode ? block_size / 4 : block_size;
+  std::vector<std::uint8_t> made;
   while (!block.empty()) {
-    const std::size_t length = std::min(block.size(), block_size);
-    Formatter(context, block.first(length)).run();
+    const std::size_t length = std::min(block.size(), piece);
+    if (transcode) {
+      made.clear();
+      Transcoder(context.state, context.job.encoding).run(block.first(length), made);
+      Formatter(context, made, length).run();
+    } else {
+      Formatter(context, block.first(length), length).run();
+    }
     block = block.subspan(length);
     if (context.state.abort_state != abort_code::go_on || context.state.range_done ||
         context.job.write_failed) {
@@ -764,7 +1080,16 @@ void format_block(FormatContext& context, std::span<const std::uint8_t> block) {
 }
 
 void finish_file(FormatContext& context) {
-  Formatter(context, {}).finish_file();
+  if (context.state.partial_length != 0 && transcoding(context.job)) {
+    std::vector<std::uint8_t> made;
+    Transcoder(context.state, context.job.encoding).finish(made);
+    if (context.state.abort_state == abort_code::go_on && !context.state.range_done &&
+        !context.job.write_failed) {
+      Formatter(context, made, 0).run();
+    }
+  }
+  context.state.partial_length = 0;
+  Formatter(context, {}, 0).finish_file();
 }
 
 void flush_output(OutputBuffer& out, JobState& job, const FormatState& state) {

@@ -1,6 +1,10 @@
 #include "print/page_header.h"
 
+#include <array>
+#include <vector>
+
 #include "print/box_chars.h"
+#include "print/text_encoding.h"
 
 namespace lorvane::print {
 
@@ -38,7 +42,7 @@ void text(OutputBuffer& out, std::string_view text) {
 }  // namespace
 
 void print_header(OutputBuffer& out, const SettingsRecord& settings, std::string_view name,
-                  DateTimeFields& fields, platform::DosStamp file_stamp) {
+                  DateTimeFields& fields, platform::DosStamp file_stamp, OutputKind kind) {
   const std::size_t start = out.size();
 
   rule(out, 0xDA, 0xC2, 0, 0, 0xBF, false);
@@ -90,6 +94,18 @@ void print_header(OutputBuffer& out, const SettingsRecord& settings, std::string
     std::uint8_t* bytes = out.data();
     for (std::size_t index = start; index < out.size(); ++index) {
       bytes[index] = printer::translate_box_char(settings.user_box_chars, bytes[index]);
+    }
+  }
+  if (kind == OutputKind::characters) {
+    const std::vector<std::uint8_t> box(out.data() + start, out.data() + out.size());
+    out.truncate(start);
+    std::array<std::uint8_t, 4> utf8{};
+    for (const std::uint8_t byte : box) {
+      if (byte < 0x80) {
+        out.emit_byte(byte);
+      } else {
+        out.emit({utf8.data(), encode_utf8(cp437_char(byte), utf8.data())});
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "print/dates.h"
+#include "print/job_state.h"
 #include "print/output_buffer.h"
 #include "ui/settings_record.h"
 
@@ -15,8 +16,10 @@ inline constexpr int header_lines = 6;
 // Appends the six header lines (78 columns each, CR LF ends, then an empty line). `name` is the
 // current file name (read up to a zero byte); `fields` holds the date and time read at the start
 // of the file and receives the file's date and time from `file_stamp`. With `box_mode` 1 every
-// byte goes through the box translation.
+// byte goes through the box translation. For character output the code page 437 bytes become
+// their characters in UTF-8.
 void print_header(OutputBuffer& out, const SettingsRecord& settings, std::string_view name,
-                  DateTimeFields& fields, platform::DosStamp file_stamp);
+                  DateTimeFields& fields, platform::DosStamp file_stamp,
+                  OutputKind kind = OutputKind::raw);
 
 }  // namespace lorvane::print

@@ -54,6 +54,27 @@ void reset_for_file(FormatState& f) {
   f.after_lf = false;
   f.last_char = 0;
   f.page_empty = false;
+  f.partial_length = 0;
+}
+
+// The encoding the host chose for the current file, or the one its first bytes show; code page
+// 437 when they cannot be read (the file's open then fails on its own).
+TextEncoding file_encoding(JobContext& job) {
+  PrintState& s = job.state;
+  const TextEncoding chosen = job.host.file_encoding(s.file_name);
+  if (chosen != TextEncoding::automatic) return chosen;
+  platform::Dos& dos = job.machine.dos();
+  platform::DosHandle handle = 0;
+  if (dos.open(s.file_name, platform::OpenMode::read, handle) != platform::dos_error::none) {
+    return TextEncoding::cp437;
+  }
+  std::size_t got = 0;
+  const bool read =
+      dos.read(handle, s.input.data(), encoding_sample_size, got) == platform::dos_error::none;
+  dos.close(handle);
+  if (!read) return TextEncoding::cp437;
+  return resolve_encoding(chosen, std::span<const std::uint8_t>(s.input.data(), got),
+                          got < encoding_sample_size);
 }
 
 // One copy of the current file.
@@ -65,8 +86,10 @@ CopyEnd print_copy(JobContext& job) {
 
   s.job.first_sheet = true;
   s.job.sheet_count = 1;
+  s.job.encoding = file_encoding(job);
   if (settings.delete_left_margin == 1 && !f.preview) {
-    const std::optional<Inspection> found = inspect_file_start(dos, s.file_name, s.input);
+    const std::optional<Inspection> found =
+        inspect_file_start(dos, s.file_name, s.input, s.job.encoding);
     take_indent(s.job, found ? &*found : nullptr);
     job.host.file_inspected(s.file_name, found ? &*found : nullptr);
   }
@@ -104,7 +127,7 @@ CopyEnd print_copy(JobContext& job) {
   }
   f.page_lines = 1;
   if (settings.header_off == 0) {
-    print_header(s.out, settings, s.file_name, s.dates, stamp);
+    print_header(s.out, settings, s.file_name, s.dates, stamp, s.job.output_kind);
     f.page_lines = header_lines;
   }
   if (settings.single_sheet == 1 && !f.preview && !ask_for_sheet(s.job)) {

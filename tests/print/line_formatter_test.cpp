@@ -29,18 +29,20 @@ std::string format_case(const Case& c, const std::vector<std::string_view>& bloc
 
 // Each case as its blocks say, and also whole and one byte at a time: what is printed must not
 // depend on where blocks end.
+void run_case(const Case& c) {
+  const std::vector<std::string_view> blocks(c.blocks);
+  std::string text;
+  for (std::string_view block : blocks) text += block;
+  std::vector<std::string_view> bytes;
+  for (std::size_t at = 0; at < text.size(); ++at)
+    bytes.push_back(std::string_view(text).substr(at, 1));
+  EXPECT_EQ(format_case(c, blocks), c.expected) << c.what;
+  EXPECT_EQ(format_case(c, {text}), c.expected) << c.what << ", whole";
+  EXPECT_EQ(format_case(c, bytes), c.expected) << c.what << ", byte by byte";
+}
+
 void run_cases(std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
-    const std::vector<std::string_view> blocks(c.blocks);
-    std::string text;
-    for (std::string_view block : blocks) text += block;
-    std::vector<std::string_view> bytes;
-    for (std::size_t at = 0; at < text.size(); ++at)
-      bytes.push_back(std::string_view(text).substr(at, 1));
-    EXPECT_EQ(format_case(c, blocks), c.expected) << c.what;
-    EXPECT_EQ(format_case(c, {text}), c.expected) << c.what << ", whole";
-    EXPECT_EQ(format_case(c, bytes), c.expected) << c.what << ", byte by byte";
-  }
+  for (const Case& c : cases) run_case(c);
 }
 
 Tweak mode(int print_mode) {
@@ -339,6 +341,149 @@ TEST(LineFormatter, BoxModeTranslatesThroughTheUserCharacters) {
        "+--+\r\n|# |\r\n+--+\r\n"},
       {"0x7F becomes slot 11, 0x7E stays", box, {"\x7E\x7F\n"}, "~#\r\n"},
       {"box mode off prints the bytes", {}, {"\xC9\xCD\x82\n"}, "\xC9\xCD\x82\r\n"},
+  });
+}
+
+// Text in an encoding, printed raw (code page 437 bytes) and as characters (UTF-8).
+struct TextCase {
+  const char* what;
+  TextEncoding encoding;
+  Tweak setup;
+  std::string text;
+  std::string raw;
+  std::string characters;
+};
+
+void run_text_cases(std::initializer_list<TextCase> cases) {
+  for (const TextCase& c : cases) {
+    for (const OutputKind kind : {OutputKind::raw, OutputKind::characters}) {
+      const Tweak setup = [&](FormatFixture& f) {
+        f.job.encoding = c.encoding;
+        f.job.output_kind = kind;
+        if (c.setup) c.setup(f);
+      };
+      const bool raw = kind == OutputKind::raw;
+      const std::string what = std::string(c.what) + (raw ? ", raw" : ", characters");
+      run_case({what.c_str(), setup, {c.text}, raw ? c.raw : c.characters});
+    }
+  }
+}
+
+constexpr TextEncoding utf8 = TextEncoding::utf8;
+
+std::string marks(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "\u0301";
+  return text;
+}
+
+TEST(LineFormatter, CharactersPrintInTheOutputsEncoding) {
+  const Tweak box = [](FormatFixture& f) { f.settings.box_mode = 1; };
+  run_text_cases({
+      {"French",
+       utf8,
+       {},
+       "Ça coûte 5 € à Noël.\n",
+       "\x80"
+       "a co\x96te 5 ? \x85 No\x89l.\r\n",
+       "Ça coûte 5 € à Noël.\r\n"},
+      {"German",
+       utf8,
+       {},
+       "Grüße, Äpfel\n",
+       "Gr\x81\xE1"
+       "e, \x8Epfel\r\n",
+       "Grüße, Äpfel\r\n"},
+      {"box drawing",
+       utf8,
+       {},
+       "┌─┬┐\n│ ╚═╝\n",
+       "\xDA\xC4\xC2\xBF\r\n\xB3 \xC8\xCD\xBC\r\n",
+       "┌─┬┐\r\n│ ╚═╝\r\n"},
+      {"box drawing through the user's characters", utf8, box, "┌─┐│é€\x7F\n", "+-+|#?#\r\n",
+       "+-+|#?#\r\n"},
+      {"Greek and Cyrillic", utf8, {}, "αΓω Привет\n", "\xE0\xE2? ??????\r\n", "αΓω Привет\r\n"},
+      {"wide characters: a '?' and a blank each",
+       utf8,
+       {},
+       "日本 😀!\n日\n",
+       "? ?  ? !\r\n? \r\n",
+       "日本 😀!\r\n日\r\n"},
+      {"a combining mark takes no column", utf8, {}, "e\u0301!\n", "e!\r\n", "e\u0301!\r\n"},
+      {"no-break space and a control character beyond ASCII",
+       utf8,
+       {},
+       "a\u00A0b\u0085c\n",
+       "a b?c\r\n",
+       "a\u00A0b\uFFFDc\r\n"},
+      {"invalid bytes",
+       utf8,
+       {},
+       "a\xFF b\xC3( \xE6\x97\n\xED\xA0\x80\n",
+       "a? b?( ??\r\n???\r\n",
+       "a\uFFFD b\uFFFD( \uFFFD\uFFFD\r\n\uFFFD\uFFFD\uFFFD\r\n"},
+      {"a character cut by the end of the file",
+       utf8,
+       {},
+       "ab\xF0\x9F\x98",
+       "ab???",
+       "ab\uFFFD\uFFFD\uFFFD"},
+      {"Latin-1",
+       TextEncoding::latin1,
+       {},
+       "caf\xE9 \x80\x81 \xFF\n",
+       "caf\x82 ?? \x98\r\n",
+       "café €\uFFFD ÿ\r\n"},
+      {"code page 437",
+       TextEncoding::cp437,
+       {},
+       "\xC9\xCD\xBB \x82\xFF\x01\x7F\n",
+       "\xC9\xCD\xBB \x82\x01\x7F\r\n",
+       "╔═╗ é\x01⌂\r\n"},
+      {"code page 437 through the user's characters", TextEncoding::cp437, box,
+       "\xC9\xCD\xBB\x82\n", "+-+#\r\n", "+-+#\r\n"},
+  });
+}
+
+TEST(LineFormatter, ColumnsCountCharactersByWidth) {
+  const std::string e30 = [] {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "é";
+    return text;
+  }();
+  const std::string e20 = e30.substr(0, 40);
+  const std::string e10 = e30.substr(0, 20);
+  const std::string a19(19, 'a');
+  run_text_cases({
+      {"thirty accented letters wrap after twenty", utf8, right(20), e30 + "\n",
+       std::string(20, '\x82') + "\r\n" + std::string(10, '\x82') + "\r\n",
+       e20 + "\r\n" + e10 + "\r\n"},
+      {"a word wraps at a blank by columns", utf8, right(20), "Voilà une très belle journée\n",
+       "Voil\x85 une tr\x8As belle\r\njourn\x82"
+       "e\r\n",
+       "Voilà une très belle\r\njournée\r\n"},
+      {"a wide character that does not fit moves on whole", utf8, right(20), a19 + "日本\n",
+       a19 + "\r\n? ? \r\n", a19 + "\r\n日本\r\n"},
+      {"and with a narrow margin", utf8, right(5), "ab日本語\n", "ab? \r\n? ? \r\n",
+       "ab日\r\n本語\r\n"},
+      {"a word moves on after a blank", utf8, right(20), "aaaa xxxxxxxxxxxxxxx日\n",
+       "aaaa\r\nxxxxxxxxxxxxxxx? \r\n", "aaaa\r\nxxxxxxxxxxxxxxx日\r\n"},
+      {"tab stops after a wide character", utf8, {}, "日\tX\n", "?       X\r\n", "日      X\r\n"},
+      {"trailing blanks go after accented letters", utf8, {}, "é  \t\n", "\x82\r\n", "é\r\n"},
+      {"numbers and margin with wide characters", utf8,
+       [](FormatFixture& f) {
+         f.settings.left_margin = 2;
+         f.settings.line_numbers = 1;
+         f.settings.right_margin = 20;
+         f.settings.smart_mode = 0;
+       },
+       "日本語日本語日本\n", "\r\n      1 ? ? ? ? ? ? \r\n      2 ? ? \r\n",
+       "\r\n      1 日本語日本語\r\n      2 日本\r\n"},
+      {"no right margin: long lines stay whole", utf8, right(0), e30 + " \n",
+       std::string(30, '\x82') + "\r\n", e30 + "\r\n"},
+      {"thirty marks of no width are kept after a character, no more", utf8, right(20),
+       "e" + marks(40) + "x" + marks(2) + "\n", "ex\r\n",
+       "e" + marks(30) + "x" + marks(2) + "\r\n"},
   });
 }
 

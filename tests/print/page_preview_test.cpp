@@ -14,6 +14,12 @@ std::string lines(int count, std::string_view line = "text") {
   return text;
 }
 
+std::string accented(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "\xC3\xA9";
+  return text;
+}
+
 struct PreviewCase {
   const char* name;
   std::string text;
@@ -56,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"one page", lines(10), 1, {"    1", "    1", "    1", "    1"}},
         PreviewCase{"without the header", lines(55), 1, {"    1", "    1", "    1", "    1"}},
         PreviewCase{"the header adds a page", lines(55), 0, {"    1", "    2", "    2", "    2"}},
-        PreviewCase{"an empty file", "", 1, {"    1", "    1", "    1", "    1"}}));
+        PreviewCase{"an empty file", "", 1, {"    1", "    1", "    1", "    1"}},
+        // Fifty accented letters a line: a hundred bytes, fifty columns.
+        PreviewCase{"UTF-8 counts its characters, not its bytes",
+                    lines(60, accented(50)),
+                    1,
+                    {"    1", "    2", "    2", "    2"}},
+        PreviewCase{"as plain letters do",
+                    lines(60, std::string(50, 'e')),
+                    1,
+                    {"    1", "    2", "    2", "    2"}}));
 
 TEST_F(PrintTest, EscStopsThePreview) {
   show_files({{"T.TXT", lines(200)}});

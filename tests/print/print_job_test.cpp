@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "print/format_fixture.h"
 #include "printmenu/output_device.h"
 #include "printmenu/print_fixture.h"
 #include "printmenu/print_screens.h"
@@ -421,6 +422,84 @@ TEST(ProgressBar, GrowsByWholeUnitsOfTheFileSize) {
   bar.start(74 * 100);
   for (int block = 0; block < 3; ++block) bar.advance(60);  // the remainders add up
   EXPECT_EQ(bar.length, 2);
+}
+
+// One file printed into a port, in the encoding the host names for it.
+class EncodingHost : public JobHost {
+ public:
+  explicit EncodingHost(TextEncoding encoding) : encoding_(encoding) {}
+  bool next_file(std::string& name, std::int16_t& copies) override {
+    if (given_) return false;
+    given_ = true;
+    name = "T.TXT";
+    copies = 1;
+    return true;
+  }
+  TextEncoding file_encoding(const std::string& name) override {
+    EXPECT_EQ(name, "T.TXT");
+    return encoding_;
+  }
+  void file_inspected(const std::string&, const Inspection*) override {}
+  void output_is_input() override {}
+  void file_started(const std::string&, std::uint64_t) override {}
+  void job_failed() override { ADD_FAILURE() << "the job failed"; }
+
+ private:
+  TextEncoding encoding_;
+  bool given_ = false;
+};
+
+std::string print_text(std::string_view text, TextEncoding chosen, OutputKind kind,
+                       bool header = false) {
+  platform::TestMachine machine;
+  machine.write_file('C', "T.TXT", text);
+  SettingsRecord settings = SettingsRecord::defaults();
+  settings.header_off = header ? 0 : 1;
+  PrintState s;
+  CapturePort port;
+  s.job.output = &port;
+  s.job.output_kind = kind;
+  EncodingHost host(chosen);
+  JobContext job{s, settings, machine, host};
+  print_job(job);
+  return port.text;
+}
+
+TEST(PrintJobEncoding, TheHostsChoiceOrTheFilesStartDecides) {
+  constexpr TextEncoding automatic = TextEncoding::automatic;
+  struct Case {
+    const char* what;
+    std::string text;
+    TextEncoding chosen;
+    OutputKind kind;
+    std::string printed;
+  };
+  const std::string cut_by_the_sample = std::string(encoding_sample_size - 1, 'a') + "\xC3\xA9\n";
+  for (const Case& c : {
+           Case{"UTF-8 told from the text", "caf\xC3\xA9\n", automatic, OutputKind::raw,
+                "caf\x82\r\n\r\f"},
+           Case{"not valid UTF-8: code page 437", "caf\xE9\n", automatic, OutputKind::raw,
+                "caf\xE9\r\n\r\f"},
+           Case{"Latin-1 chosen", "caf\xE9\n", TextEncoding::latin1, OutputKind::raw,
+                "caf\x82\r\n\r\f"},
+           Case{"code page 437 chosen for UTF-8", "caf\xC3\xA9\n", TextEncoding::cp437,
+                OutputKind::raw, "caf\xC3\xA9\r\n\r\f"},
+           Case{"as characters", "caf\xE9\n", TextEncoding::latin1, OutputKind::characters,
+                "caf\xC3\xA9\r\n\r\f"},
+       }) {
+    EXPECT_EQ(print_text(c.text, c.chosen, c.kind), c.printed) << c.what;
+  }
+  // A character cut by the end of the sample still counts as UTF-8.
+  const std::string printed = print_text(cut_by_the_sample, automatic, OutputKind::raw);
+  EXPECT_NE(printed.find("a\x82"), std::string::npos);
+}
+
+TEST(PrintJobEncoding, TheHeaderBoxPrintsAsCharacters) {
+  const std::string printed = print_text("x\n", TextEncoding::utf8, OutputKind::characters, true);
+  std::string top = "┌";
+  for (int i = 0; i < 15; ++i) top += "─";
+  EXPECT_EQ(printed.substr(0, top.size() + 3), top + "┬");
+  EXPECT_NE(printed.find("│ Filename:     │ T.TXT"), std::string::npos);
 }
 
 }  // namespace

@@ -62,6 +62,16 @@ TEST(Inspection, TheSecondLineIsNeverMeasured) {
   EXPECT_TRUE(result.indent_found);  // the second line is never judged
 }
 
+TEST(Inspection, LinesAreMeasuredInColumnsOfTheirEncoding) {
+  // Three accented letters, two wide characters and a mark of no width, one invalid byte.
+  const std::string text = "x\n\xC3\xA9\xC3\xA9\xC3\xA9\n\xE6\x97\xA5\xE6\x9C\xAC\xCC\x81\xFF\nz";
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  EXPECT_EQ(print::inspect_bytes(bytes, print::TextEncoding::utf8).longest_line, 5);
+  EXPECT_EQ(print::inspect_bytes(bytes, print::TextEncoding::latin1).longest_line, 9);
+  EXPECT_EQ(print::inspect_bytes(bytes).longest_line, 9);
+}
+
 class InspectFileTest : public print::PrintTest {};
 
 TEST_F(InspectFileTest, AFileThatCannotBeOpenedShowsNoBox) {
