@@ -45,7 +45,17 @@ void Video::write_at_cursor(Cell cell, int count) {
 
 void Video::write_char_at_cursor(std::uint8_t ch, int count) {
   unsigned offset = static_cast<unsigned>(cursor_row_ * screen_cols + cursor_col_) * 2;
-  for (int i = 0; i < count; ++i, offset += 2) at_offset(offset).ch = ch;
+  for (int i = 0; i < count; ++i, offset += 2) {
+    Cell& cell = at_offset(offset);
+    cell.ch = ch;
+    cell.character = 0;
+  }
+}
+
+bool shows_wide(const Video& video, int row, int col) {
+  const char32_t here = video.at(row, col).character;
+  return here != 0 && here != right_half && col + 1 < screen_cols &&
+         video.at(row, col + 1).character == right_half;
 }
 
 }  // namespace lorvane::platform
