@@ -52,10 +52,4 @@ void Video::write_char_at_cursor(std::uint8_t ch, int count) {
   }
 }
 
-bool shows_wide(const Video& video, int row, int col) {
-  const char32_t here = video.at(row, col).character;
-  return here != 0 && here != right_half && col + 1 < screen_cols &&
-         video.at(row, col + 1).character == right_half;
-}
-
 }  // namespace lorvane::platform

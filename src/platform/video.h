@@ -77,8 +77,4 @@ class Video {
   bool blink_ = true;
 };
 
-// The character at (row, col) takes two cells: its right neighbour on the same row is its
-// right half.
-bool shows_wide(const Video& video, int row, int col);
-
 }  // namespace lorvane::platform

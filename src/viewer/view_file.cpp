@@ -34,8 +34,7 @@ constexpr std::uint8_t scan_v = 0x2F;
 constexpr std::uint8_t scan_f1 = 0x3B;
 constexpr std::uint8_t scan_f2 = 0x3C;
 constexpr std::uint8_t scan_f7 = 0x41;
-constexpr int encoding_col = 14;  // in the gap between the name and the labels
-constexpr int encoding_width = 5;
+constexpr int encoding_col = 14;  // five cells in the gap between the name and the labels
 constexpr std::uint8_t escape = 0x1B;
 constexpr std::uint8_t short_page_lines = 12;
 constexpr int wheel_lines = 3;  // a notch of the mouse wheel
@@ -87,8 +86,7 @@ void draw_encoding(Program& p) {
       shown = "CP437";
       break;
   }
-  ui::put_text_at(p.kit, key_bar_row, encoding_col, std::string(shown).substr(0, encoding_width),
-                  p.shell.menu_attr);
+  ui::put_text_at(p.kit, key_bar_row, encoding_col, shown, p.shell.menu_attr);
 }
 
 // The chosen encoding, resolved on a sample from the file's start.
