@@ -1,5 +1,6 @@
-// The viewer's speed: End on a 1 GB text file against `wc -l` on the same file, and the time one
-// Down or Up keystroke takes from the key to the drawn page. The files are made here, in the
+// The viewer's speed: End on a 1 GB text file against `wc -l` on the same file, find on it
+// against `grep -c`, the time one Down or Up keystroke takes from the key to the drawn page, and
+// Page Down across a line of 5 GB. The files are made here, in the
 // test machine's temporary drive under /tmp, and go with it.
 
 #include <benchmark/benchmark.h>
@@ -129,5 +130,52 @@ void BM_DownKeyOnLongLines(benchmark::State& state) {
   for (auto _ : state) viewing.key("Down");
 }
 BENCHMARK(BM_DownKeyOnLongLines)->Unit(benchmark::kMicrosecond);
+
+// A text no line holds, so that the whole file is read: typed in either case, the file folded.
+constexpr const char* absent_text = "Zebra quartz";
+
+void BM_FindOnOneGigabyte(benchmark::State& state) {
+  Viewing& v = big_file();
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.key("Home");
+    v.key("/");
+    v.machine.type(absent_text);
+    state.ResumeTiming();
+    v.key("Enter");
+    state.PauseTiming();
+    v.key("Space");  // past "Text not found."
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FindOnOneGigabyte)->Unit(benchmark::kMillisecond);
+
+void BM_GrepCountOnOneGigabyte(benchmark::State& state) {
+  const std::string command = std::string("grep -c") + (state.range(0) != 0 ? "i" : "") + " '" +
+                              absent_text + "' '" + big_file().path + "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) > 256) state.SkipWithError("grep failed");
+  }
+}
+BENCHMARK(BM_GrepCountOnOneGigabyte)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// "head", a line of 5 GB (sparse, zero bytes, filtered out) and "tail".
+void BM_PageDownAcrossAHugeLine(benchmark::State& state) {
+  static Viewing viewing("HUGE.TXT", [](const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fputs("head\n", file);
+    std::fseek(file, 5ll << 30, SEEK_SET);
+    std::fputs("\ntail\n", file);
+    std::fclose(file);
+  });
+  viewing.p.settings.filter_on = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    viewing.key("Home");
+    state.ResumeTiming();
+    viewing.key("PgDn");
+  }
+}
+BENCHMARK(BM_PageDownAcrossAHugeLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace

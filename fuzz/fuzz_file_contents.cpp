@@ -1,12 +1,14 @@
 // Any file contents through the three readers of a file's bytes: the viewer with a script of
 // movements, the file inspection, and the page-count preview (the real print job run four times).
-// Never a crash or a hang. The viewer keeps every page starting at a line and its key bar intact,
-// and leaves the screen and the handles as it found them; the inspection reports exactly the
-// form feeds and tabs the bytes hold, within its limits; the preview restores the print mode
+// Never a crash or a hang. The viewer keeps every page starting at a line (or a long line's
+// piece) and its key bar intact, puts no control character or invalid code on the screen in any
+// encoding, and leaves the screen and the handles as it found them; the inspection reports exactly
+// the form feeds and tabs the bytes hold, within its limits; the preview restores the print mode
 // and writes nothing.
 //
 // Input: the reader (byte 0 modulo 3), display and print switches, the page and margins, how
-// many times the contents repeat (so that a short input still makes the viewer's window slide),
+// many times the contents repeat (so that a short input still makes the viewer's window slide;
+// bits 5-6 the viewer's encoding),
 // the script's length and the script (fuzz_support.h), then the contents.
 
 #include <algorithm>
@@ -18,11 +20,13 @@
 #include "fuzz_support.h"
 #include "platform/test_machine/test_machine.h"
 #include "print/inspection.h"
+#include "print/text_encoding.h"
 #include "printmenu/inspect.h"
 #include "printmenu/page_preview.h"
 #include "shell/program.h"
 #include "ui/mouse.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -49,7 +53,17 @@ void view(fuzz::FuzzMachine& machine, Program& p, const std::string& contents) {
     const viewer::ViewerState& v = p.viewer;
     check(machine.text(24, 19, 8) == "[~Esc~~]", "the key bar is never written over");
     check(v.page_top <= contents.size(), "the page starts within the file");
-    check(v.page_top == 0 || contents[v.page_top - 1] == '\n', "every page starts at a line");
+    check(v.page_top == 0 || contents[v.page_top - 1] == '\n' ||
+              v.page_top % viewer::piece_bytes == 0,
+          "every page starts at a line");
+    for (int row = 0; row < 24; ++row) {
+      for (int col = 0; col < platform::screen_cols; ++col) {
+        const char32_t ch = machine.video().at(row, col).character;
+        check(ch == 0 || ch == platform::right_half ||
+                  (ch >= 0xA0 && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF)),
+              "no control character or invalid code on the screen");
+      }
+    }
   };
   if (!fuzz::run_script([&] { viewer::view_file(p, file_name); })) return;
   check(machine.video().cells() == before.cells(), "the screen is put back as it was");
@@ -129,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   const int reader = in.byte() % 3;
   const std::uint8_t display = in.byte();
-  const std::size_t repeats = 1 + in.byte() % 32;
+  const std::uint8_t repeat_byte = in.byte();
+  const std::size_t repeats = 1 + repeat_byte % 32;
   std::uint8_t print_settings[16];
   for (std::uint8_t& byte : print_settings) byte = in.byte();
   const auto script = in.take(in.byte());
@@ -146,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p.settings.filter_on = display & 1;
   p.viewer.show_line_ends = (display & 2) != 0;
   p.viewer.show_translated = (display & 4) != 0;
+  p.viewer.chosen_encoding = static_cast<print::TextEncoding>(repeat_byte >> 5 & 3);
   p.settings.mouse_speed = static_cast<std::uint8_t>(display >> 3 << 2);
   ui::mouse_reset(p.kit);
 

@@ -45,7 +45,11 @@ void Video::write_at_cursor(Cell cell, int count) {
 
 void Video::write_char_at_cursor(std::uint8_t ch, int count) {
   unsigned offset = static_cast<unsigned>(cursor_row_ * screen_cols + cursor_col_) * 2;
-  for (int i = 0; i < count; ++i, offset += 2) at_offset(offset).ch = ch;
+  for (int i = 0; i < count; ++i, offset += 2) {
+    Cell& cell = at_offset(offset);
+    cell.ch = ch;
+    cell.character = 0;
+  }
 }
 
 }  // namespace lorvane::platform

@@ -1,6 +1,7 @@
 #pragma once
 // Text video memory and the BIOS video services: 80 x 25 cells of a code page 437 character and
-// an attribute, the hardware cursor, rectangle scrolls and the attribute-bit-7 mode.
+// an attribute, the hardware cursor, rectangle scrolls and the attribute-bit-7 mode. A cell may
+// also hold any Unicode character (the viewer shows files that are not code page 437).
 
 #include <array>
 #include <cstdint>
@@ -10,9 +11,15 @@ namespace lorvane::platform {
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_cols = 80;
 
+// `character` marks the right half of a wide character: the cell before it holds the character.
+inline constexpr char32_t right_half = 0xFFFFFFFF;
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
+  // 0: the cell shows the glyph of `ch`. Otherwise the character shown in its place (`ch` then
+  // holds a stand-in byte for readers of bytes), or right_half.
+  char32_t character = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -3,9 +3,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "browser/file_list.h"
+#include "print/text_encoding.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -28,6 +33,8 @@ constexpr std::size_t shown_name_length = 12;
 constexpr std::uint8_t scan_v = 0x2F;
 constexpr std::uint8_t scan_f1 = 0x3B;
 constexpr std::uint8_t scan_f2 = 0x3C;
+constexpr std::uint8_t scan_f7 = 0x41;
+constexpr int encoding_col = 14;  // five cells in the gap between the name and the labels
 constexpr std::uint8_t escape = 0x1B;
 constexpr std::uint8_t short_page_lines = 12;
 constexpr int wheel_lines = 3;  // a notch of the mouse wheel
@@ -64,6 +71,81 @@ ScreenKeep keep_screen(const ui::ScreenState& s) {
           s.win_left,   s.win_bottom, s.win_right, s.transparent_spaces};
 }
 
+// The encoding on the key bar, after the name.
+void draw_encoding(Program& p) {
+  std::string_view shown;
+  switch (p.viewer.encoding) {
+    case print::TextEncoding::utf8:
+      shown = "UTF-8";
+      break;
+    case print::TextEncoding::latin1:
+      shown = "Lat-1";
+      break;
+    case print::TextEncoding::automatic:
+    case print::TextEncoding::cp437:
+      shown = "CP437";
+      break;
+  }
+  ui::put_text_at(p.kit, key_bar_row, encoding_col, shown, p.shell.menu_attr);
+}
+
+// The chosen encoding, resolved on a sample from the file's start.
+void resolve_file_encoding(Program& p) {
+  ViewerState& v = p.viewer;
+  std::vector<std::uint8_t> sample(print::encoding_sample_size);
+  std::uint64_t position = 0;
+  std::size_t got = 0;
+  v.handle_pos = nothing_loaded;
+  platform::Dos& dos = p.machine.dos();
+  if (dos.seek(v.handle, 0, platform::SeekOrigin::start, position) != platform::dos_error::none ||
+      dos.read(v.handle, sample.data(), sample.size(), got) != platform::dos_error::none) {
+    got = 0;
+  }
+  v.encoding = print::resolve_encoding(v.chosen_encoding, std::span(sample.data(), got),
+                                       got < sample.size());
+}
+
+void next_encoding(Program& p) {
+  ViewerState& v = p.viewer;
+  switch (v.chosen_encoding) {
+    case print::TextEncoding::automatic:
+      v.chosen_encoding = print::TextEncoding::utf8;
+      break;
+    case print::TextEncoding::utf8:
+      v.chosen_encoding = print::TextEncoding::cp437;
+      break;
+    case print::TextEncoding::cp437:
+      v.chosen_encoding = print::TextEncoding::latin1;
+      break;
+    case print::TextEncoding::latin1:
+      v.chosen_encoding = print::TextEncoding::automatic;
+      break;
+  }
+  resolve_file_encoding(p);
+  draw_encoding(p);
+}
+
+// The file may have shrunk or grown since the last look: what it holds now is shown. A page
+// that has gone starts again from the top; a file shown from its top is measured against one
+// screen again, as on opening.
+void check_size(Program& p) {
+  ViewerState& v = p.viewer;
+  const std::uint64_t size = file_size(p);
+  if (size == v.file_size) return;
+  v.file_size = size;
+  v.window_offset = nothing_loaded;
+  v.window_moved = true;
+  v.at_end = 0;
+  v.fits_one_screen = false;
+  if (v.page_top >= size) v.page_top = 0;
+  if (v.page_top != 0) return;
+  view_home(p);
+  if (draw_page(p)) {
+    v.fits_one_screen = true;
+    v.at_end = 0;
+  }
+}
+
 void line_up_or_home(Program& p) {
   line_up(p);
   if (p.viewer.at_start) view_home(p);
@@ -97,6 +179,7 @@ void redraw_toggled(Program& p) {
 void wheel_step(Program& p, int notches) {
   ViewerState& v = p.viewer;
   for (int i = 0; i < wheel_lines * std::abs(notches); ++i) {
+    check_size(p);
     if (notches > 0 ? v.at_end != 0 : v.page_top == 0) break;
     v.read_pos = v.page_top;
     if (notches > 0) {
@@ -128,6 +211,7 @@ Outcome mouse_action(Program& p) {
     ui::mouse_wait_release(kit);
     return zone == Zone::esc ? Outcome::leave : Outcome::none;
   }
+  check_size(p);
   if (v.fits_one_screen) return Outcome::none;
   v.read_pos = v.page_top;
   switch (zone) {
@@ -168,6 +252,16 @@ Outcome key_action(Program& p) {
   ViewerState& v = p.viewer;
   const platform::KeyCode key = ui::read_key(p.kit);
   const std::uint8_t scan = platform::key_scan(key);
+  const std::uint8_t upper = ui::to_upper(platform::key_char(key));
+  check_size(p);
+  if (upper == '/' || scan == scan_f7 || upper == 'N') {
+    if (!find_text(p, upper != 'N')) return Outcome::toggled;
+    return v.fits_one_screen ? Outcome::toggled : Outcome::moved;
+  }
+  if (upper == 'E') {
+    next_encoding(p);
+    return Outcome::toggled;
+  }
   if (scan == scan_v) {
     v.show_line_ends = !v.show_line_ends;
     return Outcome::toggled;
@@ -255,10 +349,13 @@ bool open_file(Program& p, std::string_view name) {
     return false;
   }
   v.file_open = true;
-  if (file_size(p) == 0) {
+  v.file_size = file_size(p);
+  if (v.file_size == 0) {
     show_empty_file(p);
     return false;
   }
+  resolve_file_encoding(p);
+  draw_encoding(p);
   return true;
 }
 
@@ -297,12 +394,14 @@ void view_file(Program& p, std::string_view name) {
   ui::mouse_move_to(kit);
   draw_view_key_bar(p, name);
 
-  // Everything but the two display switches starts afresh.
-  const bool show_line_ends = v.show_line_ends;
-  const bool show_translated = v.show_translated;
-  v = ViewerState{};
-  v.show_line_ends = show_line_ends;
-  v.show_translated = show_translated;
+  // Everything but the display switches, the chosen encoding and the last text found starts
+  // afresh.
+  ViewerState fresh;
+  fresh.show_line_ends = v.show_line_ends;
+  fresh.show_translated = v.show_translated;
+  fresh.chosen_encoding = v.chosen_encoding;
+  fresh.find_text = std::move(v.find_text);
+  v = std::move(fresh);
 
   if (open_file(p, name)) {
     view_home(p);

@@ -7,14 +7,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/dos/dos.h"
+
+namespace lorvane::print {
+enum class TextEncoding : std::uint8_t;  // print/text_encoding.h
+}
 
 namespace lorvane::viewer {
 
 inline constexpr std::size_t window_size = 10240;
 inline constexpr std::size_t half_size = 5120;
 inline constexpr std::uint64_t nothing_loaded = std::numeric_limits<std::uint64_t>::max();
+
+// A line longer than two pieces is shown and moved over in pieces, each on rows of its own, so
+// that no move reads more than two pieces however long the line. The cuts lie at multiples of
+// piece_bytes, found again the same way from either side.
+inline constexpr std::uint64_t piece_bytes = 64 * 1024;
+// Where the line (or piece) that starts at `start` is cut when no line end comes first: the
+// first multiple of piece_bytes at least one piece on.
+constexpr std::uint64_t piece_end(std::uint64_t start) {
+  return (start + 2 * piece_bytes - 1) / piece_bytes * piece_bytes;
+}
 
 struct ViewerState {
   std::array<std::uint8_t, window_size> view_buffer{};
@@ -33,6 +48,15 @@ struct ViewerState {
   // Kept from one viewing to the next.
   bool show_line_ends = false;
   bool show_translated = false;
+  std::string find_text;  // the last text asked for, as typed
+  // The file's encoding as chosen (set before viewing; the encoding key changes it) and as
+  // resolved for this file.
+  print::TextEncoding chosen_encoding{};  // automatic
+  print::TextEncoding encoding{};
+  // The last text found, highlighted while on the page: file offsets, empty when equal.
+  std::uint64_t match_start = 0;
+  std::uint64_t match_end = 0;
+  std::uint64_t file_size = 0;  // as last measured; a change reloads the window
 
   bool file_open = false;
   platform::DosHandle handle = 0;

@@ -81,6 +81,29 @@ TEST_F(TerminalEndToEnd, DrawnCellShowsItsGlyphAndColour) {
   }
 }
 
+TEST_F(TerminalEndToEnd, CharactersBeyondCodePage437ShowAsThemselvesWideOnesInTwoCells) {
+  const struct {
+    const char* lang;
+    const char* row;
+  } cases[] = {
+      {"C.UTF-8", "[\u0153\u4E2D]"},
+      {"C", "[?? ]"},  // no Unicode: stand-ins, the wide one's right half blank
+  };
+  std::vector<std::unique_ptr<TmuxSession>> sessions;
+  for (const auto& c : cases) {
+    TmuxOptions options;
+    options.environment = {{"LANG", c.lang}};
+    sessions.push_back(launch_probe(options));
+  }
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    SCOPED_TRACE(cases[i].lang);
+    TmuxSession& session = *sessions[i];
+    ASSERT_TRUE(session.wait_for_text("READY")) << session.screen();
+    EXPECT_EQ(session.row(10).substr(0, 8), std::string(8, ' '));
+    EXPECT_EQ(session.row(10).substr(8).rfind(cases[i].row, 0), 0u) << session.row(10);
+  }
+}
+
 TEST_F(TerminalEndToEnd, KeysArriveAsBiosCodes) {
   auto session = start_probe();
   const struct {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <optional>
 
@@ -316,6 +317,8 @@ void TerminalScreen::render(const Video& video, const PointerOverlay& pointer) {
     changed = true;
   }
   for (int row = 0; row < screen_rows; ++row) {
+    Cell cells[screen_cols];
+    bool row_changed = everything;
     for (int col = 0; col < screen_cols; ++col) {
       Cell cell = video.at(row, col);
       if (pointer.visible && row == pointer.row && col == pointer.col) {
@@ -324,11 +327,19 @@ void TerminalScreen::render(const Video& video, const PointerOverlay& pointer) {
             static_cast<std::uint16_t>((word & pointer.screen_mask) ^ pointer.pointer_mask);
         cell = Cell{static_cast<std::uint8_t>(shown & 0xFF), static_cast<std::uint8_t>(shown >> 8)};
       }
-      if (!everything && cell == drawn_[row][col]) continue;
-      draw_cell(row, col, cell, blink);
-      drawn_[row][col] = cell;
-      changed = true;
+      cells[col] = cell;
+      if (!(cell == drawn_[row][col])) row_changed = true;
     }
+    if (!row_changed) continue;
+    // The whole row: a wide character and its right half are drawn together. ncurses sends only
+    // what differs from the terminal's screen.
+    for (int col = 0; col < screen_cols; ++col) {
+      const bool wide = cells[col].character != 0 && cells[col].character != right_half &&
+                        col + 1 < screen_cols && cells[col + 1].character == right_half;
+      if (draw_cell(row, col, cells[col], blink, wide)) ++col;
+    }
+    std::copy(std::begin(cells), std::end(cells), drawn_[row]);
+    changed = true;
   }
   const bool cursor_shown = video.cursor_visible() && video.cursor_row() >= 0 &&
                             video.cursor_row() < screen_rows && video.cursor_col() >= 0 &&
@@ -350,7 +361,7 @@ void TerminalScreen::render(const Video& video, const PointerOverlay& pointer) {
   if (changed) ++counters_.frames;
 }
 
-void TerminalScreen::draw_cell(int row, int col, Cell cell, bool blink) {
+bool TerminalScreen::draw_cell(int row, int col, Cell cell, bool blink, bool wide) {
   const CellStyle style = cell_style(cell.attr, depth_, blink);
   attr_t attrs = A_NORMAL;
   if (style.bold) attrs |= A_BOLD;
@@ -358,6 +369,7 @@ void TerminalScreen::draw_cell(int row, int col, Cell cell, bool blink) {
   if (style.underline) attrs |= A_UNDERLINE;
   if (style.reverse) attrs |= A_REVERSE;
   std::uint8_t ch = cell.ch;
+  char32_t character = cell.character;
   int pair = 0;
   bool blank = style.hidden;
   if (depth_ != ColourDepth::monochrome) {
@@ -368,16 +380,29 @@ void TerminalScreen::draw_cell(int row, int col, Cell cell, bool blink) {
       pair = pair_for(style.background == 0 ? 7 : 0, style.background);
     }
   }
+  if (character == right_half) {
+    // Its character could not be drawn wide: the half is left blank.
+    ch = ' ';
+    character = 0;
+  } else if (character != 0) {
+    // Drawn as itself only where the terminal gives it the cells the screen does.
+    if (!utf8_ || blank || ::wcwidth(static_cast<wchar_t>(character)) != (wide ? 2 : 1)) {
+      ch = '?';
+      character = 0;
+      wide = false;
+    }
+  }
   if (blank) {
     ch = ' ';
+    character = 0;
     attrs = A_NORMAL;
   }
   if (utf8_) {
-    const char32_t code = cp437_to_unicode(ch);
+    const char32_t code = character != 0 ? character : cp437_to_unicode(ch);
     const wchar_t text[2] = {code == 0 ? L' ' : static_cast<wchar_t>(code), L'\0'};
-    cchar_t wide{};
-    setcchar(&wide, text, attrs, static_cast<short>(pair), nullptr);
-    mvwadd_wch(stdscr, row, col, &wide);
+    cchar_t cchar{};
+    setcchar(&cchar, text, attrs, static_cast<short>(pair), nullptr);
+    mvwadd_wch(stdscr, row, col, &cchar);
   } else {
     const NarrowGlyph glyph = cp437_narrow(ch);
     const chtype base = glyph.line_drawing != 0
@@ -385,6 +410,7 @@ void TerminalScreen::draw_cell(int row, int col, Cell cell, bool blink) {
                             : static_cast<chtype>(static_cast<unsigned char>(glyph.ascii));
     mvwaddch(stdscr, row, col, base | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
   }
+  return character != 0 && wide;
 }
 
 void TerminalScreen::bell() {

@@ -73,7 +73,8 @@ class TerminalScreen {
 
  private:
   TerminalScreen() = default;
-  void draw_cell(int row, int col, Cell cell, bool blink);
+  // True when it drew a wide character, which covers the next cell too.
+  bool draw_cell(int row, int col, Cell cell, bool blink, bool wide);
   void show_notice();
   void make_leave_sequences();
   void flush();

@@ -119,6 +119,28 @@ char readable(std::uint8_t ch) {
   return '.';
 }
 
+// A cell's character as UTF-8; nothing for the right half of a wide one.
+std::string utf8_of(char32_t ch) {
+  if (ch == right_half) return {};
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | ch >> 6);
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | ch >> 12);
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ch >> 18);
+    out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace
 
 TestMachine::TestMachine(TestMachineOptions options)
@@ -397,7 +419,9 @@ std::string TestMachine::text(int row, int col, int length) const {
   std::string result;
   for (int i = 0; i < length; ++i) {
     const int offset = row * screen_cols + col + i;
-    result += static_cast<char>(video().at(offset / screen_cols, offset % screen_cols).ch);
+    const Cell& cell = video().at(offset / screen_cols, offset % screen_cols);
+    result +=
+        cell.character == 0 ? std::string(1, static_cast<char>(cell.ch)) : utf8_of(cell.character);
   }
   return result;
 }
@@ -406,7 +430,14 @@ std::string TestMachine::screen_dump() const {
   std::ostringstream out;
   for (int row = 0; row < screen_rows; ++row) {
     out << (row < 10 ? " " : "") << row << " ";
-    for (int col = 0; col < screen_cols; ++col) out << readable(video().at(row, col).ch);
+    for (int col = 0; col < screen_cols; ++col) {
+      const Cell& cell = video().at(row, col);
+      if (cell.character == 0) {
+        out << readable(cell.ch);
+      } else {
+        out << utf8_of(cell.character);
+      }
+    }
     out << '\n';
   }
   return out.str();

@@ -90,7 +90,9 @@ class TestMachine : public Machine {
   bool program_finished() const;
 
   // The screen.
-  std::string text(int row, int col, int length) const;  // code page 437 bytes
+  // Code page 437 bytes; a cell holding another character gives it as UTF-8, the right half of a
+  // wide one nothing.
+  std::string text(int row, int col, int length) const;
   std::uint8_t ch(int row, int col) const { return video().at(row, col).ch; }
   std::uint8_t attr(int row, int col) const { return video().at(row, col).attr; }
   std::string screen_dump() const;  // the 25 rows, readable, for failure messages

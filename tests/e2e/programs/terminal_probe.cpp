@@ -41,6 +41,12 @@ int main() {
   for (int i = 0; i < 32; ++i) video.at(5, 8 + i) = Cell{static_cast<std::uint8_t>(i), 0x07};
   put(video, 7, 8, "bright", 0x9F);  // bright white on blue, bit 7 set: blinks or bright background
   put(video, 8, 8, "mono", 0x70);
+  // Characters code page 437 lacks on row 10: a narrow one and a wide one.
+  put(video, 10, 8, "[", 0x07);
+  video.at(10, 9) = Cell{'?', 0x07, U'\u0153'};   // oe ligature
+  video.at(10, 10) = Cell{'?', 0x07, U'\u4E2D'};  // a CJK ideograph, two cells
+  video.at(10, 11) = Cell{' ', 0x07, right_half};
+  put(video, 10, 12, "]", 0x07);
   status(video, "READY");
   video.set_cursor_shape(0x20, 0);
 

@@ -220,6 +220,41 @@ TEST_F(TerminalMachineTest, LineDrawingWithoutUtf8) {
   EXPECT_EQ(output.find("\xe2"), std::string::npos);  // no UTF-8
 }
 
+TEST_F(TerminalMachineTest, CharactersBeyondCodePage437AsThemselvesOrStandIns) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "C");
+    std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
+    TerminalMachine& machine = start();
+    pty_->take_output();
+    Video& video = machine.video();
+    video.at(0, 0) = Cell{'?', 0x07, U'\u00E9'};
+    video.at(0, 1) = Cell{'?', 0x07, U'\u4E2D'};
+    video.at(0, 2) = Cell{' ', 0x07, right_half};
+    video.at(0, 3) = Cell{'x', 0x07};
+    // Wide, but with no right half beside it (the right edge; overwritten): never drawn wide.
+    video.at(1, 79) = Cell{'?', 0x07, U'\u4E2E'};
+    video.at(2, 5) = Cell{'?', 0x07, U'\u4E2F'};
+    machine.present();
+    const std::string output = pty_->take_output();
+    const std::string wide = "\u4E2D";
+    if (utf8) {
+      EXPECT_NE(output.find("\u00E9" + wide + "x"), std::string::npos)
+          << ::testing::PrintToString(output);
+    } else {
+      EXPECT_EQ(output.find("\xC3"), std::string::npos) << ::testing::PrintToString(output);
+      EXPECT_EQ(output.find("\xE4"), std::string::npos) << ::testing::PrintToString(output);
+    }
+    EXPECT_EQ(output.find("\u4E2E"), std::string::npos);
+    EXPECT_EQ(output.find("\u4E2F"), std::string::npos);
+    // The wide character changed to a narrow one is drawn again with its old right half.
+    pty_->take_output();
+    video.at(0, 1) = Cell{'a', 0x07};
+    video.at(0, 2) = Cell{'b', 0x07};
+    machine.present();
+    EXPECT_NE(pty_->take_output().find("ab"), std::string::npos);
+  }
+}
+
 TEST_F(TerminalMachineTest, KeysArrivingFasterThanTheyAreTakenAreAllKept) {
   start();
   const std::string path = "/home/someone/letters/2026/june-meeting/a";  // 40 characters
