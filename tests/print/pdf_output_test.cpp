@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,7 @@ std::string corpus() {
 
 class PdfOutputTest : public PrintTest {
  protected:
+  using PrintTest::PrintTest;
   void SetUp() override {
     show_files({{"CORPUS.TXT", corpus()}});
     p.settings.header_off = 0;
@@ -170,6 +172,161 @@ TEST_F(PdfOutputTest, PageCountIsThePreviewsInEveryMode) {
     redirect("OUT.PDF");
     EXPECT_EQ(pdf_pages(path("OUT.PDF")), counts[mode]) << "mode " << mode;
   }
+}
+
+// D: holds 4000 bytes: too few for the corpus's PDF.
+class PdfReplaceTest : public PdfOutputTest {
+ protected:
+  PdfReplaceTest() : PdfOutputTest(limited()) {}
+  static platform::TestMachineOptions limited() {
+    platform::TestMachineOptions options = browser::machine_options();
+    options.byte_limits = {{'D', 4000}};
+    return options;
+  }
+};
+
+TEST_F(PdfReplaceTest, APdfReplacesTheFileWholeAndOnlyWhenTheJobWentWell) {
+  machine.write_file('C', "OUT.PDF", "old");
+  machine.write_file('D', "OUT.PDF", "old");
+  redirect("OUT.PDF");
+  EXPECT_TRUE(machine.read_file('C', "OUT.PDF").starts_with("%PDF-"));
+  EXPECT_TRUE(machine.read_file('C', "OUT.PDF").ends_with("%%EOF\n"));
+
+  // The PDF cannot be written whole: the job ends at the error (Esc), the old file stays.
+  put_cursor(5, 1);
+  machine.type("D:\\OUT.PDF\ry\x1B\x1B");
+  printmenu::redirect_to_file(p);
+  EXPECT_EQ(machine.read_file('D', "OUT.PDF"), "old");
+  for (const char drive : {'C', 'D'}) {
+    EXPECT_FALSE(machine.file_exists(drive, "OUT.PDF.part")) << drive;
+  }
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+// A sheet with boxes, compressed and normal text and the styles, drawn on Letter paper.
+class StringPort : public OutputPort {
+ public:
+  std::size_t write(std::span<const std::uint8_t> bytes) override {
+    data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return bytes.size();
+  }
+  std::string data;
+};
+
+std::string sample_pdf() {
+  using namespace std::literals;
+  const std::string text =
+      "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n"
+      "\xBA box  \xBA join \xBA\r\n"
+      "\xCC\xCD\xCD\xCD\xCD\xCD\xCD\xCE\xCD\xCD\xCD\xCD\xCD\xCD\xB9\r\n"
+      "\xBA \xDA\xC4\xC4\xBF \xBA \xB0\xB1\xB2\xDB \xBA\r\n"
+      "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCA\xCD\xCD\xCD\xCD\xCD\xCD\xBC\r\n"
+      "\r\n"
+      "Normal pitch 0123456789\r\n"
+      "\x0FNormal pitch 0123456789\x12\r\n"
+      "\x1B"
+      "EBold\x1B"
+      "F \x1B-\x01under\x1B-\x00 \x1B"
+      "4italic\x1B"
+      "5 \x1BW\x01wide\x1BW\x00\r\n"s;
+  StringPort out;
+  PagePrinterSetup setup;
+  setup.page_length = 20;
+  PdfPort port(out, platform::pdf::paper_letter, setup);
+  port.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  EXPECT_TRUE(port.finish());
+  return out.data;
+}
+
+struct Gray {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+  int at(int x, int y) const { return static_cast<std::uint8_t>(pixels[y * width + x]); }
+};
+
+Gray read_pgm(const std::string& bytes) {
+  Gray image;
+  std::istringstream in(bytes);
+  std::string magic;
+  int depth = 0;
+  in >> magic >> image.width >> image.height >> depth;
+  in.get();
+  if (magic != "P5" || depth != 255) return {};
+  image.pixels.assign(std::istreambuf_iterator<char>(in), {});
+  if (image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) return {};
+  return image;
+}
+
+// The block's top ten lines at 72 dots to the inch: on Letter a block of 20 lines is not
+// shrunk and starts 18 points from the left and 276 from the top.
+Gray render_sample(const std::string& pdf_path) {
+  const std::string root = pdf_path + ".page";
+  run("pdftoppm -r 72 -gray -singlefile -x 18 -y 276 -W 300 -H 120 '" + pdf_path + "' '" + root +
+      "'");
+  std::ifstream in(root + ".pgm", std::ios::binary);
+  const Gray image = read_pgm({std::istreambuf_iterator<char>(in), {}});
+  std::remove((root + ".pgm").c_str());
+  return image;
+}
+
+TEST(PdfLookTest, BoxesJoinCompressedIsNarrowerAndThePageLooksAsItDid) {
+  NEED_POPPLER();
+  const std::string pdf_path = ::testing::TempDir() + "lorvane_sample.pdf";
+  std::ofstream(pdf_path, std::ios::binary) << sample_pdf();
+  const Gray image = render_sample(pdf_path);
+  if (std::getenv("LORVANE_KEEP_SAMPLE") == nullptr) std::remove(pdf_path.c_str());
+  ASSERT_EQ(image.width, 300);
+  ASSERT_EQ(image.height, 120);
+  const auto dark = [&](int x, int y) { return image.at(x, y) < 160; };
+
+  // The double vertical line at the left, column 0, is unbroken from the top line's middle
+  // to the bottom line's middle.
+  bool joined = false;
+  for (int x = 0; x < 7 && !joined; ++x) {
+    joined = true;
+    for (int y = 6; y <= 4 * 12 + 6; ++y) joined = joined && dark(x, y);
+  }
+  EXPECT_TRUE(joined) << "the box's left side is broken between lines";
+  // So is the top line from corner to corner.
+  bool top_joined = true;
+  for (int x = 4; x < 14 * 7; ++x) {
+    bool any = false;
+    for (int y = 0; y < 12; ++y) any = any || dark(x, y);
+    top_joined = top_joined && any;
+  }
+  EXPECT_TRUE(top_joined) << "the box's top is broken between cells";
+
+  // The same text ends further left when compressed.
+  const auto right_edge = [&](int line) {
+    int edge = -1;
+    for (int y = line * 12; y < line * 12 + 12; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        if (dark(x, y)) edge = std::max(edge, x);
+      }
+    }
+    return edge;
+  };
+  EXPECT_NEAR(right_edge(6), 23 * 7.2, 4);
+  EXPECT_NEAR(right_edge(7), 23 * 72 / (120.0 / 7), 4);
+
+  // Against the image checked in, with room for small differences in drawing.
+  const std::string fixture = LORVANE_SOURCE_DIR "/tests/print/fixtures/pdf_sample.pgm";
+  if (std::getenv("LORVANE_WRITE_FIXTURES") != nullptr) {
+    std::ofstream(fixture, std::ios::binary) << "P5\n"
+                                             << image.width << " " << image.height << "\n255\n"
+                                             << image.pixels;
+  }
+  std::ifstream in(fixture, std::ios::binary);
+  const Gray expected = read_pgm({std::istreambuf_iterator<char>(in), {}});
+  ASSERT_EQ(expected.width, image.width) << fixture;
+  ASSERT_EQ(expected.height, image.height);
+  double difference = 0;
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    difference += std::abs(static_cast<std::uint8_t>(image.pixels[i]) -
+                           static_cast<std::uint8_t>(expected.pixels[i]));
+  }
+  EXPECT_LT(difference / static_cast<double>(image.pixels.size()), 4.0);
 }
 
 }  // namespace
