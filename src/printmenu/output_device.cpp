@@ -289,11 +289,19 @@ std::string named_queue(Program& p, const std::string& name) {
   return queue != nullptr ? queue->name : std::string();
 }
 
-bool open_output_device(Program& p) {
+bool open_output_device(Program& p, PdfOutput& pdf) {
   print::PrintState& s = p.print;
   platform::Dos& dos = p.machine.dos();
   DeviceHandle device;
-  if (!open_device(p, true, device)) {
+  const std::string name = device_text(p.settings);
+  bool open = false;
+  if (p.settings.device_choice == 2 && is_pdf_name(name) && named_queue(p, name).empty()) {
+    open = create_beside(dos, name, pdf.temp, device.handle) == platform::dos_error::none;
+    if (open) pdf.file = device.file = name;
+  } else {
+    open = open_device(p, true, device);
+  }
+  if (!open) {
     s.job.output_error = 7;
     ui::beep(p.kit, ui::beep_warning);
     return false;
@@ -303,7 +311,21 @@ bool open_output_device(Program& p) {
   s.port.dos = &dos;
   s.port.handle = device.handle;
   s.job.output = &s.port;
+  if (!pdf.file.empty()) {
+    pdf.port.emplace(s.port, platform::pdf::locale_paper(),
+                     print::page_printer_setup(p.settings, print::TextEncoding::cp437));
+    s.job.output = &*pdf.port;
+  }
   return true;
+}
+
+bool settle_pdf_output(Program& p, PdfOutput& pdf, bool whole) {
+  if (pdf.file.empty()) return true;
+  platform::Dos& dos = p.machine.dos();
+  const bool kept = whole && replace_file(dos, pdf.temp, pdf.file);
+  if (!kept) dos.delete_file(pdf.temp);
+  pdf.port.reset();
+  return kept || !whole;
 }
 
 void show_device_failure(Program& p, int row, int col, int width, std::uint8_t attr) {

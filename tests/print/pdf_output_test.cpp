@@ -18,6 +18,7 @@
 #include "printmenu/output_device.h"
 #include "printmenu/page_preview.h"
 #include "printmenu/print_fixture.h"
+#include "printmenu/print_screens.h"
 #include "shell/program.h"
 
 namespace lorvane::print {
@@ -196,6 +197,28 @@ TEST_F(PdfReplaceTest, APdfReplacesTheFileWholeAndOnlyWhenTheJobWentWell) {
   put_cursor(5, 1);
   machine.type("D:\\OUT.PDF\ry\x1B\x1B");
   printmenu::redirect_to_file(p);
+  EXPECT_EQ(machine.read_file('D', "OUT.PDF"), "old");
+  for (const char drive : {'C', 'D'}) {
+    EXPECT_FALSE(machine.file_exists(drive, "OUT.PDF.part")) << drive;
+  }
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+// A .pdf file typed as the output device is not appended to: the job's PDF replaces it.
+TEST_F(PdfReplaceTest, ADeviceFileNamedPdfIsReplacedWholeAfterTheJob) {
+  machine.write_file('C', "OUT.PDF", "old");
+  machine.write_file('D', "OUT.PDF", "old");
+  printmenu::set_device_choice(p.settings, 2);
+  printmenu::store_device_name(p.settings, "OUT.PDF");
+  tag(5, 1);
+  printmenu::run_print(p);
+  EXPECT_TRUE(machine.read_file('C', "OUT.PDF").starts_with("%PDF-"));
+  EXPECT_GT(pdf_pages(path("OUT.PDF")), 1);
+
+  printmenu::store_device_name(p.settings, "D:\\OUT.PDF");
+  tag(5, 1);
+  machine.type("\x1B\x1B ");  // the write error, then " Printer not ready. Press a key"
+  printmenu::run_print(p);
   EXPECT_EQ(machine.read_file('D', "OUT.PDF"), "old");
   for (const char drive : {'C', 'D'}) {
     EXPECT_FALSE(machine.file_exists(drive, "OUT.PDF.part")) << drive;
