@@ -487,6 +487,7 @@ void PagePrinter::print_char(char32_t ch, int width) {
   style_.double_width = set_double_width_ || line_double_width_;
   open_page();
   page_marked_ = true;
+  if (width == 0 && last_cell_width_ == 0) width = 1;  // a mark with nothing to go over
   if (width == 0) {  // a combining mark goes over the character before it
     flush_run();
     sink_.text({last_cell_x_, line_, cpi(), last_cell_width_, style_, std::u32string(1, ch)});
@@ -527,6 +528,7 @@ void PagePrinter::tab() {
 void PagePrinter::line_feed() {
   flush_run();
   line_double_width_ = false;
+  last_cell_width_ = 0;
   page_marked_ = true;
   if (++line_ < page_length_) return;
   // Continuous paper runs on onto the next sheet.
@@ -537,6 +539,7 @@ void PagePrinter::line_feed() {
 void PagePrinter::form_feed() {
   flush_run();
   x_ = 0;
+  last_cell_width_ = 0;
   line_double_width_ = false;
   // At the top of a sheet the paper reached by line feeds, a form feed has nothing to eject.
   if (at_new_sheet_ && !page_marked_) {
