@@ -61,7 +61,7 @@ enscript_pages=$(pdfinfo "$work/enscript.pdf" | awk '/^Pages:/ { print $2 }')
 
 # One job a process, so that each peak memory is that size's own.
 ours() {  # file, pages argument -> csv line of the benchmark
-  LORVANE_BENCH_FILE="$1" "$build/lorvane_bench" --benchmark_filter="PdfRedirect/$2\$" \
+  LORVANE_BENCH_FILE="$1" "$build/lorvane_bench" --benchmark_filter="PdfRedirect/$2/" \
     --benchmark_format=csv 2>/dev/null | grep '^"PdfRedirect'
 }
 best_ours=""
