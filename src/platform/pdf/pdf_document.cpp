@@ -46,7 +46,15 @@ struct Face {
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__)
+#define LORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LORVANE_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef LORVANE_LEAK_CHECKED
 // fontconfig keeps parts of the configuration it parses for the life of the process; a leak
 // check at exit must not count them.
 extern "C" const char* __lsan_default_suppressions();
