@@ -364,7 +364,10 @@ TEST(PagePrinterTest, CharactersInEitherEncoding) {
   EXPECT_DOUBLE_EQ(runs[5].x, 0);
 
   // A mark at the start of a line has nothing to go over: it takes a cell of its own.
-  const Printed mark = print("a\r\n\xCC\x81" "b", utf8);
+  const Printed mark = print(
+      "a\r\n\xCC\x81"
+      "b",
+      utf8);
   ASSERT_EQ(mark.pages, 1);
   const auto& marked = mark.sink.pages[0].runs;
   ASSERT_EQ(marked.size(), 2u);
