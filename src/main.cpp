@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_print.h"
 #include "cli/command_line.h"
 #include "platform/cups/cups_devices.h"
 #include "platform/terminal/start_directory.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lorvane: %s\n%s", command.error.c_str(),
                    lorvane::cli::usage_text().c_str());
       return 2;
+    case lorvane::cli::Action::print:
+      // No terminal is opened: the command runs without one, its output redirected.
+      return lorvane::batch::print_command(command.print);
     case lorvane::cli::Action::screen:
       break;
   }

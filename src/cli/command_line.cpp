@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include <charconv>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace lorvane::cli {
@@ -8,48 +11,241 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: lorvane [DIRECTORY | FILE]\n"
+    "       lorvane print [OPTION]... FILE...\n"
     "       lorvane --help | --version\n"
     "\n"
     "Without arguments Lorvane opens its full screen in the current directory; given a\n"
     "directory it starts there, given a file it starts in the file's directory on that file.\n"
     "The screen needs a terminal of at least 80 columns and 25 rows; Q or Esc quits.\n"
     "\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n";
+    "lorvane print formats and prints FILEs (- reads standard input) without the screen, with\n"
+    "the saved settings. Each option below changes a setting for this run only.\n"
+    "  -d, --printer QUEUE     print on the CUPS queue QUEUE (default: the saved device)\n"
+    "  -o, --output FILE       write what the printer would receive into FILE\n"
+    "  -n, --copies N          print N copies of each file (1 to 99)\n"
+    "  -P, --page-range A[-B]  print pages A to B of each file (B left out: to the end)\n"
+    "  -m, --mode N            print mode 0 to 3 (how blank lines are squeezed)\n"
+    "      --header            print the header box on every file\n"
+    "      --no-header         print no header box\n"
+    "      --numbers           number the lines\n"
+    "      --no-numbers        do not number the lines\n"
+    "      --left N            left margin, 0 to 999 (0: none)\n"
+    "      --right N           right margin, 0 to 32768 (0: none; else at least left + 20)\n"
+    "      --length N          printer's lines per page, 0 to 255\n"
+    "      --pages             show the page count of each print mode instead of printing\n"
+    "  -h, --help              show this text and exit\n"
+    "  -V, --version           show the version and exit\n"
+    "\n"
+    "Exit status: 0 when everything printed, 1 when something failed, 2 for bad usage.\n";
+
+// An option and whether it takes a value.
+struct OptionForm {
+  std::string_view long_name;
+  char short_name;
+  bool takes_value;
+};
+
+constexpr OptionForm print_options[] = {
+    {"printer", 'd', true},    {"output", 'o', true}, {"copies", 'n', true},
+    {"page-range", 'P', true}, {"mode", 'm', true},   {"header", 0, false},
+    {"no-header", 0, false},   {"numbers", 0, false}, {"no-numbers", 0, false},
+    {"left", 0, true},         {"right", 0, true},    {"length", 0, true},
+    {"pages", 0, false},       {"help", 'h', false},  {"version", 'V', false},
+};
+
+constexpr OptionForm screen_options[] = {
+    {"help", 'h', false},
+    {"version", 'V', false},
+};
+
+std::optional<int> parse_int(std::string_view text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [rest, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || rest != end || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + printable(text) + "'";
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+  CommandLine run() {
+    std::size_t index = 0;
+    if (!arguments_.empty() && arguments_[0] == "print") {
+      result_.action = Action::print;
+      index = 1;
+    }
+    const bool printing = result_.action == Action::print;
+    bool options_ended = false;
+    std::vector<std::string> operands;
+    // After an error the rest is still read: --help or --version anywhere wins.
+    for (; index < arguments_.size(); ++index) {
+      const std::string& argument = arguments_[index];
+      if (options_ended || argument == "-" || argument.size() < 2 || argument[0] != '-') {
+        operands.push_back(argument);
+      } else if (argument == "--") {
+        options_ended = true;
+      } else {
+        index = take_option(index, printing);
+      }
+      if (wanted_) {
+        result_.action = *wanted_;
+        return result_;
+      }
+    }
+    if (failed()) return result_;
+    if (printing) {
+      finish_print(operands);
+    } else if (operands.size() > 1) {
+      fail("too many arguments: give one directory or file");
+    } else if (operands.size() == 1) {
+      result_.start_path = operands[0];
+    }
+    return result_;
+  }
+
+ private:
+  bool failed() const { return result_.action == Action::usage_error; }
+
+  void fail(std::string message) {
+    if (failed()) return;
+    result_.action = Action::usage_error;
+    result_.error = std::move(message);
+  }
+
+  // Reads the option at `index` (and its value); returns the index of the last argument used.
+  std::size_t take_option(std::size_t index, bool printing) {
+    const std::string& argument = arguments_[index];
+    const std::span<const OptionForm> table =
+        printing ? std::span<const OptionForm>(print_options) : screen_options;
+    const OptionForm* form = nullptr;
+    std::optional<std::string> value;
+    std::string shown;
+    if (argument.starts_with("--")) {
+      std::string_view name = std::string_view(argument).substr(2);
+      if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+        value = std::string(name.substr(equals + 1));
+        name = name.substr(0, equals);
+      }
+      shown = "--" + std::string(name);
+      for (const OptionForm& candidate : table) {
+        if (candidate.long_name == name) form = &candidate;
+      }
+    } else {
+      shown = argument.substr(0, 2);
+      for (const OptionForm& candidate : table) {
+        if (candidate.short_name == argument[1]) form = &candidate;
+      }
+      if (form != nullptr && argument.size() > 2) {
+        if (!form->takes_value) {
+          fail("unknown option " + quoted(argument));
+          return index;
+        }
+        value = argument.substr(2);
+      }
+    }
+    if (form == nullptr) {
+      fail("unknown option " + quoted(argument.starts_with("--") ? shown : argument));
+      return index;
+    }
+    if (!form->takes_value && value) {
+      fail("option " + quoted(shown) + " takes no value");
+      return index;
+    }
+    if (form->takes_value && !value) {
+      if (index + 1 >= arguments_.size()) {
+        fail("option " + quoted(shown) + " needs a value");
+        return index;
+      }
+      value = arguments_[++index];
+    }
+    apply(*form, shown, value.value_or(""));
+    return index;
+  }
+
+  void apply(const OptionForm& form, const std::string& shown, const std::string& value) {
+    PrintRequest& print = result_.print;
+    const std::string_view name = form.long_name;
+    auto number = [&](int low, int high) -> std::optional<int> {
+      std::optional<int> parsed = parse_int(value, low, high);
+      if (!parsed) {
+        fail("option " + quoted(shown) + " takes a number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not " + quoted(value));
+      }
+      return parsed;
+    };
+    if (name == "help") {
+      wanted_ = Action::help;
+    } else if (name == "version") {
+      wanted_ = Action::version;
+    } else if (name == "printer") {
+      if (value.empty()) fail("option " + quoted(shown) + " needs a queue name");
+      print.queue = value;
+    } else if (name == "output") {
+      if (value.empty()) fail("option " + quoted(shown) + " needs a file name");
+      print.output_file = value;
+    } else if (name == "copies") {
+      print.copies = number(1, 99).value_or(1);
+    } else if (name == "page-range") {
+      take_page_range(shown, value);
+    } else if (name == "mode") {
+      print.print_mode = number(0, 3);
+    } else if (name == "header" || name == "no-header") {
+      print.header = name == "header";
+    } else if (name == "numbers" || name == "no-numbers") {
+      print.line_numbers = name == "numbers";
+    } else if (name == "left") {
+      print.left_margin = number(0, 999);
+    } else if (name == "right") {
+      print.right_margin = number(0, 32768);
+    } else if (name == "length") {
+      print.page_length = number(0, 255);
+    } else if (name == "pages") {
+      print.count_pages = true;
+    }
+  }
+
+  void take_page_range(const std::string& shown, const std::string& value) {
+    const std::size_t dash = value.find('-');
+    const std::string_view text(value);
+    const std::optional<int> first = parse_int(text.substr(0, dash), 1, 65535);
+    std::optional<int> last;
+    if (dash != std::string_view::npos) last = parse_int(text.substr(dash + 1), 1, 65535);
+    if (!first || (dash != std::string_view::npos && !last) || (last && *last < *first)) {
+      fail("option " + quoted(shown) + " takes pages as FIRST or FIRST-LAST (1 to 65535), not " +
+           quoted(value));
+      return;
+    }
+    result_.print.first_page = first;
+    result_.print.last_page = last;
+  }
+
+  void finish_print(std::vector<std::string>& operands) {
+    PrintRequest& print = result_.print;
+    if (operands.empty()) {
+      fail("print needs at least one file");
+    } else if (!print.queue.empty() && !print.output_file.empty()) {
+      fail("give either a printer (-d) or an output file (-o), not both");
+    }
+    print.files = std::move(operands);
+  }
+
+  const std::vector<std::string>& arguments_;
+  CommandLine result_;
+  std::optional<Action> wanted_;  // --help or --version, which win over everything else
+};
 
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
-  CommandLine result;
-  bool options_ended = false;
-  std::vector<std::string> operands;
-  for (const std::string& argument : arguments) {
-    if (options_ended || argument == "-" || argument.size() < 2 || argument[0] != '-') {
-      operands.push_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else if (argument == "-h" || argument == "--help") {
-      return {Action::help, {}, {}};
-    } else if (argument == "-V" || argument == "--version") {
-      return {Action::version, {}, {}};
-    } else if (result.error.empty()) {
-      const std::string_view name(argument);
-      const std::string shown =
-          printable(argument.starts_with("--") ? name.substr(0, name.find('=')) : name);
-      result.error = argument.starts_with("--help=") || argument.starts_with("--version=")
-                         ? "option '" + shown + "' takes no value"
-                         : "unknown option '" + shown + "'";
-    }
-  }
-  if (result.error.empty() && operands.size() > 1) {
-    result.error = "too many arguments: give one directory or file";
-  }
-  if (!result.error.empty()) {
-    result.action = Action::usage_error;
-  } else if (operands.size() == 1) {
-    result.start_path = operands[0];
-  }
-  return result;
+  return Parser(arguments).run();
 }
 
 std::string printable(std::string_view text) {

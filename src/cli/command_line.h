@@ -1,7 +1,8 @@
 #pragma once
 // The command line: what the user asked for when starting the program, parsed and checked
-// before anything opens the terminal.
+// before anything opens the terminal or a printer.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,15 +11,34 @@ namespace lorvane::cli {
 
 enum class Action {
   screen,       // the full-screen program
+  print,        // print files without the screen
   help,         // usage on standard output
   version,      // the version on standard output
   usage_error,  // a one-line error, then the usage, on standard error
 };
 
+// Settings given for one batch print; each one left empty keeps the saved setting.
+struct PrintRequest {
+  std::vector<std::string> files;  // "-" is standard input
+  std::string queue;               // -d: a CUPS queue by name
+  std::string output_file;         // -o: a file
+  int copies = 1;
+  std::optional<int> first_page;
+  std::optional<int> last_page;  // empty with first_page set: to the end
+  std::optional<int> print_mode;
+  std::optional<bool> header;
+  std::optional<bool> line_numbers;
+  std::optional<int> left_margin;
+  std::optional<int> right_margin;
+  std::optional<int> page_length;
+  bool count_pages = false;  // --pages: the page count of each mode instead of printing
+};
+
 struct CommandLine {
   Action action = Action::screen;
   std::string start_path;  // a directory to start in, or a file to start on
-  std::string error;       // for usage_error: one line, without the program's name
+  PrintRequest print;
+  std::string error;  // for usage_error: one line, without the program's name
 };
 
 // Parses the arguments after the program's name.

@@ -12,4 +12,8 @@ namespace lorvane::platform {
 std::string choose_config_directory(const std::string& program_directory,
                                     const std::string& xdg_config_home, const std::string& home);
 
+// The same for this process: the directory of its executable, $XDG_CONFIG_HOME and the user's
+// home directory.
+std::string process_config_directory();
+
 }  // namespace lorvane::platform

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <span>
 
+#include "platform/local_clock.h"
 #include "platform/terminal/config_directory.h"
 #include "platform/terminal/start_directory.h"
 
@@ -182,12 +182,6 @@ void remove_signal_handlers() {
         std::span<const int>(notice_signals)})
     for (int number : group)
       sigaction(number, &previous_actions[static_cast<std::size_t>(number)], nullptr);
-}
-
-std::string program_directory() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : executable.parent_path().string();
 }
 
 std::string home_directory() {
@@ -500,28 +494,15 @@ AdapterAnswers TerminalMachine::adapter() const {
 }
 
 DosDate TerminalMachine::date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DosDate{std::clamp(local.tm_year + 1900, 1980, 2107), local.tm_mon + 1, local.tm_mday,
-                 local.tm_wday};
+  return local_dos_date();
 }
 
 DosTime TerminalMachine::time_of_day() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return DosTime{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-                 static_cast<int>(now.tv_nsec / 10'000'000)};
+  return local_dos_time();
 }
 
 std::string TerminalMachine::config_directory() {
-  if (config_directory_.empty()) {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    config_directory_ =
-        choose_config_directory(program_directory(), xdg != nullptr ? xdg : "", home_directory());
-  }
+  if (config_directory_.empty()) config_directory_ = process_config_directory();
   return config_directory_;
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+// `lorvane print`: the print job without the screen. The files named on the command line go
+// through the same job and formatter as in the full screen, with the saved settings and the
+// command's overrides, onto a CUPS queue, the saved output device or a file. Nothing is asked:
+// what fails is told on standard error, one line per file, and in the exit status.
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "cli/command_line.h"
+#include "ui/settings_record.h"
+
+namespace lorvane::platform {
+class Machine;
+}
+
+namespace lorvane::batch {
+
+inline constexpr int exit_done = 0;
+inline constexpr int exit_failed = 1;
+inline constexpr int exit_usage = 2;
+
+// Where the command reads standard input and writes its answers.
+struct BatchStreams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  bool progress = false;  // page progress on `err` (when a person watches it)
+};
+
+// The saved settings as the full-screen program loads them, over the built-in defaults.
+SettingsRecord load_saved_settings(platform::Machine& machine, std::ostream& err);
+
+// Changes the settings as the request asks; an empty string, or why the request cannot be
+// printed with these settings (bad usage).
+std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& request);
+
+// Prints (or, for --pages, counts) the request's files on `machine`. Relative names are taken
+// from `working_directory`. Answers the exit status.
+int run_print(platform::Machine& machine, SettingsRecord settings, const cli::PrintRequest& request,
+              const std::string& working_directory, BatchStreams streams);
+
+// The pages the file would take in each of the four print modes, counted as the full screen's
+// page preview counts them. The file is named as the job names it (a DOS name or a Linux path).
+std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
+                                         const std::string& name);
+
+// The whole command on this process: the batch machine with the CUPS printers, the saved
+// settings, standard input, output and error.
+int print_command(const cli::PrintRequest& request);
+
+}  // namespace lorvane::batch

@@ -1,0 +1,41 @@
+#pragma once
+// The batch machine: the program's PC without a screen or keyboard, for printing from the
+// command line. DOS runs on the real file system with drive C: as the root directory and the
+// current directory as its own; the clock is the local clock; no key is ever pressed. Nothing
+// here touches the terminal, so it runs without $TERM and with every output redirected.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace lorvane::platform {
+
+class BatchMachine final : public Machine {
+ public:
+  // `devices`: the printers and ports behind DOS device names and queue names.
+  explicit BatchMachine(std::unique_ptr<DeviceBackend> devices);
+  ~BatchMachine() override;
+
+  AdapterAnswers adapter() const override;
+  DosDate date() override;
+  DosTime time_of_day() override;
+  void sleep(std::chrono::microseconds duration) override;
+  void tone(std::uint16_t timer_count, std::chrono::microseconds duration) override;
+  void bell(BeepKind kind) override;
+  void idle() override;
+  std::string config_directory() override;
+
+ protected:
+  void pump_input() override {}
+
+ private:
+  std::unique_ptr<DeviceBackend> devices_;
+  std::string config_directory_;
+};
+
+// True when standard error goes to a terminal (a person watches: progress may be shown).
+bool standard_error_is_terminal();
+
+}  // namespace lorvane::platform

@@ -1,0 +1,333 @@
+#include "batch/batch_print.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "printmenu/page_preview.h"
+#include "printmenu/print_fixture.h"
+#include "printmenu/print_screens.h"
+#include "shell/program.h"
+
+namespace lorvane::batch {
+namespace {
+
+constexpr platform::DosDate stamp_date{1998, 7, 4, 6};
+constexpr platform::DosTime stamp_time{9, 30, 0, 0};
+
+struct Corpus {
+  std::string name;
+  std::string text;
+};
+
+// Tabs, lines longer than the margins allow, form feeds, blank lines to squeeze.
+std::vector<Corpus> corpus() {
+  std::string numbered;
+  for (int i = 1; i <= 30; ++i) numbered += "line " + std::to_string(i) + "\n";
+  return {
+      {"TABS.TXT", "a\tb\tc\n\tindented\n12345678\tx\n"},
+      {"WRAP.TXT", std::string(70, 'w') + " " + std::string(50, 'v') + "\nshort\n"},
+      {"FEEDS.TXT", "first\fsecond\n\n\n\nthird\f"},
+      {"PAGES.TXT", numbered + "\n\n\n" + numbered},
+  };
+}
+
+// The same files printed by the full screen (the fixture's machine) and by the command (a
+// machine of its own, at the same time of day), byte for byte.
+class BatchPrintTest : public print::PrintTest {
+ protected:
+  BatchPrintTest() : batch_machine(browser::machine_options()) {
+    for (SettingsRecord* settings : {&p.settings, &batch_settings}) {
+      set_code(settings->code_init, "\x1B@");
+      set_code(settings->code_end, "\x1B\x45");
+      set_code(settings->code_formfeed, "\f");
+    }
+  }
+
+  void write_corpus() {
+    for (const Corpus& file : corpus()) {
+      for (platform::TestMachine* m : {&machine, &batch_machine}) {
+        m->write_file('C', file.name, file.text);
+        m->set_file_stamp('C', file.name, stamp_date, stamp_time);
+      }
+    }
+    rebuild();
+  }
+
+  int run(const cli::PrintRequest& request) {
+    std::istringstream in(standard_input);
+    return run_print(batch_machine, batch_settings, request, batch_machine.drive_root('C'),
+                     {in, out, err, false});
+  }
+  std::string batch_printed() const {
+    return batch_machine.device_output(platform::DeviceName::lpt1);
+  }
+
+  platform::TestMachine batch_machine;
+  SettingsRecord batch_settings = SettingsRecord::defaults();
+  std::string standard_input;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(BatchPrintTest, TaggedFilesWithCopiesHeaderNumbersAndWrapPrintAsOnTheFullScreen) {
+  write_corpus();
+  p.settings.header_off = 0;
+  p.settings.line_numbers = 1;
+  p.settings.right_margin = 40;
+  p.settings.print_mode = 2;
+  p.settings.page_length = 30;
+  p.settings.lines_per_page_printed = static_cast<std::uint16_t>(30 - p.settings.skip_lines);
+  for (int row = 5; row <= 8; ++row) tag(row, 1, 2);
+  printmenu::run_print(p);
+  const std::string screen_bytes = printed();
+  ASSERT_NE(screen_bytes.find("line 30"), std::string::npos) << screen_bytes;
+
+  cli::PrintRequest request;
+  request.files = {"FEEDS.TXT", "PAGES.TXT", "TABS.TXT", "WRAP.TXT"};  // the list's order
+  request.copies = 2;
+  request.header = true;
+  request.line_numbers = true;
+  request.right_margin = 40;
+  request.print_mode = 2;
+  request.page_length = 30;
+  EXPECT_EQ(run(request), exit_done) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(batch_printed(), screen_bytes);
+  EXPECT_EQ(batch_machine.device_jobs(platform::DeviceName::lpt1), 1);
+  EXPECT_EQ(batch_machine.dos().open_handle_count(), 0u);
+}
+
+TEST_F(BatchPrintTest, APageRangePrintsAsOnTheFullScreen) {
+  write_corpus();
+  p.settings.page_length = 20;
+  p.settings.lines_per_page_printed = static_cast<std::uint16_t>(20 - p.settings.skip_lines);
+  put_cursor(6, 1);  // PAGES.TXT
+  p.shell.print_range_request = true;
+  start([&] { printmenu::run_print(p); });
+  machine.press("Enter");
+  machine.type("2\r3\r");
+  finish();
+  ASSERT_NE(printed().find("line 2"), std::string::npos) << printed();
+
+  cli::PrintRequest request;
+  request.files = {"PAGES.TXT"};
+  request.first_page = 2;
+  request.last_page = 3;
+  request.page_length = 20;
+  EXPECT_EQ(run(request), exit_done) << err.str();
+  EXPECT_EQ(batch_printed(), printed());
+}
+
+TEST_F(BatchPrintTest, StandardInputPrintsLikeTheSameFile) {
+  write_corpus();
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT"};
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  const std::string from_file = batch_printed();
+  standard_input = corpus()[0].text;
+  request.files = {"-"};
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  EXPECT_EQ(batch_printed(), from_file + from_file);
+}
+
+TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
+  write_corpus();
+  batch_settings.header_off = 0;
+  p.settings.header_off = 0;
+  // Each file of the list in turn under the cursor, previewed; the screen is read between them.
+  start([&] {
+    for (int row = 5; row <= 8; ++row) {
+      put_cursor(row, 1);
+      browser::read_screen_name(p);
+      printmenu::preview_pages(p);
+    }
+  });
+  for (std::size_t file = 0; file < corpus().size(); ++file) {
+    const std::string shown = machine.text(16, 1, 12);
+    const std::string name = shown.substr(0, shown.find(' '));
+    const std::array<std::uint16_t, 4> counted = count_pages(batch_machine, batch_settings, name);
+    for (int mode = 0; mode < 4; ++mode) {
+      EXPECT_EQ(std::stoi(machine.text(18 + mode, 45, 5)), counted[mode])
+          << name << " mode " << mode;
+    }
+    machine.press("Enter");
+    machine.settle();
+  }
+  finish();
+}
+
+TEST_F(BatchPrintTest, PagesAreToldForEachFileInsteadOfPrinting) {
+  write_corpus();
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT", "PAGES.TXT"};
+  request.count_pages = true;
+  EXPECT_EQ(run(request), exit_done) << err.str();
+  EXPECT_EQ(out.str(),
+            "TABS.TXT: mode 0: 1 page, mode 1: 1 page, mode 2: 1 page, mode 3: 1 page\n"
+            "PAGES.TXT: mode 0: 1 page, mode 1: 2 pages, mode 2: 2 pages, mode 3: 2 pages\n");
+  EXPECT_EQ(batch_printed(), "");
+}
+
+TEST_F(BatchPrintTest, AFileThatCannotBeReadIsToldAndTheOthersPrint) {
+  write_corpus();
+  std::filesystem::create_directory(batch_machine.drive_root('C') + "/DIR");
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT"};
+  ASSERT_EQ(run(request), exit_done);
+  const std::string alone = batch_printed();
+  request.files = {"missing\x1b.txt", "TABS.TXT", "DIR"};
+  EXPECT_EQ(run(request), exit_failed);
+  EXPECT_EQ(err.str(),
+            "lorvane: missing\\x1B.txt: no such file\n"
+            "lorvane: DIR: is a directory\n");
+  EXPECT_EQ(batch_printed(), alone + alone);
+}
+
+TEST_F(BatchPrintTest, ProgressIsShownWhenAskedAndFailuresBeginALineOfTheirOwn) {
+  write_corpus();
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT", "NONE.TXT"};
+  request.copies = 2;
+  std::istringstream in;
+  EXPECT_EQ(run_print(batch_machine, batch_settings, request, batch_machine.drive_root('C'),
+                      {in, out, err, true}),
+            exit_failed);
+  EXPECT_EQ(err.str(),
+            "lorvane: NONE.TXT: no such file\n"
+            "\rprinting TABS.TXT (copy 1 of 2), page 1   "
+            "\rprinting TABS.TXT (copy 2 of 2), page 1   \n");
+}
+
+TEST_F(BatchPrintTest, ASavedFileDeviceIsAppendedTo) {
+  write_corpus();
+  batch_settings.device_choice = 2;
+  batch_settings.device_name = {40, 7, 'O', 'U', 'T', '.', 'P', 'R', 'N', 0};
+  batch_settings.device_name_ptr = device_ptr_named;
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT"};
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  const std::string once = batch_machine.read_file('C', "OUT.PRN");
+  ASSERT_FALSE(once.empty());
+  EXPECT_EQ(once.substr(0, once.size() / 2), once.substr(once.size() / 2));
+  EXPECT_EQ(batch_printed(), "");
+}
+
+TEST_F(BatchPrintTest, NothingToPrintOpensNoPrinter) {
+  cli::PrintRequest request;
+  request.files = {"NONE.TXT"};
+  EXPECT_EQ(run(request), exit_failed);
+  EXPECT_EQ(batch_machine.device_jobs(platform::DeviceName::lpt1), 0);
+}
+
+TEST_F(BatchPrintTest, AnOutputFileGetsThePrintersBytesAndIsNeverAnInput) {
+  write_corpus();
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT"};
+  ASSERT_EQ(run(request), exit_done);
+  batch_machine.write_file('C', "OUT.PRN", "old text, replaced");
+  request.output_file = "OUT.PRN";
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  EXPECT_EQ(batch_machine.read_file('C', "OUT.PRN"), batch_printed());
+
+  request.output_file = "TABS.TXT";
+  EXPECT_EQ(run(request), exit_failed);
+  EXPECT_EQ(err.str(), "lorvane: TABS.TXT: is one of the files to print\n");
+  EXPECT_EQ(batch_machine.read_file('C', "TABS.TXT"), corpus()[0].text);
+}
+
+TEST_F(BatchPrintTest, AQueueThatIsNotThereIsNotReady) {
+  write_corpus();
+  batch_machine.set_printer_queues({{"office", platform::QueueState::idle, "", 1},
+                                    {"closed", platform::QueueState::not_accepting, "", 0}});
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT"};
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  request.queue = "office";
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  EXPECT_EQ(batch_machine.queue_output("office"), batch_printed());
+  for (const char* queue : {"nosuch", "closed"}) {
+    err.str("");
+    request.queue = queue;
+    EXPECT_EQ(run(request), exit_failed) << queue;
+    EXPECT_EQ(err.str().rfind("lorvane: " + std::string(queue) + ": printer not ready", 0), 0u)
+        << err.str();
+  }
+}
+
+TEST_F(BatchPrintTest, PrinterFailuresAreNotReady) {
+  write_corpus();
+  cli::PrintRequest request;
+  request.files = {"TABS.TXT"};
+  batch_machine.set_device_missing(platform::DeviceName::lpt1, true);
+  EXPECT_EQ(run(request), exit_failed);
+  EXPECT_EQ(err.str().rfind("lorvane: Lpt1: printer not ready", 0), 0u) << err.str();
+  batch_machine.set_device_missing(platform::DeviceName::lpt1, false);
+  batch_machine.set_device_refusing_at_close(platform::DeviceName::lpt1, true);
+  err.str("");
+  EXPECT_EQ(run(request), exit_failed);
+  EXPECT_EQ(err.str().rfind("lorvane: Lpt1: printer not ready", 0), 0u) << err.str();
+}
+
+TEST(BatchDiskFull, AFullDiskIsToldAndTheJobEnds) {
+  platform::TestMachineOptions options = browser::machine_options();
+  options.byte_limits['C'] = 600 * 1024;
+  platform::TestMachine machine(options);
+  machine.write_file('C', "BIG.TXT", std::string(500 * 1024, 'x') + "\n");
+  cli::PrintRequest request;
+  request.files = {"BIG.TXT"};
+  request.output_file = "OUT.PRN";
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_print(machine, SettingsRecord::defaults(), request, machine.drive_root('C'),
+                      {in, out, err, false}),
+            exit_failed);
+  EXPECT_EQ(err.str(), "lorvane: OUT.PRN: cannot be written: disk full or write error\n");
+  EXPECT_EQ(machine.dos().open_handle_count(), 0u);
+}
+
+TEST(BatchOverrides, ChangeTheSettingsInUseOrAreRefused) {
+  SettingsRecord settings = SettingsRecord::defaults();
+  settings.compress_on = 1;
+  settings.skip_lines = 6;
+  cli::PrintRequest request;
+  request.left_margin = 5;
+  request.right_margin = 60;
+  request.page_length = 50;
+  request.header = false;
+  request.line_numbers = true;
+  request.print_mode = 3;
+  ASSERT_EQ(apply_overrides(settings, request), "");
+  EXPECT_EQ(settings.compress_left_margin, 5);
+  EXPECT_EQ(settings.compress_right_margin, 60);
+  EXPECT_EQ(settings.left_margin, SettingsRecord::defaults().left_margin);
+  EXPECT_EQ(settings.lines_per_page_printed, 44);
+  EXPECT_EQ(settings.header_off, 1);
+  EXPECT_EQ(settings.line_numbers, 1);
+  EXPECT_EQ(settings.print_mode, 3);
+
+  struct Case {
+    int left, right, length;
+    std::string error;
+  };
+  const Case cases[] = {
+      {10, 29, 60, "the right margin (29) must be 0 or at least the left (10) + 20"},
+      {10, 30, 60, ""},
+      {10, 0, 60, ""},
+      {0, 0, 5, "a page of 5 lines is shorter than the 6 lines skipped at its end"},
+      {0, 0, 6, ""},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord record = settings;
+    request.left_margin = c.left;
+    request.right_margin = c.right;
+    request.page_length = c.length;
+    EXPECT_EQ(apply_overrides(record, request), c.error) << c.left << " " << c.right;
+  }
+}
+
+}  // namespace
+}  // namespace lorvane::batch

@@ -1,0 +1,157 @@
+// `lorvane print` run as a shell runs it: no terminal, no TERM, output redirected, a fresh
+// configuration directory, and no print server to be found.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "platform/cups/test_cupsd.h"
+
+namespace lorvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PrintCommandTest : public ::testing::Test {
+ protected:
+  PrintCommandTest() {
+    std::string pattern = "/tmp/lorvane-print-e2e-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) directory = pattern;
+  }
+  ~PrintCommandTest() override {
+    std::error_code ignored;
+    if (!directory.empty()) fs::remove_all(directory, ignored);
+  }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(fs::path(directory) / name, std::ios::binary) << text;
+  }
+
+  // Runs `lorvane ARGUMENTS` in the directory; `before` is put in front (a pipe into it).
+  Result run(const std::string& arguments, const std::string& before = "",
+             const std::string& cups_server = "127.0.0.1:1") {
+    const std::string command = "cd " + shell_quote(directory) + " && " + before +
+                                "env -u TERM HOME=" + shell_quote(directory) +
+                                " XDG_CONFIG_HOME=" + shell_quote(directory + "/config") +
+                                " CUPS_SERVER=" + cups_server + " " + shell_quote(LORVANE_PROGRAM) +
+                                " " + arguments + " >stdout.txt 2>stderr.txt" +
+                                (before.empty() ? " </dev/null" : "");
+    Result result;
+    const int status = std::system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = read_all(fs::path(directory) / "stdout.txt");
+    result.err = read_all(fs::path(directory) / "stderr.txt");
+    return result;
+  }
+
+  std::string directory;
+};
+
+TEST_F(PrintCommandTest, PrintsIntoAFileAndFromAPipe) {
+  ASSERT_FALSE(directory.empty());
+  write("notes.txt", "first line\n\tsecond\n");
+  const Result file = run("print --no-header -o out.prn notes.txt");
+  EXPECT_EQ(file.status, 0) << file.err;
+  EXPECT_EQ(file.out, "");
+  EXPECT_EQ(file.err, "");  // no progress when nobody watches
+  const std::string printed = read_all(fs::path(directory) / "out.prn");
+  EXPECT_NE(printed.find("first line\r\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("second\r\n"), std::string::npos) << printed;
+  EXPECT_FALSE(fs::exists(fs::path(directory) / "config/lorvane/lorv6.cfg"))
+      << "the settings are never saved";
+
+  // Standard input prints the same bytes (without a header, which names the file).
+  const Result piped = run("print --no-header -o piped.prn -", "cat notes.txt | ");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(read_all(fs::path(directory) / "piped.prn"), printed);
+}
+
+TEST_F(PrintCommandTest, FailuresAreToldOneLineEach) {
+  ASSERT_FALSE(directory.empty());
+  write("notes.txt", "text\n");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string err_start;
+  };
+  const Case cases[] = {
+      {"print -o out.prn missing.txt notes.txt", 1, "lorvane: missing.txt: no such file\n"},
+      {"print -d nosuch notes.txt", 1, "lorvane: nosuch: printer not ready"},
+      {"print -o nodir/out.prn notes.txt", 1,
+       "lorvane: nodir/out.prn: cannot be created: no such directory\n"},
+      {"print -o . notes.txt", 1, "lorvane: .: is a directory\n"},
+      {"print --copies=0 notes.txt", 2, "lorvane: option '--copies' takes a number"},
+      {"print", 2, "lorvane: print needs at least one file\nUsage: lorvane"},
+      {"print --right 10 --left 5 notes.txt", 2, "lorvane: the right margin (10) must be"},
+  };
+  for (const Case& c : cases) {
+    const Result result = run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.err;
+    EXPECT_EQ(result.err.rfind(c.err_start, 0), 0u) << c.arguments << "\n" << result.err;
+    const std::string message = result.err.substr(0, result.err.find("Usage:"));
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << result.err;
+  }
+  EXPECT_NE(read_all(fs::path(directory) / "out.prn").find("text\r\n"), std::string::npos)
+      << "the file that is there still prints";
+}
+
+TEST_F(PrintCommandTest, PagesAreCountedInsteadOfPrinted) {
+  ASSERT_FALSE(directory.empty());
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line\n";
+  write("long.txt", text);
+  const Result result = run("print --pages --no-header long.txt");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "long.txt: mode 0: 2 pages, mode 1: 2 pages, mode 2: 2 pages, mode 3: 2 pages\n");
+}
+
+TEST_F(PrintCommandTest, AQueueGetsTheSameBytesAsAFileAndARefusingOneSaysWhy) {
+  using platform::testing::TestCupsd;
+  if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
+  ASSERT_FALSE(directory.empty());
+  TestCupsd cupsd;
+  ASSERT_TRUE(cupsd.running()) << cupsd.log();
+  ASSERT_TRUE(cupsd.add_holding_queue("office"));
+  const std::string server = cupsd.server().host + ":" + std::to_string(cupsd.server().port);
+  write("notes.txt", "Hello printer\n");
+
+  ASSERT_EQ(run("print -o out.prn -n 2 notes.txt").status, 0);
+  const Result printed = run("print -d office -n 2 notes.txt", "", server);
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  ASSERT_EQ(cupsd.jobs("office").size(), 1u);
+  EXPECT_EQ(cupsd.document(cupsd.jobs("office").front()),
+            read_all(fs::path(directory) / "out.prn"));
+
+  ASSERT_TRUE(cupsd.admin("cupsreject", "-r 'Toner low' office"));
+  const Result refused = run("print -d office notes.txt", "", server);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.rfind("lorvane: office: printer not ready", 0), 0u) << refused.err;
+  EXPECT_NE(refused.err.find("Toner low"), std::string::npos) << refused.err;
+  EXPECT_EQ(cupsd.jobs("office").size(), 1u);
+}
+
+}  // namespace
+}  // namespace lorvane::e2e
