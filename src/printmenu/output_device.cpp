@@ -1,9 +1,13 @@
 #include "printmenu/output_device.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "browser/file_list.h"
 #include "print/code_string.h"
+#include "print/pdf_port.h"
 #include "print/print_job.h"
 #include "printmenu/device_list.h"
 #include "printmenu/print_menu.h"
@@ -115,14 +119,23 @@ bool confirm_overwrite(Program& p) {
   }
 }
 
-// The job into the open redirect file, then its end code; the file is closed afterwards.
-void print_into(Program& p, platform::DosHandle handle) {
+// The job into the open redirect file, then its end code; the file is closed afterwards. With
+// `pdf` the job's bytes are printed by the page printer and the file gets the PDF. True when
+// the whole job was written.
+bool print_into(Program& p, platform::DosHandle handle, bool pdf) {
   print::PrintState& s = p.print;
   s.output_handle = handle;
   s.output_file.clear();  // the files to print were checked before the target was emptied
   s.port.dos = &p.machine.dos();
   s.port.handle = handle;
-  s.job.output = &s.port;
+  std::optional<print::PdfPort> pdf_port;
+  if (pdf) {
+    pdf_port.emplace(s.port, platform::pdf::locale_paper(),
+                     print::page_printer_setup(p.settings, print::TextEncoding::cp437));
+    s.job.output = &*pdf_port;
+  } else {
+    s.job.output = &s.port;
+  }
   s.format.preview = false;
   s.format.range_active = false;
   s.format.start_page = 1;
@@ -131,16 +144,53 @@ void print_into(Program& p, platform::DosHandle handle) {
   screen.run();
 
   s.format.page_number = 1;
-  if (p.settings.redirect_codes_off != 1 && s.job.output_error == 0 && !s.job.write_failed) {
+  const auto written = [&] { return s.job.output_error == 0 && !s.job.write_failed; };
+  if (p.settings.redirect_codes_off != 1 && written()) {
     print::JobContext job{s, p.settings, p.machine, screen};
     print::send_end_code(job);
     print::write_output(s);
   }
-  if (s.job.output_error == 0 && !s.job.write_failed) print::drain_output(s);
+  bool whole = written() && s.format.abort_state != print::abort_code::all &&
+               s.format.abort_state != print::abort_code::at_sheet_pause;
+  if (pdf_port && written() && !pdf_port->finish()) whole = false;
+  if (written()) print::drain_output(s);
+  whole = whole && written();
   print::close_job_handles(s, p.machine.dos());
   s.job.write_failed = false;
   s.job.output_error = 0;
   p.shell.rescan_request = true;
+  return whole;
+}
+
+bool is_pdf_name(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string end(name.substr(name.size() - 4));
+  for (char& c : end) c = static_cast<char>(ui::to_upper(static_cast<std::uint8_t>(c)));
+  return end == ".PDF";
+}
+
+// A PDF is made in a file of its own beside the one named, which it replaces only when the
+// whole job went well: a failed job never leaves half a PDF, nor loses the file that was there.
+platform::DosError create_beside(platform::Dos& dos, const std::string& name, std::string& temp,
+                                 platform::DosHandle& handle) {
+  for (int i = 0; i < 100; ++i) {
+    temp = name + ".part" + (i == 0 ? std::string() : std::to_string(i));
+    std::uint8_t attr = 0;
+    if (dos.get_attributes(temp, attr) != platform::dos_error::none) break;
+  }
+  return dos.create(temp, 0, handle);
+}
+
+bool replace_file(platform::Dos& dos, const std::string& from, const std::string& to) {
+  std::string from_path;
+  std::string to_path;
+  if (dos.host_path(from, from_path) != platform::dos_error::none ||
+      dos.host_path(to, to_path) != platform::dos_error::none) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(from_path, to_path, error);
+  return !error;
 }
 
 }  // namespace
@@ -239,11 +289,19 @@ std::string named_queue(Program& p, const std::string& name) {
   return queue != nullptr ? queue->name : std::string();
 }
 
-bool open_output_device(Program& p) {
+bool open_output_device(Program& p, PdfOutput& pdf) {
   print::PrintState& s = p.print;
   platform::Dos& dos = p.machine.dos();
   DeviceHandle device;
-  if (!open_device(p, true, device)) {
+  const std::string name = device_text(p.settings);
+  bool open = false;
+  if (p.settings.device_choice == 2 && is_pdf_name(name) && named_queue(p, name).empty()) {
+    open = create_beside(dos, name, pdf.temp, device.handle) == platform::dos_error::none;
+    if (open) pdf.file = device.file = name;
+  } else {
+    open = open_device(p, true, device);
+  }
+  if (!open) {
     s.job.output_error = 7;
     ui::beep(p.kit, ui::beep_warning);
     return false;
@@ -253,7 +311,21 @@ bool open_output_device(Program& p) {
   s.port.dos = &dos;
   s.port.handle = device.handle;
   s.job.output = &s.port;
+  if (!pdf.file.empty()) {
+    pdf.port.emplace(s.port, platform::pdf::locale_paper(),
+                     print::page_printer_setup(p.settings, print::TextEncoding::cp437));
+    s.job.output = &*pdf.port;
+  }
   return true;
+}
+
+bool settle_pdf_output(Program& p, PdfOutput& pdf, bool whole) {
+  if (pdf.file.empty()) return true;
+  platform::Dos& dos = p.machine.dos();
+  const bool kept = whole && replace_file(dos, pdf.temp, pdf.file);
+  if (!kept) dos.delete_file(pdf.temp);
+  pdf.port.reset();
+  return kept || !whole;
 }
 
 void show_device_failure(Program& p, int row, int col, int width, std::uint8_t attr) {
@@ -306,22 +378,26 @@ void redirect_to_file(Program& p) {
     std::uint8_t attr = 0;
     platform::DosError error = platform::dos_error::none;
     bool go = false;
-    if (dos.get_attributes(name, attr) != platform::dos_error::none) {
-      error = dos.create(name, 0, handle);
+    const bool pdf = is_pdf_name(name);
+    std::string temp;
+    const auto create = [&] {
+      error = pdf ? create_beside(dos, name, temp, handle) : dos.create(name, 0, handle);
       go = error == platform::dos_error::none;
       if (!go) redirect_write_error(p, error);
+    };
+    if (dos.get_attributes(name, attr) != platform::dos_error::none) {
+      create();
     } else if (target_is_job_file(p, name)) {
       redirect_message(p, "That file is to be printed: choose another name.");
     } else if (confirm_overwrite(p)) {
-      error = dos.create(name, 0, handle);
-      go = error == platform::dos_error::none;
-      if (!go) redirect_write_error(p, error);
+      create();
     }
     if (go) {
       ui::restore_window(kit);
       window_open = false;
       at_list_cursor();
-      print_into(p, handle);
+      const bool whole = print_into(p, handle, pdf);
+      if (pdf && !(whole && replace_file(dos, temp, name))) dos.delete_file(temp);
     }
   }
   if (window_open) ui::restore_window(kit);

@@ -3,8 +3,11 @@
 // to), how it is chosen and opened for a print job; and the redirect into a new text file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "print/pdf_port.h"
 
 namespace lorvane {
 struct Program;
@@ -31,10 +34,22 @@ void enter_device_name(Program& p);
 // The print queue a typed device name stands for, as the print server lists them now; empty
 // when it names none (a file, a DOS device, or no server).
 std::string named_queue(Program& p, const std::string& name);
+// A job printed as PDF into a file: the page printer writes through `port` into a file beside
+// the one named, which takes its place only when the whole job went well.
+struct PdfOutput {
+  std::optional<print::PdfPort> port;
+  std::string file;  // the .pdf file named; empty when the job is not printed as PDF
+  std::string temp;  // the file the PDF is made in
+};
+
 // Opens the device for the job's output: a typed name that names a print queue prints there,
-// any other is a device or a file that is created when missing and appended to. False, with
+// any other is a device or a file that is created when missing and appended to; a file whose
+// name ends in .pdf gets the job as PDF, replacing what it held (`pdf`). False, with
 // output_error 7 and a warning beep, when it cannot be opened.
-bool open_output_device(Program& p);
+bool open_output_device(Program& p, PdfOutput& pdf);
+// After the output is closed: the PDF's file takes the named file's place when `whole`, else
+// it is removed. False when the PDF was to be kept and could not be.
+bool settle_pdf_output(Program& p, PdfOutput& pdf, bool whole);
 // Why the last device call failed, in words, from (row, col) in at most `width` cells.
 void show_device_failure(Program& p, int row, int col, int width, std::uint8_t attr);
 // One form feed to the device at once, then "Form Feed sent!".

@@ -304,7 +304,8 @@ void run_print(Program& p) {
   JobScreen screen(p);
   p.kit.screen.text_attr = p.settings.attr_highlight;
 
-  if (open_output_device(p)) screen.run();
+  PdfOutput pdf;
+  if (open_output_device(p, pdf)) screen.run();
 
   f.start_page = 1;
   f.page_number = 1;
@@ -314,6 +315,7 @@ void run_print(Program& p) {
     print::send_end_code(job);
     print::write_output(s);
   }
+  if (pdf.port && s.job.output_error == 0 && !pdf.port->finish()) s.job.output_error = 7;
   if (s.job.output_error == 0) print::drain_output(s);
   p.shell.print_range_request = false;
   f.range_active = false;
@@ -323,6 +325,10 @@ void run_print(Program& p) {
   }
   s.output_handle.reset();
   print::close_job_handles(s, p.machine.dos());
+  const bool whole = s.job.output_error == 0 && !s.job.write_failed &&
+                     f.abort_state != abort_code::all &&
+                     f.abort_state != abort_code::at_sheet_pause;
+  if (!settle_pdf_output(p, pdf, whole)) s.job.output_error = 7;
   back_to_file_screen(p, screen.screen_slot());
   if (s.job.output_error == 7) report_not_ready(p, screen.screen_slot());
   s.job.write_failed = false;

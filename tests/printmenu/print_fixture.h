@@ -17,6 +17,7 @@ namespace lorvane::print {
 
 class PrintTest : public browser::BrowserTest {
  protected:
+  using BrowserTest::BrowserTest;
   using Files = std::initializer_list<std::pair<std::string, std::string>>;
 
   // Writes the files on C: and shows them; at the root the first file is on slot (5, 1).

@@ -1,0 +1,52 @@
+#include "print/pdf_port.h"
+
+#include <utility>
+
+#include "print/code_string.h"
+
+namespace lorvane::print {
+
+PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding) {
+  PagePrinterSetup setup;
+  setup.page_length = settings.page_length;
+  setup.controls = control_set_for(settings.installed_printer);
+  setup.encoding = encoding;
+  const auto form_feed = printer::code_bytes(settings.code_formfeed);
+  setup.form_feed.assign(form_feed.begin(), form_feed.end());
+  return setup;
+}
+
+PdfPort::PdfPort(OutputPort& out, platform::pdf::PaperSize paper, PagePrinterSetup setup)
+    : out_(out),
+      document_(paper,
+                [this](std::span<const std::uint8_t> piece) {
+                  if (!write_failed_ && out_.write(piece) != piece.size()) write_failed_ = true;
+                  return !write_failed_;
+                }),
+      sheets_(document_),
+      printer_(sheets_, std::move(setup)) {}
+
+PdfPort::~PdfPort() = default;
+
+void PdfPort::Sheets::text(const TextRun& run) {
+  document_.draw_text(run.x, run.line, run.cell_width,
+                      {run.style.bold, run.style.italic, run.style.underline}, run.text);
+}
+
+std::size_t PdfPort::write(std::span<const std::uint8_t> bytes) {
+  if (write_failed_ || document_.failed()) return 0;
+  printer_.feed(bytes);
+  return write_failed_ ? 0 : bytes.size();
+}
+
+bool PdfPort::flush() {
+  return !write_failed_ && out_.flush();
+}
+
+bool PdfPort::finish() {
+  printer_.finish();
+  const bool written = document_.finish() && !write_failed_;
+  return out_.flush() && written;
+}
+
+}  // namespace lorvane::print

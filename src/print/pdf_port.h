@@ -1,0 +1,55 @@
+#pragma once
+// A port that prints the job's bytes as PDF: the page printer lays the bytes out on sheets as
+// the chosen printer would, and the PDF made of them goes on through another port. The job
+// writes through it as through any port.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/pdf/pdf_document.h"
+#include "print/output_buffer.h"
+#include "print/page_printer.h"
+#include "ui/settings_record.h"
+
+namespace lorvane::print {
+
+// The page printer as the settings set it up: the page length, the installed printer's
+// control language and the form feed code.
+PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding);
+
+class PdfPort : public OutputPort {
+ public:
+  PdfPort(OutputPort& out, platform::pdf::PaperSize paper, PagePrinterSetup setup);
+  ~PdfPort() override;
+
+  // Takes all the bytes, or none once the PDF could not be written on.
+  std::size_t write(std::span<const std::uint8_t> bytes) override;
+  bool flush() override;
+  // The end of the job: the last sheet and the rest of the PDF are written on and flushed.
+  // False when any of the PDF could not be written.
+  bool finish();
+
+  int pages() const { return printer_.pages(); }
+
+ private:
+  class Sheets : public PageSink {
+   public:
+    explicit Sheets(platform::pdf::PdfDocument& document) : document_(document) {}
+    void begin_page(int lines) override { document_.begin_page(lines); }
+    void text(const TextRun& run) override;
+    void end_page() override { document_.end_page(); }
+
+   private:
+    platform::pdf::PdfDocument& document_;
+  };
+
+  OutputPort& out_;
+  bool write_failed_ = false;
+  platform::pdf::PdfDocument document_;
+  Sheets sheets_;
+  PagePrinter printer_;
+};
+
+}  // namespace lorvane::print
