@@ -1,0 +1,142 @@
+#include "print/utf8_text.h"
+
+#include <algorithm>
+
+namespace lorvane::print {
+
+char32_t utf8_char(const std::uint8_t* bytes, std::size_t length) {
+  switch (length) {
+    case 1:
+      return bytes[0];
+    case 2:
+      return (char32_t{bytes[0] & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
+    case 3:
+      return (char32_t{bytes[0] & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) |
+             (bytes[2] & 0x3Fu);
+    default:
+      return (char32_t{bytes[0] & 0x07u} << 18) | (char32_t{bytes[1] & 0x3Fu} << 12) |
+             (char32_t{bytes[2] & 0x3Fu} << 6) | (bytes[3] & 0x3Fu);
+  }
+}
+
+// The columns of valid UTF-8 text without tabs (a control byte takes one, as it is placed).
+std::uint32_t utf8_columns(const std::uint8_t* bytes, std::size_t count) {
+  std::uint32_t columns = 0;
+  for (std::size_t at = 0; at < count;) {
+    const std::size_t length = utf8_length(bytes[at]);
+    columns +=
+        length == 1 ? 1 : static_cast<std::uint32_t>(display_width(utf8_char(bytes + at, length)));
+    at += length;
+  }
+  return columns;
+}
+
+void Transcoder::run(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& to) {
+  to_ = &to;
+  std::size_t at = 0;
+  if (state_.partial_length != 0) {
+    at = complete_partial(block);
+    if (at > block.size()) return;
+  }
+  // Code page 437 shows 0x7F as a character of its own.
+  const std::uint8_t ascii_end = encoding_ == TextEncoding::cp437 ? 0x7F : 0x80;
+  while (at < block.size()) {
+    const std::uint8_t byte = block[at];
+    if (byte < ascii_end) {
+      std::size_t end = at + 1;
+      while (end < block.size() && block[end] < ascii_end) ++end;
+      to.insert(to.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
+                block.begin() + static_cast<std::ptrdiff_t>(end));
+      at = end;
+      continue;
+    }
+    if (encoding_ == TextEncoding::cp437) {
+      if (byte != 0xFF) put_char(cp437_char(byte));  // 0xFF is never printed
+      ++at;
+      continue;
+    }
+    const Decoded decoded = decode_char(block.subspan(at), encoding_);
+    if (decoded.length == 0) {  // cut by the block's end
+      state_.partial_length = static_cast<std::uint8_t>(block.size() - at);
+      std::copy(block.begin() + static_cast<std::ptrdiff_t>(at), block.end(),
+                state_.partial.begin());
+      return;
+    }
+    if (decoded.valid && decoded.length > 1 && decoded.ch >= 0xA0) {
+      to.insert(to.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
+                block.begin() + static_cast<std::ptrdiff_t>(at + decoded.length));
+    } else {
+      put_char(decoded);
+    }
+    at += decoded.length;
+  }
+}
+
+void Transcoder::finish(std::vector<std::uint8_t>& to) {
+  to_ = &to;
+  const std::array<std::uint8_t, 4> bytes = state_.partial;
+  const std::span<const std::uint8_t> rest(bytes.data(), state_.partial_length);
+  state_.partial_length = 0;
+  for (std::size_t at = 0; at < rest.size();) {
+    Decoded decoded = decode_char(rest.subspan(at), encoding_);
+    if (decoded.length == 0) decoded = {replacement_char, 1, false};
+    put_char(decoded);
+    at += decoded.length;
+  }
+}
+
+// The characters that begin in the bytes the last block cut off; answers where the block's
+// own characters begin, or past its end when it too ends inside the character.
+std::size_t Transcoder::complete_partial(std::span<const std::uint8_t> block) {
+  std::array<std::uint8_t, 8> bytes{};
+  const std::size_t carried = state_.partial_length;
+  const std::size_t taken = std::min<std::size_t>(block.size(), 4);
+  std::copy_n(state_.partial.begin(), carried, bytes.begin());
+  std::copy_n(block.begin(), taken, bytes.begin() + static_cast<std::ptrdiff_t>(carried));
+  const std::span<const std::uint8_t> joined(bytes.data(), carried + taken);
+  state_.partial_length = 0;
+  std::size_t at = 0;
+  while (at < carried) {
+    const Decoded decoded = decode_char(joined.subspan(at), encoding_);
+    if (decoded.length == 0) {  // the block is too short to complete it
+      state_.partial_length = static_cast<std::uint8_t>(joined.size() - at);
+      std::copy(joined.begin() + static_cast<std::ptrdiff_t>(at), joined.end(),
+                state_.partial.begin());
+      return block.size() + 1;
+    }
+    put_char(decoded);
+    at += decoded.length;
+  }
+  return at - carried;
+}
+
+void Transcoder::put_char(const Decoded& decoded) {
+  const bool control = decoded.ch >= 0x80 && decoded.ch < 0xA0;
+  put_char(decoded.valid && !control ? decoded.ch : replacement_char);
+}
+
+void Transcoder::put_char(char32_t ch) {
+  std::array<std::uint8_t, 4> bytes{};
+  const std::size_t length = encode_utf8(ch, bytes.data());
+  to_->insert(to_->end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+// A raw printer's bytes for a character: its code page 437 byte, else "?" (and a blank for the
+// second column of a wide one; nothing for one of no width).
+std::size_t raw_form(char32_t ch, std::array<std::uint8_t, 2>& raw) {
+  if (ch < 0x80) {
+    raw[0] = static_cast<std::uint8_t>(ch);
+    return 1;
+  }
+  if (const std::optional<std::uint8_t> byte = cp437_byte(ch)) {
+    // 0xFF is the no-break space, and a byte the printer is never sent.
+    raw[0] = *byte == 0xFF ? ' ' : *byte < 0x20 ? '?' : *byte;
+    return 1;
+  }
+  const int width = display_width(ch);
+  raw[0] = '?';
+  raw[1] = ' ';
+  return static_cast<std::size_t>(width);
+}
+
+}  // namespace lorvane::print

@@ -1,0 +1,55 @@
+#pragma once
+// The formatter's UTF-8 side: text of any encoding made valid UTF-8 before it is placed by
+// columns, and the raw printer's form of each character once a line is done with.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "print/format_state.h"
+#include "print/text_encoding.h"
+
+namespace lorvane::print {
+
+// The bytes of a UTF-8 character from its first byte (a valid sequence).
+inline std::size_t utf8_length(std::uint8_t lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The character of a valid sequence of `length` bytes.
+char32_t utf8_char(const std::uint8_t* bytes, std::size_t length);
+
+// The columns of valid UTF-8 text without tabs (a control byte takes one, as it is placed).
+std::uint32_t utf8_columns(const std::uint8_t* bytes, std::size_t count);
+
+// Text in an encoding other than code page 437, or printed as characters, is first made valid
+// UTF-8, which the formatter places by columns; a line takes its printed form (code page 437
+// bytes, box characters) when it is done with. Invalid bytes become U+FFFD, as do control
+// characters beyond ASCII's; code page 437's 0xFF is never printed. The start of a character
+// cut by a block's end waits in the format state for the next block.
+class Transcoder {
+ public:
+  Transcoder(FormatState& state, TextEncoding encoding) : state_(state), encoding_(encoding) {}
+
+  // Appends the UTF-8 form of `block` to `to`.
+  void run(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& to);
+  // The file ends inside a character: its bytes are invalid.
+  void finish(std::vector<std::uint8_t>& to);
+
+ private:
+  std::size_t complete_partial(std::span<const std::uint8_t> block);
+  void put_char(const Decoded& decoded);
+  void put_char(char32_t ch);
+
+  FormatState& state_;
+  TextEncoding encoding_;
+  std::vector<std::uint8_t>* to_ = nullptr;
+};
+
+// A raw printer's bytes for a character: its code page 437 byte, else "?" (and a blank for the
+// second column of a wide one; nothing for one of no width).
+std::size_t raw_form(char32_t ch, std::array<std::uint8_t, 2>& raw);
+
+}  // namespace lorvane::print
