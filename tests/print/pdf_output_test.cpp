@@ -229,6 +229,23 @@ TEST_F(PdfOutputTest, AQueueThatWantsPdfGetsTheJobAsPdf) {
     shell::set_queue_choice(p.text_settings, c.queue, shell::QueueChoice::automatic);
   }
   EXPECT_EQ(open_handles(), 0u);
+
+  // One that takes no jobs is not ready, with its reason, as a raw one is.
+  machine.set_printer_queues({{"closed",
+                               platform::QueueState::not_accepting,
+                               "Out of paper",
+                               1,
+                               platform::QueueFormat::pdf,
+                               {}}});
+  printmenu::set_device_choice(p.settings, 0);
+  tag(5, 1);
+  start([&] { printmenu::run_print(p); });
+  EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
+  EXPECT_EQ(machine.text(2, 34, 12), "Out of paper");
+  machine.press("Enter");
+  finish();
+  EXPECT_EQ(machine.queue_jobs("closed"), 0);
+  EXPECT_EQ(open_handles(), 0u);
 }
 
 // D: holds 4000 bytes: too few for the corpus's PDF.
