@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "print/pdf_output.h"
 #include "print/print_job.h"
 #include "printmenu/output_device.h"
 #include "shell/config_file.h"
+#include "shell/text_settings.h"
 
 namespace lorvane::batch {
 
@@ -230,6 +232,8 @@ class OneFile final : public print::JobHost {
 struct Output {
   std::string shown;
   bool is_file = false;
+  std::optional<platform::PaperSize> pdf_paper;  // the job goes as PDF onto this paper
+  print::PdfOutput pdf;
 };
 
 std::string create_failure(platform::DosError error) {
@@ -250,15 +254,21 @@ std::string not_ready(platform::Dos& dos) {
 }
 
 // An output file gets exactly what the printer would, from its first byte (an existing file is
-// replaced). This is where a page printer for other kinds of output file is chosen.
-bool open_output_file(platform::Dos& dos, const fs::path& path, platform::DosHandle& handle,
-                      std::string& failure) {
+// replaced); a .pdf file gets the job as PDF, and only once the whole job is written.
+bool open_output_file(platform::Dos& dos, const shell::TextSettings& text, const fs::path& path,
+                      platform::DosHandle& handle, Output& output, std::string& failure) {
   std::error_code ignored;
   if (fs::is_directory(path, ignored)) {
     failure = "is a directory";
     return false;
   }
-  const platform::DosError error = dos.create(platform::HostPath{path.string()}, 0, handle);
+  platform::DosError error = platform::dos_error::none;
+  if (print::is_pdf_name(path.string())) {
+    error = print::create_pdf_file(dos, path.string(), true, output.pdf, handle);
+    output.pdf_paper = shell::job_paper(text, nullptr);
+  } else {
+    error = dos.create(platform::HostPath{path.string()}, 0, handle);
+  }
   if (error == platform::dos_error::none) return true;
   failure = create_failure(error);
   return false;
@@ -266,13 +276,18 @@ bool open_output_file(platform::Dos& dos, const fs::path& path, platform::DosHan
 
 // The saved output device, opened as the full screen's print opens it: Lpt1, Lpt2, or a typed
 // name that is a print queue, a DOS device or a file appended to.
-bool open_saved_device(platform::Dos& dos, const SettingsRecord& settings, print::PrintState& s,
-                       Output& output, std::string& failure) {
+bool open_saved_device(platform::Dos& dos, const shell::TextSettings& text,
+                       const SettingsRecord& settings, print::PrintState& s, Output& output,
+                       std::string& failure) {
   const std::string name = printmenu::device_text(settings);
   output.shown = name;
   platform::DosHandle handle = 0;
   bool open = false;
-  if (settings.device_choice != 2) {
+  if (const auto queue = printmenu::pdf_queue(dos, text, settings, name)) {
+    open = dos.open_queue(queue->name, handle, platform::QueueFormat::pdf) ==
+           platform::dos_error::none;
+    output.pdf_paper = shell::job_paper(text, &*queue);
+  } else if (settings.device_choice != 2) {
     open = dos.open(name, platform::OpenMode::write, handle) == platform::dos_error::none;
   } else if (const platform::PrinterQueue* queue =
                  name.empty() || name.find_first_of("\\/:") != std::string::npos
@@ -297,10 +312,10 @@ bool open_saved_device(platform::Dos& dos, const SettingsRecord& settings, print
   return true;
 }
 
-bool open_output(platform::Machine& machine, const SettingsRecord& settings,
-                 const cli::PrintRequest& request, const fs::path& working_directory,
-                 const std::vector<InputFile>& files, print::PrintState& s, Output& output,
-                 Reporter& report) {
+bool open_output(platform::Machine& machine, const shell::TextSettings& text,
+                 const SettingsRecord& settings, const cli::PrintRequest& request,
+                 const fs::path& working_directory, const std::vector<InputFile>& files,
+                 print::PrintState& s, Output& output, Reporter& report) {
   platform::Dos& dos = machine.dos();
   std::string failure;
   platform::DosHandle handle = 0;
@@ -316,7 +331,7 @@ bool open_output(platform::Machine& machine, const SettingsRecord& settings,
         return false;
       }
     }
-    if (!open_output_file(dos, path, handle, failure)) {
+    if (!open_output_file(dos, text, path, handle, output, failure)) {
       report.failure(output.shown, failure);
       return false;
     }
@@ -324,19 +339,39 @@ bool open_output(platform::Machine& machine, const SettingsRecord& settings,
     s.output_file = path.string();
   } else if (!request.queue.empty()) {
     output.shown = request.queue;
-    if (dos.open_queue(request.queue, handle) != platform::dos_error::none) {
+    const std::vector<platform::PrinterQueue> queues = dos.printer_queues();
+    const platform::PrinterQueue* queue =
+        platform::queue_named(queues, request.queue, device_name_max);
+    platform::QueueFormat format = platform::QueueFormat::raw;
+    if (queue != nullptr && shell::job_format(text, *queue) == platform::QueueFormat::pdf) {
+      format = platform::QueueFormat::pdf;
+      output.pdf_paper = shell::job_paper(text, queue);
+    }
+    if (dos.open_queue(request.queue, handle, format) != platform::dos_error::none) {
       report.failure(output.shown, not_ready(dos));
       return false;
     }
     s.output_handle = handle;
-  } else if (!open_saved_device(dos, settings, s, output, failure)) {
+  } else if (!open_saved_device(dos, text, settings, s, output, failure)) {
     report.failure(output.shown, failure);
     return false;
   }
   s.port.dos = &dos;
   s.port.handle = *s.output_handle;
   s.job.output = &s.port;
+  s.job.output_kind = print::OutputKind::raw;
+  if (output.pdf_paper) print::print_as_pdf(s, settings, *output.pdf_paper, output.pdf);
   return true;
+}
+
+// The text settings file beside the saved record: how jobs go to each queue, the paper.
+shell::TextSettings load_batch_text_settings(platform::Machine& machine) {
+  shell::ConfigFile config;
+  shell::build_config_path(config, machine, colour_segment);
+  shell::TextSettings text;
+  text.path = shell::text_settings_path(config.config_path);
+  shell::load_text_settings(text);
+  return text;
 }
 
 void print_files(platform::Machine& machine, const SettingsRecord& settings,
@@ -347,8 +382,10 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   print::PrintState& s = *state;
   print::FormatState& f = s.format;
   Output output;
-  if (!open_output(machine, settings, request, working_directory, files, s, output, report)) {
+  const shell::TextSettings text = load_batch_text_settings(machine);
+  if (!open_output(machine, text, settings, request, working_directory, files, s, output, report)) {
     print::close_job_handles(s, dos);
+    print::settle_pdf_file(dos, output.pdf, false);
     return;
   }
   s.redirect_mode = false;
@@ -368,6 +405,9 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
     print::send_end_code(job);
     print::write_output(s);
   }
+  if (output.pdf.port && s.job.output_error == 0 && !output.pdf.port->finish()) {
+    s.job.output_error = 7;
+  }
   if (s.job.output_error == 0) print::drain_output(s);
   // A printer may still refuse the job as it is ended.
   if (s.output_handle && dos.close(*s.output_handle) != platform::dos_error::none) {
@@ -375,6 +415,8 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   }
   s.output_handle.reset();
   print::close_job_handles(s, dos);
+  const bool whole = s.job.output_error == 0 && !s.job.write_failed;
+  if (!print::settle_pdf_file(dos, output.pdf, whole)) s.job.output_error = 7;
   s.job.host = nullptr;
   report.end_progress();
   if (s.job.output_error != 0) {

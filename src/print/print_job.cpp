@@ -299,6 +299,7 @@ void close_job_handles(PrintState& s, platform::Dos& dos) {
     s.output_handle.reset();
   }
   s.job.output = nullptr;
+  s.job.output_kind = OutputKind::raw;
   s.port.detach();
   s.output_file.clear();
 }

@@ -1,8 +1,6 @@
 #include "printmenu/output_device.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "browser/file_list.h"
@@ -13,6 +11,7 @@
 #include "printmenu/print_menu.h"
 #include "printmenu/print_screens.h"
 #include "shell/program.h"
+#include "shell/text_settings.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -120,21 +119,18 @@ bool confirm_overwrite(Program& p) {
 }
 
 // The job into the open redirect file, then its end code; the file is closed afterwards. With
-// `pdf` the job's bytes are printed by the page printer and the file gets the PDF. True when
-// the whole job was written.
-bool print_into(Program& p, platform::DosHandle handle, bool pdf) {
+// `pdf` the job's bytes are printed by the page printer into it. True when the whole job was
+// written.
+bool print_into(Program& p, platform::DosHandle handle, PdfOutput* pdf) {
   print::PrintState& s = p.print;
   s.output_handle = handle;
   s.output_file.clear();  // the files to print were checked before the target was emptied
   s.port.dos = &p.machine.dos();
   s.port.handle = handle;
-  std::optional<print::PdfPort> pdf_port;
-  if (pdf) {
-    pdf_port.emplace(s.port, platform::pdf::locale_paper(),
-                     print::page_printer_setup(p.settings, print::TextEncoding::cp437));
-    s.job.output = &*pdf_port;
-  } else {
-    s.job.output = &s.port;
+  s.job.output = &s.port;
+  s.job.output_kind = print::OutputKind::raw;
+  if (pdf != nullptr) {
+    print::print_as_pdf(s, p.settings, shell::job_paper(p.text_settings, nullptr), *pdf);
   }
   s.format.preview = false;
   s.format.range_active = false;
@@ -152,7 +148,7 @@ bool print_into(Program& p, platform::DosHandle handle, bool pdf) {
   }
   bool whole = written() && s.format.abort_state != print::abort_code::all &&
                s.format.abort_state != print::abort_code::at_sheet_pause;
-  if (pdf_port && written() && !pdf_port->finish()) whole = false;
+  if (pdf != nullptr && written() && !pdf->port->finish()) whole = false;
   if (written()) print::drain_output(s);
   whole = whole && written();
   print::close_job_handles(s, p.machine.dos());
@@ -160,37 +156,6 @@ bool print_into(Program& p, platform::DosHandle handle, bool pdf) {
   s.job.output_error = 0;
   p.shell.rescan_request = true;
   return whole;
-}
-
-bool is_pdf_name(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string end(name.substr(name.size() - 4));
-  for (char& c : end) c = static_cast<char>(ui::to_upper(static_cast<std::uint8_t>(c)));
-  return end == ".PDF";
-}
-
-// A PDF is made in a file of its own beside the one named, which it replaces only when the
-// whole job went well: a failed job never leaves half a PDF, nor loses the file that was there.
-platform::DosError create_beside(platform::Dos& dos, const std::string& name, std::string& temp,
-                                 platform::DosHandle& handle) {
-  for (int i = 0; i < 100; ++i) {
-    temp = name + ".part" + (i == 0 ? std::string() : std::to_string(i));
-    std::uint8_t attr = 0;
-    if (dos.get_attributes(temp, attr) != platform::dos_error::none) break;
-  }
-  return dos.create(temp, 0, handle);
-}
-
-bool replace_file(platform::Dos& dos, const std::string& from, const std::string& to) {
-  std::string from_path;
-  std::string to_path;
-  if (dos.host_path(from, from_path) != platform::dos_error::none ||
-      dos.host_path(to, to_path) != platform::dos_error::none) {
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(from_path, to_path, error);
-  return !error;
 }
 
 }  // namespace
@@ -289,15 +254,46 @@ std::string named_queue(Program& p, const std::string& name) {
   return queue != nullptr ? queue->name : std::string();
 }
 
+std::optional<platform::PrinterQueue> pdf_queue(platform::Dos& dos, const shell::TextSettings& text,
+                                                const SettingsRecord& settings,
+                                                const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(ui::to_upper(static_cast<std::uint8_t>(c)));
+  std::uint8_t port = 0;
+  if (upper == "LPT1" || upper == "PRN") port = 1;
+  if (upper == "LPT2") port = 2;
+  // A path names a file, and the print server need not be asked.
+  if (port == 0 && (settings.device_choice != 2 || name.empty() ||
+                    name.find_first_of("\\/:") != std::string::npos)) {
+    return {};
+  }
+  const std::vector<platform::PrinterQueue> queues = dos.printer_queues();
+  const platform::PrinterQueue* queue = nullptr;
+  if (port != 0) {
+    for (const platform::PrinterQueue& each : queues) {
+      if (each.port == port) queue = &each;
+    }
+  } else {
+    queue = platform::queue_named(queues, name, device_name_max);
+  }
+  if (queue == nullptr || shell::job_format(text, *queue) != platform::QueueFormat::pdf) return {};
+  return *queue;
+}
+
 bool open_output_device(Program& p, PdfOutput& pdf) {
   print::PrintState& s = p.print;
   platform::Dos& dos = p.machine.dos();
   DeviceHandle device;
   const std::string name = device_text(p.settings);
   bool open = false;
-  if (p.settings.device_choice == 2 && is_pdf_name(name) && named_queue(p, name).empty()) {
-    open = create_beside(dos, name, pdf.temp, device.handle) == platform::dos_error::none;
-    if (open) pdf.file = device.file = name;
+  std::optional<platform::PrinterQueue> queue;
+  if (p.settings.device_choice == 2 && print::is_pdf_name(name) && named_queue(p, name).empty()) {
+    open =
+        print::create_pdf_file(dos, name, false, pdf, device.handle) == platform::dos_error::none;
+    if (open) device.file = name;
+  } else if ((queue = pdf_queue(dos, p.text_settings, p.settings, name))) {
+    open = dos.open_queue(queue->name, device.handle, platform::QueueFormat::pdf) ==
+           platform::dos_error::none;
   } else {
     open = open_device(p, true, device);
   }
@@ -311,21 +307,16 @@ bool open_output_device(Program& p, PdfOutput& pdf) {
   s.port.dos = &dos;
   s.port.handle = device.handle;
   s.job.output = &s.port;
-  if (!pdf.file.empty()) {
-    pdf.port.emplace(s.port, platform::pdf::locale_paper(),
-                     print::page_printer_setup(p.settings, print::TextEncoding::cp437));
-    s.job.output = &*pdf.port;
+  s.job.output_kind = print::OutputKind::raw;
+  if (!pdf.file.empty() || queue) {
+    print::print_as_pdf(s, p.settings, shell::job_paper(p.text_settings, queue ? &*queue : nullptr),
+                        pdf);
   }
   return true;
 }
 
 bool settle_pdf_output(Program& p, PdfOutput& pdf, bool whole) {
-  if (pdf.file.empty()) return true;
-  platform::Dos& dos = p.machine.dos();
-  const bool kept = whole && replace_file(dos, pdf.temp, pdf.file);
-  if (!kept) dos.delete_file(pdf.temp);
-  pdf.port.reset();
-  return kept || !whole;
+  return print::settle_pdf_file(p.machine.dos(), pdf, whole);
 }
 
 void show_device_failure(Program& p, int row, int col, int width, std::uint8_t attr) {
@@ -378,10 +369,11 @@ void redirect_to_file(Program& p) {
     std::uint8_t attr = 0;
     platform::DosError error = platform::dos_error::none;
     bool go = false;
-    const bool pdf = is_pdf_name(name);
-    std::string temp;
+    const bool as_pdf = print::is_pdf_name(name);
+    PdfOutput pdf;
     const auto create = [&] {
-      error = pdf ? create_beside(dos, name, temp, handle) : dos.create(name, 0, handle);
+      error = as_pdf ? print::create_pdf_file(dos, name, false, pdf, handle)
+                     : dos.create(name, 0, handle);
       go = error == platform::dos_error::none;
       if (!go) redirect_write_error(p, error);
     };
@@ -396,8 +388,8 @@ void redirect_to_file(Program& p) {
       ui::restore_window(kit);
       window_open = false;
       at_list_cursor();
-      const bool whole = print_into(p, handle, pdf);
-      if (pdf && !(whole && replace_file(dos, temp, name))) dos.delete_file(temp);
+      const bool whole = print_into(p, handle, as_pdf ? &pdf : nullptr);
+      print::settle_pdf_file(dos, pdf, whole);
     }
   }
   if (window_open) ui::restore_window(kit);

@@ -7,12 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "print/pdf_port.h"
+#include "print/pdf_output.h"
 
 namespace lorvane {
 struct Program;
 struct SettingsRecord;
 }  // namespace lorvane
+
+namespace lorvane::shell {
+struct TextSettings;
+}  // namespace lorvane::shell
 
 namespace lorvane::printmenu {
 
@@ -34,17 +38,19 @@ void enter_device_name(Program& p);
 // The print queue a typed device name stands for, as the print server lists them now; empty
 // when it names none (a file, a DOS device, or no server).
 std::string named_queue(Program& p, const std::string& name);
-// A job printed as PDF into a file: the page printer writes through `port` into a file beside
-// the one named, which takes its place only when the whole job went well.
-struct PdfOutput {
-  std::optional<print::PdfPort> port;
-  std::string file;  // the .pdf file named; empty when the job is not printed as PDF
-  std::string temp;  // the file the PDF is made in
-};
+using PdfOutput = print::PdfOutput;
+
+// The print queue the device `name` stands for when its jobs go as PDF (the choice kept for the
+// queue, else what the queue says it takes): the queue Lpt1 (or PRN) or Lpt2 prints on, or the
+// queue a typed name names. None for any other device, or a queue whose jobs go raw.
+std::optional<platform::PrinterQueue> pdf_queue(platform::Dos& dos, const shell::TextSettings& text,
+                                                const SettingsRecord& settings,
+                                                const std::string& name);
 
 // Opens the device for the job's output: a typed name that names a print queue prints there,
 // any other is a device or a file that is created when missing and appended to; a file whose
-// name ends in .pdf gets the job as PDF, replacing what it held (`pdf`). False, with
+// name ends in .pdf gets the job as PDF, replacing what it held (`pdf`). A queue whose jobs go
+// as PDF (Lpt1, PRN or Lpt2 standing for it, or its name typed) gets the job as PDF. False, with
 // output_error 7 and a warning beep, when it cannot be opened.
 bool open_output_device(Program& p, PdfOutput& pdf);
 // After the output is closed: the PDF's file takes the named file's place when `whole`, else

@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "e2e/tmux_session.h"
 #include "platform/cups/test_cupsd.h"
@@ -32,6 +34,18 @@ std::string read_all(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The text pdftotext finds in a PDF file.
+std::string pdf_text(const fs::path& pdf) {
+  const fs::path text = pdf.string() + ".txt";
+  const std::string command = "pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return read_all(text);
 }
 
 class PrintCommandTest : public ::testing::Test {
@@ -151,6 +165,56 @@ TEST_F(PrintCommandTest, AQueueGetsTheSameBytesAsAFileAndARefusingOneSaysWhy) {
   EXPECT_EQ(refused.err.rfind("lorvane: office: printer not ready", 0), 0u) << refused.err;
   EXPECT_NE(refused.err.find("Toner low"), std::string::npos) << refused.err;
   EXPECT_EQ(cupsd.jobs("office").size(), 1u);
+}
+
+// A .pdf output file, in any case, gets the page printer's PDF with the file's characters: UTF-8
+// accents, the euro sign (no code page 437 byte) and box drawing, and a wide character (which the
+// font lacks) leaves the line whole. A job that prints nothing leaves the file there.
+TEST_F(PrintCommandTest, APdfFileHoldsTheTextAsCharacters) {
+  if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  ASSERT_FALSE(directory.empty());
+  write("notes.txt",
+        "Caf\xC3\xA9 au lait \xE2\x82\xAC 3\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 "
+        "box\n\xE4\xB8\xAD wide\n");
+  for (const std::string name : {"out.pdf", "OUT.Pdf"}) {
+    const Result result = run("print --no-header -o " + name + " notes.txt");
+    EXPECT_EQ(result.status, 0) << name << "\n" << result.err;
+    const fs::path pdf = fs::path(directory) / name;
+    EXPECT_EQ(read_all(pdf).rfind("%PDF-", 0), 0u) << name;
+    const std::string text = pdf_text(pdf);
+    for (const char* expected : {"Caf\xC3\xA9 au lait \xE2\x82\xAC 3",
+                                 "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box", " wide"}) {
+      EXPECT_NE(text.find(expected), std::string::npos) << name << ": " << expected << "\n" << text;
+    }
+    EXPECT_FALSE(fs::exists(pdf.string() + ".part")) << name;
+  }
+
+  write("kept.pdf", "old");
+  EXPECT_EQ(run("print -o kept.pdf missing.txt").status, 1);
+  EXPECT_EQ(read_all(fs::path(directory) / "kept.pdf"), "old");
+}
+
+// A queue whose printer takes only PDF gets the job as PDF, and what it prints holds the text.
+TEST_F(PrintCommandTest, AQueueThatWantsPdfPrintsTheText) {
+  using platform::testing::TestCupsd;
+  if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
+  if (!have("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  ASSERT_FALSE(directory.empty());
+  TestCupsd cupsd;
+  ASSERT_TRUE(cupsd.running()) << cupsd.log();
+  ASSERT_TRUE(cupsd.add_pdf_queue("pdfonly"));
+  const std::string server = cupsd.server().host + ":" + std::to_string(cupsd.server().port);
+  write("notes.txt", "Hello PDF printer \xC3\xA9\n");
+
+  const Result printed = run("print --no-header -d pdfonly notes.txt", "", server);
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  const fs::path out = cupsd.output_path("pdfonly");
+  // The scheduler prints the job after it is sent: wait for the whole of it.
+  for (int i = 0; i < 300 && read_all(out).find("%%EOF") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(read_all(out).rfind("%PDF-", 0), 0u) << cupsd.log();
+  EXPECT_NE(pdf_text(out).find("Hello PDF printer \xC3\xA9"), std::string::npos) << pdf_text(out);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "printmenu/print_fixture.h"
 #include "printmenu/print_screens.h"
 #include "shell/program.h"
+#include "shell/text_settings.h"
 
 namespace lorvane::print {
 namespace {
@@ -173,6 +174,78 @@ TEST_F(PdfOutputTest, PageCountIsThePreviewsInEveryMode) {
     redirect("OUT.PDF");
     EXPECT_EQ(pdf_pages(path("OUT.PDF")), counts[mode]) << "mode " << mode;
   }
+}
+
+// UTF-8 text printed as PDF keeps its characters: an accent, the euro sign (no code page 437
+// byte) and box drawing; a wide character
+// (which the font lacks) leaves the rest of its line in place.
+TEST_F(PdfOutputTest, Utf8TextReachesThePdfAsCharacters) {
+  NEED_POPPLER();
+  show_files({{"CORPUS.TXT",
+               "Caf\xC3\xA9 au lait \xE2\x82\xAC 3\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box\n"
+               "\xE4\xB8\xAD wide\n"}});
+  redirect("OUT.PDF");
+  const std::string text = run("pdftotext -layout '" + path("OUT.PDF") + "' -");
+  for (const char* expected : {"Caf\xC3\xA9 au lait \xE2\x82\xAC 3",
+                               "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box", " wide"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+}
+
+// A queue whose jobs go as PDF (as it says, or as chosen for it) gets the job as PDF, whether
+// Lpt1 stands for it or its name is typed; a queue that takes raw jobs still gets the bytes.
+TEST_F(PdfOutputTest, AQueueThatWantsPdfGetsTheJobAsPdf) {
+  const platform::PaperSize a4{595.28, 841.89};
+  machine.set_printer_queues(
+      {{"office", platform::QueueState::idle, "", 1, platform::QueueFormat::pdf, a4},
+       {"laser", platform::QueueState::idle, "", 2, platform::QueueFormat::raw, {}}});
+  struct Case {
+    std::uint8_t choice;
+    std::string typed;
+    std::string queue;
+    shell::QueueChoice kept;
+    bool pdf;
+  };
+  const Case cases[] = {
+      {0, "", "office", shell::QueueChoice::automatic, true},
+      {2, "office", "office", shell::QueueChoice::automatic, true},
+      {2, "LPT1", "office", shell::QueueChoice::automatic, true},
+      {2, "laser", "laser", shell::QueueChoice::automatic, false},
+      {2, "laser", "laser", shell::QueueChoice::pdf, true},
+      {2, "office", "office", shell::QueueChoice::raw, false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.queue + " " + c.typed;
+    shell::set_queue_choice(p.text_settings, c.queue, c.kept);
+    printmenu::set_device_choice(p.settings, c.choice);
+    printmenu::store_device_name(p.settings, c.typed);
+    const int jobs = machine.queue_jobs(c.queue);
+    const std::size_t before = machine.queue_output(c.queue).size();
+    tag(5, 1);
+    printmenu::run_print(p);
+    EXPECT_EQ(machine.queue_jobs(c.queue), jobs + 1) << label;
+    EXPECT_EQ(machine.queue_job_format(c.queue) == platform::QueueFormat::pdf, c.pdf) << label;
+    EXPECT_EQ(machine.queue_output(c.queue).substr(before).starts_with("%PDF-"), c.pdf) << label;
+    shell::set_queue_choice(p.text_settings, c.queue, shell::QueueChoice::automatic);
+  }
+  EXPECT_EQ(open_handles(), 0u);
+
+  // One that takes no jobs is not ready, with its reason, as a raw one is.
+  machine.set_printer_queues({{"closed",
+                               platform::QueueState::not_accepting,
+                               "Out of paper",
+                               1,
+                               platform::QueueFormat::pdf,
+                               {}}});
+  printmenu::set_device_choice(p.settings, 0);
+  tag(5, 1);
+  start([&] { printmenu::run_print(p); });
+  EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
+  EXPECT_EQ(machine.text(2, 34, 12), "Out of paper");
+  machine.press("Enter");
+  finish();
+  EXPECT_EQ(machine.queue_jobs("closed"), 0);
+  EXPECT_EQ(open_handles(), 0u);
 }
 
 // D: holds 4000 bytes: too few for the corpus's PDF.
