@@ -15,6 +15,7 @@
 #include "print/print_job.h"
 #include "printmenu/output_device.h"
 #include "shell/config_file.h"
+#include "shell/file_encodings.h"
 #include "shell/text_settings.h"
 
 namespace lorvane::batch {
@@ -149,13 +150,28 @@ std::string unreadable_reason(platform::Dos& dos, const InputFile& file) {
   return {};
 }
 
+// The encoding each file is read in: the one the run asks for, else the one chosen for the file
+// on the screen (kept in the text settings file beside the record's), else automatic.
+class FileEncodings {
+ public:
+  FileEncodings(const shell::TextSettings& saved, std::optional<print::TextEncoding> asked)
+      : saved_(saved), asked_(asked) {}
+  print::TextEncoding of(const fs::path& path) const {
+    return asked_ ? *asked_ : shell::file_encoding(saved_, shell::encoding_key(path.string()));
+  }
+
+ private:
+  const shell::TextSettings& saved_;
+  std::optional<print::TextEncoding> asked_;
+};
+
 // Answers the job and the formatter: the files in order, nothing ever asked, a write that fails
 // given up at once.
 class BatchHost final : public print::JobHost, public print::FormatHost {
  public:
-  BatchHost(const std::vector<InputFile>& files, int copies, print::PrintState& state,
-            Reporter& report)
-      : files_(files), copies_(copies), state_(state), report_(report) {}
+  BatchHost(const std::vector<InputFile>& files, const FileEncodings& encodings, int copies,
+            print::PrintState& state, Reporter& report)
+      : files_(files), encodings_(encodings), copies_(copies), state_(state), report_(report) {}
 
   bool next_file(std::string& name, std::int16_t& copies) override {
     if (next_ >= files_.size()) return false;
@@ -164,6 +180,9 @@ class BatchHost final : public print::JobHost, public print::FormatHost {
     name = current_->job_name;
     copies = static_cast<std::int16_t>(copies_);
     return true;
+  }
+  print::TextEncoding file_encoding(const std::string&) override {
+    return encodings_.of(current_->path);
   }
   void file_inspected(const std::string&, const print::Inspection*) override {}
   void output_is_input() override {
@@ -189,6 +208,7 @@ class BatchHost final : public print::JobHost, public print::FormatHost {
 
  private:
   const std::vector<InputFile>& files_;
+  const FileEncodings& encodings_;
   int copies_;
   print::PrintState& state_;
   Reporter& report_;
@@ -210,7 +230,8 @@ class SilentFormat final : public print::FormatHost {
 
 class OneFile final : public print::JobHost {
  public:
-  explicit OneFile(std::string name) : name_(std::move(name)) {}
+  OneFile(std::string name, print::TextEncoding encoding)
+      : name_(std::move(name)), encoding_(encoding) {}
   bool next_file(std::string& name, std::int16_t& copies) override {
     if (given_) return false;
     given_ = true;
@@ -218,6 +239,7 @@ class OneFile final : public print::JobHost {
     copies = 1;
     return true;
   }
+  print::TextEncoding file_encoding(const std::string&) override { return encoding_; }
   void file_inspected(const std::string&, const print::Inspection*) override {}
   void output_is_input() override {}
   void file_started(const std::string&, std::uint64_t) override {}
@@ -225,6 +247,7 @@ class OneFile final : public print::JobHost {
 
  private:
   std::string name_;
+  print::TextEncoding encoding_;
   bool given_ = false;
 };
 
@@ -364,7 +387,8 @@ bool open_output(platform::Machine& machine, const shell::TextSettings& text,
   return true;
 }
 
-// The text settings file beside the saved record: how jobs go to each queue, the paper.
+// The text settings file beside the saved record (read, never written): how jobs go to each
+// queue, the paper, each file's encoding.
 shell::TextSettings load_batch_text_settings(platform::Machine& machine) {
   shell::ConfigFile config;
   shell::build_config_path(config, machine, colour_segment);
@@ -376,13 +400,13 @@ shell::TextSettings load_batch_text_settings(platform::Machine& machine) {
 
 void print_files(platform::Machine& machine, const SettingsRecord& settings,
                  const cli::PrintRequest& request, const fs::path& working_directory,
-                 const std::vector<InputFile>& files, Reporter& report) {
+                 const std::vector<InputFile>& files, const shell::TextSettings& text,
+                 const FileEncodings& encodings, Reporter& report) {
   platform::Dos& dos = machine.dos();
   auto state = std::make_unique<print::PrintState>();
   print::PrintState& s = *state;
   print::FormatState& f = s.format;
   Output output;
-  const shell::TextSettings text = load_batch_text_settings(machine);
   if (!open_output(machine, text, settings, request, working_directory, files, s, output, report)) {
     print::close_job_handles(s, dos);
     print::settle_pdf_file(dos, output.pdf, false);
@@ -395,7 +419,7 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   f.start_page = static_cast<std::uint16_t>(request.first_page.value_or(1));
   f.last_page = static_cast<std::uint16_t>(request.last_page.value_or(0xFFFF));
   f.page_number = 1;
-  BatchHost host(files, request.copies, s, report);
+  BatchHost host(files, encodings, request.copies, s, report);
   s.job.host = &host;
   print::JobContext job{s, settings, machine, host};
   print::print_job(job);
@@ -474,7 +498,7 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
 }
 
 std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
-                                         const std::string& name) {
+                                         const std::string& name, print::TextEncoding encoding) {
   auto state = std::make_unique<print::PrintState>();
   print::PrintState& s = *state;
   print::FormatState& f = s.format;
@@ -490,7 +514,7 @@ std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRec
     settings.print_mode = mode;
     f.page_number = 1;
     f.start_page = 1;
-    OneFile file(name);
+    OneFile file(name, encoding);
     print::JobContext job{s, settings, machine, file};
     print::print_job(job);
     // A file that ends right after a page break has no page of its own there.
@@ -531,9 +555,12 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
     files.push_back(std::move(file));
   }
 
+  const shell::TextSettings text = load_batch_text_settings(machine);
+  const FileEncodings encodings(text, request.encoding);
   if (request.count_pages) {
     for (const InputFile& file : files) {
-      const std::array<std::uint16_t, 4> pages = count_pages(machine, settings, file.job_name);
+      const std::array<std::uint16_t, 4> pages =
+          count_pages(machine, settings, file.job_name, encodings.of(file.path));
       streams.out << cli::printable(file.shown);
       for (std::size_t mode = 0; mode < pages.size(); ++mode) {
         streams.out << (mode == 0 ? ": " : ", ") << "mode " << mode << ": "
@@ -542,7 +569,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
       streams.out << '\n';
     }
   } else if (!files.empty()) {
-    print_files(machine, settings, request, working_directory, files, report);
+    print_files(machine, settings, request, working_directory, files, text, encodings, report);
   }
   streams.out.flush();
   return report.failed() ? exit_failed : exit_done;

@@ -43,9 +43,11 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
               const std::string& working_directory, BatchStreams streams);
 
 // The pages the file would take in each of the four print modes, counted as the full screen's
-// page preview counts them. The file is named as the job names it (a DOS name or a Linux path).
-std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
-                                         const std::string& name);
+// page preview counts them, read in `encoding`. The file is named as the job names it (a DOS name
+// or a Linux path).
+std::array<std::uint16_t, 4> count_pages(
+    platform::Machine& machine, SettingsRecord settings, const std::string& name,
+    print::TextEncoding encoding = print::TextEncoding::automatic);
 
 // The whole command on this process: the batch machine with the CUPS printers, the saved
 // settings, standard input, output and error.

@@ -32,6 +32,8 @@ constexpr std::string_view usage =
     "      --left N            left margin, 0 to 999 (0: none)\n"
     "      --right N           right margin, 0 to 32768 (0: none; else at least left + 20)\n"
     "      --length N          printer's lines per page, 0 to 255\n"
+    "      --encoding ENC      read the files as auto, utf-8, cp437 or latin-1 (default: the\n"
+    "                          choice made for each file on the screen, else auto)\n"
     "      --pages             show the page count of each print mode instead of printing\n"
     "  -h, --help              show this text and exit\n"
     "  -V, --version           show the version and exit\n"
@@ -51,6 +53,7 @@ constexpr OptionForm print_options[] = {
     {"no-header", 0, false},   {"numbers", 0, false}, {"no-numbers", 0, false},
     {"left", 0, true},         {"right", 0, true},    {"length", 0, true},
     {"pages", 0, false},       {"help", 'h', false},  {"version", 'V', false},
+    {"encoding", 0, true},
 };
 
 constexpr OptionForm screen_options[] = {
@@ -209,6 +212,12 @@ class Parser {
       print.page_length = number(0, 255);
     } else if (name == "pages") {
       print.count_pages = true;
+    } else if (name == "encoding") {
+      print.encoding = lorvane::print::parse_encoding(value);
+      if (!print.encoding) {
+        fail("option " + quoted(shown) + " takes auto, utf-8, cp437 or latin-1, not " +
+             quoted(value));
+      }
     }
   }
 

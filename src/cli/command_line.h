@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "print/text_encoding.h"
+
 namespace lorvane::cli {
 
 enum class Action {
@@ -31,6 +33,8 @@ struct PrintRequest {
   std::optional<int> left_margin;
   std::optional<int> right_margin;
   std::optional<int> page_length;
+  // --encoding: every file read so (auto too); left empty, each file's choice kept on the screen.
+  std::optional<print::TextEncoding> encoding;
   bool count_pages = false;  // --pages: the page count of each mode instead of printing
 };
 

@@ -8,6 +8,7 @@
 #include "print/print_job.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/screen_numbers.h"
+#include "shell/file_encodings.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -58,7 +59,8 @@ void inspect_file(Program& p) {
     name = browser::current_name_text(p.file_list);
   }
   const std::optional<print::Inspection> result =
-      print::inspect_file_start(p.machine.dos(), name, p.print.input);
+      print::inspect_file_start(p.machine.dos(), name, p.print.input,
+                                shell::chosen_encoding(p.text_settings, p.machine.dos(), name));
   show_inspection(p, name, result ? &*result : nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "print/print_job.h"
 #include "printmenu/print_screens.h"
 #include "printmenu/screen_numbers.h"
+#include "shell/file_encodings.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -38,7 +39,8 @@ void draw_box(Program& p) {
 // status and writes nothing, so only a file that cannot be read is reported.
 class PreviewJob : public print::JobHost {
  public:
-  PreviewJob(ui::Kit& kit, std::string name) : kit_(kit), name_(std::move(name)) {}
+  PreviewJob(ui::Kit& kit, std::string name, print::TextEncoding encoding)
+      : kit_(kit), name_(std::move(name)), encoding_(encoding) {}
 
   bool next_file(std::string& name, std::int16_t& copies) override {
     if (given_) return false;
@@ -47,6 +49,7 @@ class PreviewJob : public print::JobHost {
     copies = 1;
     return true;
   }
+  print::TextEncoding file_encoding(const std::string&) override { return encoding_; }
   void file_inspected(const std::string&, const print::Inspection*) override {}
   void output_is_input() override {}
   void file_started(const std::string&, std::uint64_t) override {}
@@ -55,6 +58,7 @@ class PreviewJob : public print::JobHost {
  private:
   ui::Kit& kit_;
   std::string name_;
+  print::TextEncoding encoding_;
   bool given_ = false;
 };
 
@@ -87,7 +91,8 @@ void preview_pages(Program& p) {
     f.start_page = 1;
     counter.page_row = first_mode_row + mode;
     counter.page_col = count_col;
-    PreviewJob file(kit, browser::current_name_text(p.file_list));
+    const std::string name = browser::current_name_text(p.file_list);
+    PreviewJob file(kit, name, shell::chosen_encoding(p.text_settings, p.machine.dos(), name));
     kit.screen.cursor_row = 0;
     kit.screen.cursor_col = 0;
     print::JobContext job{s, p.settings, p.machine, file};

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "browser/file_list.h"
 #include "browser/file_screen.h"
 #include "print/print_job.h"
 #include "printmenu/output_device.h"
 #include "printmenu/page_preview.h"
 #include "printmenu/print_options.h"
 #include "printmenu/screen_numbers.h"
+#include "shell/file_encodings.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -72,6 +74,14 @@ constexpr StyleLabel compress_label{42,
                                     "Compress"};
 constexpr StyleLabel special_label{52, "\x01Special"};
 
+// The encoding of the file under the cursor, on the Print item's row after its text.
+constexpr int encoding_row = 8;
+constexpr int encoding_col = 44;
+constexpr std::string_view encoding_label =
+    "[\x01"
+    "E]ncoding ";
+constexpr int encoding_width = 16;  // the label and five cells
+
 bool flip(std::uint8_t& flag) {
   flag = flag == 0 ? 1 : 0;
   return flag != 0;
@@ -132,11 +142,14 @@ class Menu {
   void box();
   void options();
   void preview();
+  void show_encoding();
+  void next_encoding();
 
   Program& p_;
   ui::Kit& kit_;
   SettingsRecord& settings_;
   PrintMenuState& m_;
+  std::string file_;  // the file under the cursor; empty on a directory or nothing
   bool open_ = true;
 };
 
@@ -147,6 +160,9 @@ void Menu::run() {
   reselect_device(p_);
   p_.print.job.output_error = 0;
   p_.print.job.write_failed = false;
+  if (browser::entry_kind(p_) == browser::EntryKind::file) {
+    file_ = browser::current_name_text(p_.file_list);
+  }
   browser::read_screen_name(p_);
   m_.list_slot = {kit_.screen.cursor_row, kit_.screen.cursor_col};
   const std::uint8_t cursor_row = kit_.screen.cursor_row;
@@ -214,6 +230,7 @@ void Menu::draw() {
   }
   show_text(p_, 10, 54, on_off(settings_.header_off == 0), menu_attr);
   show_text(p_, 18, 34, box_text(settings_), menu_attr);
+  show_encoding();
   show_label(p_, pica_label, settings_.pica_on == 1);
   show_label(p_, nlq_label, settings_.nlq_on == 1);
   show_label(p_, compress_label, settings_.compress_on == 1);
@@ -221,6 +238,26 @@ void Menu::draw() {
   show_text(p_, 23, 53, settings_.filter_on == 0 ? "Filter OFF" : "Filter ON ",
             settings_.attr_normal);
   paint_bar(m_.selected, settings_.attr_highlight);
+}
+
+// Nothing is shown when the cursor is not on a file.
+void Menu::show_encoding() {
+  if (file_.empty()) return;
+  const std::uint8_t attr =
+      m_.selected == item::print ? settings_.attr_highlight : p_.shell.menu_attr;
+  const print::TextEncoding chosen =
+      shell::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
+  show_text(p_, encoding_row, encoding_col,
+            std::string(encoding_label) + std::string(shell::encoding_label(chosen)), attr);
+}
+
+// Auto, UTF-8, CP437, Latin-1, kept for the file as the viewer's E key keeps it.
+void Menu::next_encoding() {
+  if (file_.empty()) return;
+  const print::TextEncoding chosen =
+      shell::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
+  shell::choose_encoding(p_.text_settings, p_.machine.dos(), file_, shell::next_encoding(chosen));
+  show_encoding();
 }
 
 void Menu::set_limits() {
@@ -276,6 +313,10 @@ void Menu::click() {
     paint_bar(m_.selected, p_.shell.menu_attr);
     m_.selected = index;
     paint_bar(index, settings_.attr_highlight);
+  }
+  if (row == encoding_row && col >= encoding_col && col < encoding_col + encoding_width) {
+    next_encoding();
+    return;
   }
   if (row == 5) {
     if (col >= 25 && col <= 28) {
@@ -359,6 +400,9 @@ void Menu::key(KeyCode code) {
       break;
     case 'M':
       options();
+      break;
+    case 'E':
+      next_encoding();
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
 #include "printmenu/screen_numbers.h"
+#include "shell/file_encodings.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -273,6 +274,10 @@ void JobScreen::run() {
   set_cursor_slot(p_, {});
   print::JobContext job{p_.print, p_.settings, p_.machine, *this};
   print::print_job(job);
+}
+
+print::TextEncoding JobScreen::file_encoding(const std::string& name) {
+  return shell::chosen_encoding(p_.text_settings, p_.machine.dos(), name);
 }
 
 void JobScreen::file_inspected(const std::string& name, const print::Inspection* result) {

@@ -74,6 +74,8 @@ class JobScreen : public print::JobHost {
   browser::SlotPosition screen_slot() const { return screen_slot_; }
 
   bool next_file(std::string& name, std::int16_t& copies) override;
+  // The choice kept for the file, as the viewer and the print menu show it.
+  print::TextEncoding file_encoding(const std::string& name) override;
   void file_inspected(const std::string& name, const print::Inspection* result) override;
   void output_is_input() override;
   void file_started(const std::string& name, std::uint64_t size) override;

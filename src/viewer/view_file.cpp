@@ -11,6 +11,7 @@
 
 #include "browser/file_list.h"
 #include "print/text_encoding.h"
+#include "shell/file_encodings.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -105,22 +106,11 @@ void resolve_file_encoding(Program& p) {
                                        got < sample.size());
 }
 
-void next_encoding(Program& p) {
+// The next choice for the file `name`, kept for it.
+void next_encoding(Program& p, std::string_view name) {
   ViewerState& v = p.viewer;
-  switch (v.chosen_encoding) {
-    case print::TextEncoding::automatic:
-      v.chosen_encoding = print::TextEncoding::utf8;
-      break;
-    case print::TextEncoding::utf8:
-      v.chosen_encoding = print::TextEncoding::cp437;
-      break;
-    case print::TextEncoding::cp437:
-      v.chosen_encoding = print::TextEncoding::latin1;
-      break;
-    case print::TextEncoding::latin1:
-      v.chosen_encoding = print::TextEncoding::automatic;
-      break;
-  }
+  v.chosen_encoding = shell::next_encoding(v.chosen_encoding);
+  shell::choose_encoding(p.text_settings, p.machine.dos(), name, v.chosen_encoding);
   resolve_file_encoding(p);
   draw_encoding(p);
 }
@@ -248,7 +238,7 @@ Outcome mouse_action(Program& p) {
   return Outcome::moved;
 }
 
-Outcome key_action(Program& p) {
+Outcome key_action(Program& p, std::string_view name) {
   ViewerState& v = p.viewer;
   const platform::KeyCode key = ui::read_key(p.kit);
   const std::uint8_t scan = platform::key_scan(key);
@@ -259,7 +249,7 @@ Outcome key_action(Program& p) {
     return v.fits_one_screen ? Outcome::toggled : Outcome::moved;
   }
   if (upper == 'E') {
-    next_encoding(p);
+    next_encoding(p, name);
     return Outcome::toggled;
   }
   if (scan == scan_v) {
@@ -299,7 +289,7 @@ Outcome key_action(Program& p) {
   return Outcome::moved;
 }
 
-void input_loop(Program& p) {
+void input_loop(Program& p, std::string_view name) {
   ViewerState& v = p.viewer;
   bool rest_first = false;
   for (;;) {
@@ -316,7 +306,7 @@ void input_loop(Program& p) {
         continue;
       }
       by_mouse = false;
-      outcome = key_action(p);
+      outcome = key_action(p, name);
     }
     switch (outcome) {
       case Outcome::leave:
@@ -394,12 +384,12 @@ void view_file(Program& p, std::string_view name) {
   ui::mouse_move_to(kit);
   draw_view_key_bar(p, name);
 
-  // Everything but the display switches, the chosen encoding and the last text found starts
-  // afresh.
+  // Everything but the display switches and the last text found starts afresh; the encoding is
+  // the one chosen for this file.
   ViewerState fresh;
   fresh.show_line_ends = v.show_line_ends;
   fresh.show_translated = v.show_translated;
-  fresh.chosen_encoding = v.chosen_encoding;
+  fresh.chosen_encoding = shell::chosen_encoding(p.text_settings, p.machine.dos(), name);
   fresh.find_text = std::move(v.find_text);
   v = std::move(fresh);
 
@@ -410,7 +400,7 @@ void view_file(Program& p, std::string_view name) {
       v.fits_one_screen = true;
       v.at_end = 0;
     }
-    if (!v.stopped) input_loop(p);
+    if (!v.stopped) input_loop(p, name);
   }
 
   if (v.file_open) p.machine.dos().close(v.handle);

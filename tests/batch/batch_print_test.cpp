@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,6 +274,34 @@ TEST_F(BatchPrintTest, PrinterFailuresAreNotReady) {
   err.str("");
   EXPECT_EQ(run(request), exit_failed);
   EXPECT_EQ(err.str().rfind("lorvane: Lpt1: printer not ready", 0), 0u) << err.str();
+}
+
+// --encoding reads every file so; without it each file has the choice kept for it on the screen.
+TEST_F(BatchPrintTest, EachFileIsReadInTheEncodingAskedOrChosenForIt) {
+  for (const char* name : {"CAFE.TXT", "PLAIN.TXT"})
+    batch_machine.write_file('C', name, "caf\xE9\n");
+  std::filesystem::create_directories(batch_machine.config_directory());
+  std::ofstream(batch_machine.config_directory() + "lorvane.conf")
+      << "encoding."
+      << std::filesystem::weakly_canonical(batch_machine.drive_root('C') + "/CAFE.TXT").string()
+      << " = latin-1\n";
+  struct Case {
+    std::optional<print::TextEncoding> asked;
+    const char* cafe;
+    const char* plain;
+  };
+  for (const Case& c : {Case{std::nullopt, "caf\x82", "caf\xE9"},
+                        Case{print::TextEncoding::automatic, "caf\xE9", "caf\xE9"},
+                        Case{print::TextEncoding::latin1, "caf\x82", "caf\x82"}}) {
+    SCOPED_TRACE(c.asked ? print::encoding_name(*c.asked) : "as chosen");
+    cli::PrintRequest request;
+    request.files = {"CAFE.TXT", "PLAIN.TXT"};
+    request.encoding = c.asked;
+    const std::size_t before = batch_printed().size();
+    ASSERT_EQ(run(request), exit_done) << err.str();
+    EXPECT_EQ(batch_printed().substr(before),
+              std::string("\x1B@") + c.cafe + "\r\n\r\f" + c.plain + "\r\n\r\f\x1B\x45");
+  }
 }
 
 TEST(BatchDiskFull, AFullDiskIsToldAndTheJobEnds) {

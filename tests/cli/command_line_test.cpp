@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lorvane::cli {
@@ -46,6 +47,10 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
        "give either a printer (-d) or an output file (-o), not both"},
       {{"print", "-Vx", "f"}, "unknown option '-Vx'"},
       {{"print", "--frob", "f"}, "unknown option '--frob'"},
+      {{"print", "--encoding", "utf-16", "f"},
+       "option '--encoding' takes auto, utf-8, cp437 or latin-1, not 'utf-16'"},
+      {{"print", "--encoding=", "f"},
+       "option '--encoding' takes auto, utf-8, cp437 or latin-1, not ''"},
   };
   for (const Case& c : cases) {
     const CommandLine line = parse_command_line(c.arguments);
@@ -118,8 +123,23 @@ TEST(CommandLine, PrintLeavesUnsetOverridesEmpty) {
   EXPECT_FALSE(line.print.left_margin);
   EXPECT_FALSE(line.print.page_length);
   EXPECT_EQ(line.print.copies, 1);
+  EXPECT_FALSE(line.print.encoding);
   // A file named print is reached through a path.
   EXPECT_EQ(parse_command_line({"./print"}).start_path, "./print");
+}
+
+TEST(CommandLine, PrintTakesAnEncodingByAnyOfItsNames) {
+  using print::TextEncoding;
+  const std::pair<const char*, TextEncoding> cases[] = {
+      {"auto", TextEncoding::automatic}, {"UTF-8", TextEncoding::utf8},
+      {"utf8", TextEncoding::utf8},      {"cp437", TextEncoding::cp437},
+      {"latin-1", TextEncoding::latin1}, {"ISO-8859-1", TextEncoding::latin1},
+  };
+  for (const auto& [name, encoding] : cases) {
+    const CommandLine line = parse_command_line({"print", "--encoding", name, "f"});
+    ASSERT_EQ(line.action, Action::print) << name << ": " << line.error;
+    EXPECT_EQ(line.print.encoding, encoding) << name;
+  }
 }
 
 TEST(CommandLine, PrintableKeepsTextButShowsControlBytes) {

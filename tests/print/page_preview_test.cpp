@@ -82,5 +82,31 @@ TEST_F(PrintTest, EscStopsThePreview) {
   EXPECT_EQ(machine.text(16, 13, 5), std::string(5, ' '));
 }
 
+// The counts follow the encoding kept for the file: UTF-8 read as code page 437 or Latin-1 is two
+// columns an accented letter, not one.
+TEST_F(PrintTest, CountsInTheEncodingChosenForTheFile) {
+  show_files({{"A.TXT", lines(60, accented(50))}, {"B.TXT", lines(60, accented(50))}});
+  choose_encoding("A.TXT", TextEncoding::cp437);
+  choose_encoding("B.TXT", TextEncoding::latin1);
+  start([&] {
+    for (const int row : {6, 5}) {
+      put_cursor(row, 1);
+      browser::read_screen_name(p);
+      printmenu::preview_pages(p);
+    }
+  });
+  const auto counts = [&] {
+    std::string shown;
+    for (int mode = 0; mode < 4; ++mode) shown += machine.text(18 + mode, 45, 5) + "|";
+    machine.press("Enter");
+    machine.settle();
+    return shown;
+  };
+  const std::string latin1 = counts();
+  EXPECT_EQ(counts(), latin1);
+  finish();
+  EXPECT_NE(latin1, "    1|    2|    2|    2|") << "the counts of the file read as UTF-8";
+}
+
 }  // namespace
 }  // namespace lorvane::print

@@ -53,6 +53,18 @@ TEST_F(PrintJobTest, TaggedEntriesPrintInListOrderWithTheirCopies) {
   EXPECT_EQ(open_handles(), 0u);
 }
 
+// Each file prints in the encoding kept for it: the same Latin-1 bytes as Latin-1 give code page
+// 437's e-acute, left automatic (not UTF-8, so code page 437) the byte itself.
+TEST_F(PrintJobTest, EachFilePrintsInTheEncodingChosenForIt) {
+  show_files({{"CHOSEN.TXT", "caf\xE9\n"}, {"PLAIN.TXT", "caf\xE9\n"}});
+  choose_encoding("CHOSEN.TXT", TextEncoding::latin1);
+  tag(5, 1);
+  tag(6, 1);
+  printmenu::run_print(p);
+  EXPECT_EQ(printed(),
+            std::string(init) + "caf\x82\r\n\r\f" + "caf\xE9\r\n\r\f" + std::string(end));
+}
+
 TEST_F(PrintJobTest, WithoutTagsTheFileUnderTheCursorIsConfirmed) {
   show_files({{"A.TXT", "A\n"}, {"B.TXT", "B\n"}});
   put_cursor(6, 1);

@@ -93,5 +93,18 @@ TEST_F(InspectFileTest, AFileThatCannotBeOpenedShowsNoBox) {
   EXPECT_EQ(open_handles(), 0u);
 }
 
+// The inspection measures in the encoding kept for the file, as the job prints it.
+TEST_F(InspectFileTest, MeasuresInTheEncodingChosenForTheFile) {
+  show_files({{"A.TXT", "x\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\nz\n"}});
+  for (const auto& [chosen, longest] :
+       {std::pair{print::TextEncoding::automatic, 6}, std::pair{print::TextEncoding::cp437, 12}}) {
+    choose_encoding("A.TXT", chosen);
+    p.print_menu.inspect_quiet = true;
+    p.print.file_name = "A.TXT";
+    inspect_file(p);
+    EXPECT_EQ(p.print_menu.inspection.longest_line, longest) << print::encoding_name(chosen);
+  }
+}
+
 }  // namespace
 }  // namespace lorvane::printmenu

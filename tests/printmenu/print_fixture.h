@@ -12,6 +12,8 @@
 
 #include "browser/browser_fixture.h"
 #include "platform/test_machine/test_machine.h"
+#include "print/text_encoding.h"
+#include "shell/file_encodings.h"
 
 namespace lorvane::print {
 
@@ -24,6 +26,11 @@ class PrintTest : public browser::BrowserTest {
   void show_files(Files files) {
     for (const auto& [name, contents] : files) machine.write_file('C', name, contents);
     rebuild();
+  }
+
+  // The encoding kept for C:\`name`, as the viewer's E key keeps it.
+  void choose_encoding(const std::string& name, TextEncoding encoding) {
+    shell::choose_encoding(p.text_settings, machine.dos(), "C:\\" + name, encoding);
   }
 
   void tag(int row, int col, int copies = 1) {

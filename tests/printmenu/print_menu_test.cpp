@@ -120,6 +120,48 @@ TEST_F(PrintMenuTest, LayoutAndTheBar) {
   EXPECT_EQ(machine.text(6, 25, 5), std::string(5, ' '));  // the list is back
 }
 
+// The encoding kept for the file under the cursor stands after "[P]rint"; E or a click on it
+// cycles it (a click there prints nothing), for that file only.
+TEST_F(PrintMenuTest, TheFilesEncodingIsShownAndCycledOnThePrintRow) {
+  open_menu();
+  EXPECT_EQ(machine.text(8, 44, 16), "[E]ncoding Auto ") << machine.screen_dump();
+  EXPECT_EQ(machine.attr(8, 45), p.settings.attr_highlight);
+  for (const char* shown : {"UTF-8", "CP437", "Lat-1"}) {
+    machine.press("e");
+    machine.settle();
+    EXPECT_EQ(machine.text(8, 55, 5), shown);
+  }
+  machine.press("Down");
+  machine.click(8, 50);
+  machine.settle();
+  EXPECT_FALSE(machine.program_finished()) << "the click printed nothing";
+  EXPECT_EQ(machine.text(8, 55, 5), "Auto ");
+  EXPECT_TRUE(bar_on(8));
+  machine.press("e");
+  machine.press("Esc");
+  finish();
+  EXPECT_EQ(p.print_menu.print_menu_choice, menu_choice::abort);
+  EXPECT_EQ(printed(), "");
+  const auto chosen = [&](const char* name) {
+    return shell::chosen_encoding(p.text_settings, machine.dos(), name);
+  };
+  EXPECT_EQ(chosen("A.TXT"), print::TextEncoding::utf8);
+  EXPECT_EQ(chosen("B.TXT"), print::TextEncoding::automatic);
+}
+
+// On a directory there is no file to choose for.
+TEST_F(PrintMenuTest, NoEncodingOnADirectory) {
+  machine.write_file('C', "SUB/X.TXT", "x\n");
+  rebuild();
+  put_cursor(5, 1);
+  open_menu();
+  EXPECT_EQ(machine.text(8, 44, 16), std::string(16, ' ')) << machine.screen_dump();
+  machine.press("e");
+  machine.press("Esc");
+  finish();
+  EXPECT_TRUE(p.text_settings.file_encodings.empty());
+}
+
 TEST_F(PrintMenuTest, AClickBetweenTwoLabelsSelectsTheFirstItemOnly) {
   open_menu();
   machine.click(5, 30);

@@ -182,6 +182,35 @@ TEST_F(ProgramScenario, TheTextSettingsFileIsReadAtStartAndWrittenAtExit) {
   }
 }
 
+// The encoding chosen in the viewer is the file's: it is there when the file is viewed again and
+// in the text settings file, under the file's real Linux path (not the name the list shows), at
+// exit.
+TEST_F(ProgramScenario, AnEncodingChosenInTheViewerStaysWithTheFile) {
+  SettingsRecord record = SettingsRecord::defaults();
+  record.title_pause = 0;
+  std::filesystem::create_directories(machine.config_directory());
+  write_config(record);
+  machine.write_file('C', "cafe.txt", "caf\xE9\n");
+  start();
+  for (const char* key : {"v", "v"}) machine.press(key);
+  machine.settle();
+  EXPECT_EQ(machine.text(24, 14, 5), "CP437") << machine.screen_dump();
+  for (const char* key : {"e", "e", "e"}) machine.press(key);
+  machine.settle();
+  EXPECT_EQ(machine.text(24, 14, 5), "Lat-1") << machine.screen_dump();
+  for (const char* key : {"Esc", "v", "v"}) machine.press(key);
+  machine.settle();
+  EXPECT_EQ(machine.text(24, 14, 5), "Lat-1") << machine.screen_dump();
+  EXPECT_EQ(machine.text(0, 0, 4), "caf\x82") << "shown as Latin-1";
+  for (const char* key : {"Esc", "q", "y"}) machine.press(key);
+  machine.settle();
+  ASSERT_TRUE(machine.program_finished()) << machine.screen_dump();
+  const std::string conf = machine.read_file('C', "../config/lorvane.conf");
+  const std::string path =
+      std::filesystem::weakly_canonical(machine.drive_root('C') + "/cafe.txt").string();
+  EXPECT_NE(conf.find("\nencoding." + path + " = latin-1\n"), std::string::npos) << conf;
+}
+
 // Today's fault: the unreadable file was silently replaced by the defaults at exit, for good.
 TEST_F(ProgramScenario, UnreadableConfigurationRunsOnDefaultsAndIsLeftAsItWas) {
   std::filesystem::create_directories(machine.config_directory());

@@ -59,7 +59,7 @@ TEST(ViewerText, EachCharacterShowsAsItselfInTheFilesEncoding) {
   for (const ShownCase& c : cases) {
     SCOPED_TRACE(c.what);
     ViewerRig rig;
-    rig.p.viewer.chosen_encoding = c.chosen;
+    rig.choose_encoding(c.chosen);
     rig.view(c.contents);
     EXPECT_EQ(rig.row_text(0), c.row0) << rig.machine.screen_dump();
     EXPECT_EQ(rig.machine.text(24, 14, 5), c.shown);
@@ -88,8 +88,12 @@ TEST_F(ViewerTest, WideCharactersTakeTwoCellsAndColumnsCountCells) {
   leave();
 }
 
-TEST_F(ViewerTest, EncodingKeyCyclesAndIsKeptForTheNextViewing) {
-  view("caf\u00e9\n");
+TEST_F(ViewerTest, EncodingKeyCyclesAndIsKeptForThatFile) {
+  for (const char* name : {"TEXT.TXT", "OTHER.TXT"}) machine.write_file('C', name, "caf\u00e9\n");
+  machine.start([this] {
+    for (const char* name : {"TEXT.TXT", "OTHER.TXT", "TEXT.TXT"}) view_file(p, name);
+  });
+  machine.settle();
   const std::pair<const char*, std::string> steps[] = {
       {"UTF-8", "caf\x82"},          // UTF-8 chosen
       {"CP437", "caf\xC3\xA9"},      // code page 437
@@ -102,10 +106,19 @@ TEST_F(ViewerTest, EncodingKeyCyclesAndIsKeptForTheNextViewing) {
     EXPECT_EQ(machine.text(24, 14, 5), shown);
     EXPECT_EQ(row_text(0), row);
   }
-  EXPECT_EQ(p.viewer.chosen_encoding, TextEncoding::automatic);
+  EXPECT_TRUE(p.text_settings.file_encodings.empty()) << "automatic is no choice kept";
   press("E");
+  press("E");
+  // The choice is the file's: another file opens automatic, this one again as chosen.
+  press("Esc");
+  EXPECT_EQ(machine.text(24, 14, 5), "UTF-8");
+  EXPECT_EQ(row_text(0), "caf\x82");
+  press("Esc");
+  EXPECT_EQ(machine.text(24, 14, 5), "CP437");
+  EXPECT_EQ(row_text(0), "caf\xC3\xA9");
   leave();
-  EXPECT_EQ(p.viewer.chosen_encoding, TextEncoding::utf8);
+  ASSERT_EQ(p.text_settings.file_encodings.size(), 1u);
+  EXPECT_EQ(p.text_settings.file_encodings[0].second, TextEncoding::cp437);
 }
 
 TEST_F(ViewerTest, TranslationActsOnBoxCharactersWhateverTheirEncoding) {
@@ -144,7 +157,7 @@ TEST(ViewerFind, FoundLineComesToTheTopWithTheTextHighlighted) {
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.what);
     ViewerRig rig;
-    rig.p.viewer.chosen_encoding = c.chosen;
+    rig.choose_encoding(c.chosen);
     rig.view(c.contents);
     rig.press("/");
     rig.machine.type(c.typed);
