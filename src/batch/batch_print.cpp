@@ -34,6 +34,7 @@ struct InputFile {
   std::string shown;
   std::string job_name;
   fs::path path;
+  bool from_stdin = false;
 };
 
 // The lines on standard error: failures, one a file, and the progress line while printing.
@@ -180,6 +181,10 @@ class BatchHost final : public print::JobHost, public print::FormatHost {
     name = current_->job_name;
     copies = static_cast<std::int16_t>(copies_);
     return true;
+  }
+  // Standard input is named by what it is, not by the temporary file that holds it.
+  std::string header_name(const std::string& name) override {
+    return current_->from_stdin ? std::string(stdin_header_name) : name;
   }
   print::TextEncoding file_encoding(const std::string&) override {
     return encodings_.of(current_->path);
@@ -536,7 +541,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
   StandardInput standard_input;
   std::vector<InputFile> files;
   for (const std::string& given : request.files) {
-    InputFile file{given == "-" ? "standard input" : given, {}, {}};
+    InputFile file{given == "-" ? "standard input" : given, {}, {}, given == "-"};
     if (given == "-") {
       std::string error;
       file.path = standard_input.file(streams.in, error);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
 #include "ui/settings_record.h"
@@ -21,6 +22,9 @@ namespace lorvane::batch {
 inline constexpr int exit_done = 0;
 inline constexpr int exit_failed = 1;
 inline constexpr int exit_usage = 2;
+
+// What the header box shows for standard input.
+inline constexpr std::string_view stdin_header_name = "(standard input)";
 
 // Where the command reads standard input and writes its answers.
 struct BatchStreams {

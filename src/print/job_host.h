@@ -41,6 +41,8 @@ class JobHost {
   // The next file to print and how many copies of it; false when the job is done or
   // cancelled.
   virtual bool next_file(std::string& name, std::int16_t& copies) = 0;
+  // The name the header box shows for the file.
+  virtual std::string header_name(const std::string& name) { return name; }
   // The encoding chosen for the file; automatic lets the job tell from the file's first bytes.
   virtual TextEncoding file_encoding(const std::string& /*name*/) {
     return TextEncoding::automatic;

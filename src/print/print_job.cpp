@@ -127,7 +127,8 @@ CopyEnd print_copy(JobContext& job) {
   }
   f.page_lines = 1;
   if (settings.header_off == 0) {
-    print_header(s.out, settings, s.file_name, s.dates, stamp, s.job.output_kind);
+    print_header(s.out, settings, job.host.header_name(s.file_name), s.dates, stamp,
+                 s.job.output_kind);
     f.page_lines = header_lines;
   }
   if (settings.single_sheet == 1 && !f.preview && !ask_for_sheet(s.job)) {

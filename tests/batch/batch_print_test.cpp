@@ -134,6 +134,13 @@ TEST_F(BatchPrintTest, StandardInputPrintsLikeTheSameFile) {
   request.files = {"-"};
   ASSERT_EQ(run(request), exit_done) << err.str();
   EXPECT_EQ(batch_printed(), from_file + from_file);
+
+  // The header names standard input, never the temporary file that holds it.
+  batch_settings.header_off = 0;
+  ASSERT_EQ(run(request), exit_done) << err.str();
+  const std::string with_header = batch_printed();
+  EXPECT_NE(with_header.find("\xB3 (STANDARD INPUT) "), std::string::npos);
+  EXPECT_EQ(with_header.find("/TMP"), std::string::npos);
 }
 
 TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
