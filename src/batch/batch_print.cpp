@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "print/one_file_job.h"
 #include "print/pdf_output.h"
 #include "print/print_job.h"
 #include "printmenu/output_device.h"
@@ -231,29 +232,6 @@ class SilentFormat final : public print::FormatHost {
   void progress(std::uint64_t, bool) override {}
   bool single_sheet_pause(std::uint16_t) override { return true; }
   bool write_failed() override { return false; }
-};
-
-class OneFile final : public print::JobHost {
- public:
-  OneFile(std::string name, print::TextEncoding encoding)
-      : name_(std::move(name)), encoding_(encoding) {}
-  bool next_file(std::string& name, std::int16_t& copies) override {
-    if (given_) return false;
-    given_ = true;
-    name = name_;
-    copies = 1;
-    return true;
-  }
-  print::TextEncoding file_encoding(const std::string&) override { return encoding_; }
-  void file_inspected(const std::string&, const print::Inspection*) override {}
-  void output_is_input() override {}
-  void file_started(const std::string&, std::uint64_t) override {}
-  void job_failed() override {}
-
- private:
-  std::string name_;
-  print::TextEncoding encoding_;
-  bool given_ = false;
 };
 
 // Where the job's bytes go, and how a failure there is told.
@@ -519,7 +497,7 @@ std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRec
     settings.print_mode = mode;
     f.page_number = 1;
     f.start_page = 1;
-    OneFile file(name, encoding);
+    print::OneFileJob file(name, encoding);
     print::JobContext job{s, settings, machine, file};
     print::print_job(job);
     // A file that ends right after a page break has no page of its own there.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "print/one_file_job.h"
 #include "print/print_job.h"
 #include "printmenu/print_screens.h"
 #include "printmenu/screen_numbers.h"
@@ -37,29 +38,14 @@ void draw_box(Program& p) {
 
 // The one file counted, the name under the cursor. Counting pages inspects nothing, shows no
 // status and writes nothing, so only a file that cannot be read is reported.
-class PreviewJob : public print::JobHost {
+class PreviewJob final : public print::OneFileJob {
  public:
   PreviewJob(ui::Kit& kit, std::string name, print::TextEncoding encoding)
-      : kit_(kit), name_(std::move(name)), encoding_(encoding) {}
-
-  bool next_file(std::string& name, std::int16_t& copies) override {
-    if (given_) return false;
-    given_ = true;
-    name = name_;
-    copies = 1;
-    return true;
-  }
-  print::TextEncoding file_encoding(const std::string&) override { return encoding_; }
-  void file_inspected(const std::string&, const print::Inspection*) override {}
-  void output_is_input() override {}
-  void file_started(const std::string&, std::uint64_t) override {}
+      : OneFileJob(std::move(name), encoding), kit_(kit) {}
   void job_failed() override { ui::beep(kit_, ui::beep_warning); }
 
  private:
   ui::Kit& kit_;
-  std::string name_;
-  print::TextEncoding encoding_;
-  bool given_ = false;
 };
 
 }  // namespace
