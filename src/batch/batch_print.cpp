@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/batch_machine.h"
 #include "platform/machine.h"
 #include "print/one_file_job.h"
 #include "print/pdf_output.h"
@@ -68,12 +69,18 @@ class Reporter {
   bool failed_ = false;
 };
 
-// Standard input, kept in a private temporary file for the job to read like any other.
+// Standard input, kept in a private temporary file for the job to read like any other; an
+// interrupted command removes it too.
 class StandardInput {
+  static constexpr const char* stdin_file_name = "stdin";
+
  public:
   ~StandardInput() {
     std::error_code error;
-    if (!directory_.empty()) fs::remove_all(directory_, error);
+    if (directory_.empty()) return;
+    fs::remove_all(directory_, error);
+    platform::forget_on_interrupt((directory_ / stdin_file_name).string());
+    platform::forget_on_interrupt(directory_.string());
   }
 
   // The file holding standard input, read once however often "-" is named; empty when it could
@@ -87,7 +94,8 @@ class StandardInput {
       error = error_ = "no temporary file for standard input";
       return {};
     }
-    const fs::path path = directory_ / "stdin";
+    const fs::path path = directory_ / stdin_file_name;
+    platform::remove_on_interrupt(path.string());
     std::ofstream out(path, std::ios::binary);
     char buffer[64 * 1024];
     while (out && in.read(buffer, sizeof buffer).gcount() > 0) out.write(buffer, in.gcount());
@@ -109,6 +117,7 @@ class StandardInput {
       if (fs::create_directory(candidate, error)) {
         fs::permissions(candidate, fs::perms::owner_all, error);
         directory_ = candidate;
+        platform::remove_on_interrupt(directory_.string());
         return true;
       }
     }
@@ -271,6 +280,8 @@ bool open_output_file(platform::Dos& dos, const shell::TextSettings& text, const
   platform::DosError error = platform::dos_error::none;
   if (print::is_pdf_name(path.string())) {
     error = print::create_pdf_file(dos, path.string(), true, output.pdf, handle);
+    // A PDF cut short by an interrupt is never left beside the file it was to replace.
+    if (error == platform::dos_error::none) platform::remove_on_interrupt(output.pdf.temp);
     output.pdf_paper = shell::job_paper(text, nullptr);
   } else {
     error = dos.create(platform::HostPath{path.string()}, 0, handle);
@@ -393,6 +404,7 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   if (!open_output(machine, text, settings, request, working_directory, files, s, output, report)) {
     print::close_job_handles(s, dos);
     print::settle_pdf_file(dos, output.pdf, false);
+    platform::forget_on_interrupt(output.pdf.temp);
     return;
   }
   s.redirect_mode = false;
@@ -424,6 +436,7 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   print::close_job_handles(s, dos);
   const bool whole = s.job.output_error == 0 && !s.job.write_failed;
   if (!print::settle_pdf_file(dos, output.pdf, whole)) s.job.output_error = 7;
+  platform::forget_on_interrupt(output.pdf.temp);
   s.job.host = nullptr;
   report.end_progress();
   if (s.job.output_error != 0) {

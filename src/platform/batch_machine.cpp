@@ -1,7 +1,10 @@
 #include "platform/batch_machine.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -22,14 +25,62 @@ std::vector<DriveMapping> root_drive() {
   return {{'C', "/", directory}};
 }
 
+// The paths to remove when a signal ends the command. A signal handler reads them, so they are
+// fixed buffers, and an entry counts only once its path is whole.
+struct RemovedPath {
+  std::array<char, 4096> path{};
+  volatile sig_atomic_t in_use = 0;
+};
+std::array<RemovedPath, 4> removed_paths;
+
+constexpr std::array<int, 3> interrupting_signals = {SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, interrupting_signals.size()> saved_actions;
+
+extern "C" void remove_and_end(int signal_number) {
+  for (std::size_t i = removed_paths.size(); i-- > 0;) {
+    if (removed_paths[i].in_use == 0) continue;
+    // Both are safe in a signal handler; the one that does not fit the entry fails harmlessly.
+    if (unlink(removed_paths[i].path.data()) != 0) rmdir(removed_paths[i].path.data());
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
 }  // namespace
+
+void remove_on_interrupt(const std::string& path) {
+  if (path.size() >= RemovedPath{}.path.size()) return;
+  for (RemovedPath& entry : removed_paths) {
+    if (entry.in_use != 0) continue;
+    std::memcpy(entry.path.data(), path.c_str(), path.size() + 1);
+    entry.in_use = 1;
+    return;
+  }
+}
+
+void forget_on_interrupt(const std::string& path) {
+  for (RemovedPath& entry : removed_paths) {
+    if (entry.in_use != 0 && path == entry.path.data()) entry.in_use = 0;
+  }
+}
 
 BatchMachine::BatchMachine(std::unique_ptr<DeviceBackend> devices)
     : Machine(false), devices_(std::move(devices)) {
   set_dos(std::make_unique<Dos>(root_drive(), 2, *devices_));
+  struct sigaction action {};
+  action.sa_handler = remove_and_end;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
+    sigaction(interrupting_signals[i], &action, &saved_actions[i]);
+    // A signal the caller ignores (a background job's SIGINT, nohup's SIGHUP) stays ignored.
+    if (saved_actions[i].sa_handler == SIG_IGN)
+      sigaction(interrupting_signals[i], &saved_actions[i], nullptr);
+  }
 }
 
 BatchMachine::~BatchMachine() {
+  for (std::size_t i = 0; i < interrupting_signals.size(); ++i)
+    sigaction(interrupting_signals[i], &saved_actions[i], nullptr);
   // Handles still open close into the devices, which go before the base class's DOS layer.
   set_dos(nullptr);
 }

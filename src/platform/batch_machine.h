@@ -38,4 +38,11 @@ class BatchMachine final : public Machine {
 // True when standard error goes to a terminal (a person watches: progress may be shown).
 bool standard_error_is_terminal();
 
+// Files the command makes for a while (standard input kept, a PDF being made): when SIGINT,
+// SIGTERM or SIGHUP ends the command while a batch machine runs, they are removed (files, or
+// directories once empty, the last named first) before the process ends by the signal. At
+// most a few at a time; `forget_on_interrupt` once the command removed or kept one itself.
+void remove_on_interrupt(const std::string& path);
+void forget_on_interrupt(const std::string& path);
+
 }  // namespace lorvane::platform

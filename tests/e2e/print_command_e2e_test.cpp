@@ -194,6 +194,35 @@ TEST_F(PrintCommandTest, APdfFileHoldsTheTextAsCharacters) {
   EXPECT_EQ(read_all(fs::path(directory) / "kept.pdf"), "old");
 }
 
+// A command ended by a signal leaves none of the files it made for a while: standard input
+// kept while it is still being read, and a PDF being made beside the file it is to replace.
+TEST_F(PrintCommandTest, AnInterruptedCommandLeavesNoFilesBehind) {
+  ASSERT_FALSE(directory.empty());
+  fs::create_directory(fs::path(directory) / "tmp");
+  std::string big;
+  for (int line = 0; big.size() < 20'000'000; ++line) big += "line " + std::to_string(line) + "\n";
+  write("big.txt", big);
+  write("old.pdf", "old");
+  const std::string env =
+      "env -u TERM TMPDIR=tmp HOME=. XDG_CONFIG_HOME=config CUPS_SERVER=127.0.0.1:1 " +
+      shell_quote(LORVANE_PROGRAM);
+  // Killed while it reads a pipe that stays open, then while it makes the PDF.
+  const std::string script =
+      "cd " + shell_quote(directory) + " && { sleep 5 | " + env +
+      " print -o piped.prn - & pid=$!; sleep 1; kill -TERM $pid; wait $pid; echo $? >piped; } "
+      "&& { " +
+      env +
+      " print -o old.pdf big.txt & pid=$!; "
+      "for i in $(seq 300); do [ -e old.pdf.part ] && break; sleep 0.05; done; "
+      "kill -TERM $pid; wait $pid; echo $? >made; }";
+  ASSERT_EQ(std::system(("bash -c " + shell_quote(script)).c_str()), 0);
+  EXPECT_EQ(read_all(fs::path(directory) / "piped"), "143\n");  // ended by SIGTERM
+  EXPECT_EQ(read_all(fs::path(directory) / "made"), "143\n");
+  EXPECT_TRUE(fs::is_empty(fs::path(directory) / "tmp"));
+  EXPECT_FALSE(fs::exists(fs::path(directory) / "old.pdf.part"));
+  EXPECT_EQ(read_all(fs::path(directory) / "old.pdf"), "old");
+}
+
 // A queue whose printer takes only PDF gets the job as PDF, and what it prints holds the text.
 TEST_F(PrintCommandTest, AQueueThatWantsPdfPrintsTheText) {
   using platform::testing::TestCupsd;
