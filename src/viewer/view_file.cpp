@@ -72,22 +72,10 @@ ScreenKeep keep_screen(const ui::ScreenState& s) {
           s.win_left,   s.win_bottom, s.win_right, s.transparent_spaces};
 }
 
-// The encoding on the key bar, after the name.
+// The encoding on the key bar, after the name (always a resolved one here).
 void draw_encoding(Program& p) {
-  std::string_view shown;
-  switch (p.viewer.encoding) {
-    case print::TextEncoding::utf8:
-      shown = "UTF-8";
-      break;
-    case print::TextEncoding::latin1:
-      shown = "Lat-1";
-      break;
-    case print::TextEncoding::automatic:
-    case print::TextEncoding::cp437:
-      shown = "CP437";
-      break;
-  }
-  ui::put_text_at(p.kit, key_bar_row, encoding_col, shown, p.shell.menu_attr);
+  ui::put_text_at(p.kit, key_bar_row, encoding_col, shell::encoding_label(p.viewer.encoding),
+                  p.shell.menu_attr);
 }
 
 // The chosen encoding, resolved on a sample from the file's start.
