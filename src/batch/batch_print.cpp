@@ -12,12 +12,10 @@
 
 #include "platform/batch_machine.h"
 #include "platform/machine.h"
-#include "print/one_file_job.h"
-#include "print/pdf_output.h"
-#include "print/print_job.h"
-#include "printmenu/output_device.h"
+#include "print/job.h"
 #include "shell/config_file.h"
 #include "shell/file_encodings.h"
+#include "shell/queue_choices.h"
 #include "shell/text_settings.h"
 
 namespace lorvane::batch {
@@ -29,12 +27,12 @@ namespace {
 constexpr std::uint16_t colour_segment = 0xB800;
 constexpr std::uint16_t mono_segment = 0xB000;
 constexpr std::uint16_t margin_gap = 20;
-constexpr std::size_t device_name_max = 40;
 
-// A file to print: as the user named it (for messages) and as the job names it.
+// A file to print: as the user named it (for messages), its Linux path and what its header
+// box shows.
 struct InputFile {
   std::string shown;
-  std::string job_name;
+  std::string header;
   fs::path path;
   bool from_stdin = false;
 };
@@ -129,10 +127,10 @@ class StandardInput {
   std::string error_;
 };
 
-// The name the job is given: the name as typed when DOS finds that very file by it (the header
-// shows it as the full screen shows a listed file), else the Linux path, which DOS takes as it
-// is. A typed name that DOS reads as a device (lpt1.txt) or as another file never reaches it.
-std::string job_name_for(platform::Dos& dos, const std::string& given, const fs::path& path) {
+// The name the header box shows: the name as typed when DOS finds that very file by it (as the
+// full screen shows a listed file), else the Linux path. A typed name that DOS reads as a device
+// (lpt1.txt) or as another file is never shown for it.
+std::string header_name_for(platform::Dos& dos, const std::string& given, const fs::path& path) {
   platform::DeviceName device{};
   if (!given.empty() && given.front() != '/' && !platform::parse_device_name(given, device)) {
     bool same = false;
@@ -178,77 +176,61 @@ class FileEncodings {
 
 // Answers the job and the formatter: the files in order, nothing ever asked, a write that fails
 // given up at once.
-class BatchHost final : public print::JobHost, public print::FormatHost {
+class BatchHost final : public print::JobHost, public print::QuietFormat {
  public:
-  BatchHost(const std::vector<InputFile>& files, const FileEncodings& encodings, int copies,
-            print::PrintState& state, Reporter& report)
-      : files_(files), encodings_(encodings), copies_(copies), state_(state), report_(report) {}
+  BatchHost(const std::vector<InputFile>& files, const FileEncodings& encodings,
+            const cli::PrintRequest& request, Reporter& report)
+      : files_(files), encodings_(encodings), request_(request), report_(report) {}
 
-  bool next_file(std::string& name, std::int16_t& copies) override {
-    if (next_ >= files_.size()) return false;
+  std::optional<print::PrintItem> next_item() override {
+    if (next_ >= files_.size()) return std::nullopt;
     current_ = &files_[next_++];
     copy_ = 0;
-    name = current_->job_name;
-    copies = static_cast<std::int16_t>(copies_);
-    return true;
+    print::PrintItem item{current_->path.string(),
+                          current_->from_stdin ? std::string(stdin_header_name) : current_->header,
+                          static_cast<std::int16_t>(request_.copies), encodings_.of(current_->path),
+                          std::nullopt};
+    if (request_.first_page) {
+      item.range =
+          print::PageRange{static_cast<std::uint32_t>(*request_.first_page),
+                           static_cast<std::uint32_t>(request_.last_page.value_or(0xFFFF))};
+    }
+    return item;
   }
-  // Standard input is named by what it is, not by the temporary file that holds it.
-  std::string header_name(const std::string& name) override {
-    return current_->from_stdin ? std::string(stdin_header_name) : name;
+  // A PDF cut short by an interrupt is never left beside the file it was to replace.
+  void output_opened(const std::string& partial_file) override {
+    partial_file_ = partial_file;
+    if (!partial_file_.empty()) platform::remove_on_interrupt(partial_file_);
   }
-  print::TextEncoding file_encoding(const std::string&) override {
-    return encodings_.of(current_->path);
-  }
-  void file_inspected(const std::string&, const print::Inspection*) override {}
-  void output_is_input() override {
+  void output_is_input(const print::PrintItem&) override {
     report_.failure(current_->shown, "is the output file: not printed into itself");
   }
-  void file_started(const std::string&, std::uint64_t) override {
+  void file_started(const print::PrintItem&, std::uint64_t) override {
     ++copy_;
-    report_.progress(current_->shown, copy_, copies_, 1);
+    report_.progress(current_->shown, copy_, request_.copies, 1);
   }
-  void job_failed() override {
-    // A write that was given up is told once the output is closed.
-    if (state_.job.output_error == 0) report_.failure(current_->shown, "cannot be read");
+  void file_unreadable(const print::PrintItem&) override {
+    report_.failure(current_->shown, "cannot be read");
+  }
+  void page_started(std::uint16_t page) override {
+    if (current_ != nullptr) report_.progress(current_->shown, copy_, request_.copies, page);
   }
 
-  bool input_waiting() override { return false; }
-  std::optional<std::uint8_t> check_abort(bool) override { return std::nullopt; }
-  void page_started(std::uint16_t page) override {
-    if (current_ != nullptr) report_.progress(current_->shown, copy_, copies_, page);
+  ~BatchHost() override {
+    if (!partial_file_.empty()) platform::forget_on_interrupt(partial_file_);
   }
-  void progress(std::uint64_t, bool) override {}
-  bool single_sheet_pause(std::uint16_t) override { return true; }
-  bool write_failed() override { return false; }
+  BatchHost(const BatchHost&) = delete;
+  BatchHost& operator=(const BatchHost&) = delete;
 
  private:
   const std::vector<InputFile>& files_;
   const FileEncodings& encodings_;
-  int copies_;
-  print::PrintState& state_;
+  const cli::PrintRequest& request_;
   Reporter& report_;
   std::size_t next_ = 0;
   const InputFile* current_ = nullptr;
   int copy_ = 0;
-};
-
-// The formatter's host while pages are counted: nothing to show, nothing to ask.
-class SilentFormat final : public print::FormatHost {
- public:
-  bool input_waiting() override { return false; }
-  std::optional<std::uint8_t> check_abort(bool) override { return std::nullopt; }
-  void page_started(std::uint16_t) override {}
-  void progress(std::uint64_t, bool) override {}
-  bool single_sheet_pause(std::uint16_t) override { return true; }
-  bool write_failed() override { return false; }
-};
-
-// Where the job's bytes go, and how a failure there is told.
-struct Output {
-  std::string shown;
-  bool is_file = false;
-  std::optional<platform::PaperSize> pdf_paper;  // the job goes as PDF onto this paper
-  print::PdfOutput pdf;
+  std::string partial_file_;
 };
 
 std::string create_failure(platform::DosError error) {
@@ -268,117 +250,31 @@ std::string not_ready(platform::Dos& dos) {
   return why.empty() ? "printer not ready" : "printer not ready: " + why;
 }
 
-// An output file gets exactly what the printer would, from its first byte (an existing file is
-// replaced); a .pdf file gets the job as PDF, and only once the whole job is written.
-bool open_output_file(platform::Dos& dos, const shell::TextSettings& text, const fs::path& path,
-                      platform::DosHandle& handle, Output& output, std::string& failure) {
-  std::error_code ignored;
-  if (fs::is_directory(path, ignored)) {
-    failure = "is a directory";
-    return false;
-  }
-  platform::DosError error = platform::dos_error::none;
-  if (print::is_pdf_name(path.string())) {
-    error = print::create_pdf_file(dos, path.string(), true, output.pdf, handle);
-    // A PDF cut short by an interrupt is never left beside the file it was to replace.
-    if (error == platform::dos_error::none) platform::remove_on_interrupt(output.pdf.temp);
-    output.pdf_paper = shell::job_paper(text, nullptr);
-  } else {
-    error = dos.create(platform::HostPath{path.string()}, 0, handle);
-  }
-  if (error == platform::dos_error::none) return true;
-  failure = create_failure(error);
-  return false;
-}
-
-// The saved output device, opened as the full screen's print opens it: Lpt1, Lpt2, or a typed
-// name that is a print queue, a DOS device or a file appended to.
-bool open_saved_device(platform::Dos& dos, const shell::TextSettings& text,
-                       const SettingsRecord& settings, print::PrintState& s, Output& output,
-                       std::string& failure) {
-  const std::string name = printmenu::device_text(settings);
-  output.shown = name;
-  platform::DosHandle handle = 0;
-  bool open = false;
-  if (const auto queue = printmenu::pdf_queue(dos, text, settings, name)) {
-    open = dos.open_queue(queue->name, handle, platform::QueueFormat::pdf) ==
-           platform::dos_error::none;
-    output.pdf_paper = shell::job_paper(text, &*queue);
-  } else if (settings.device_choice != 2) {
-    open = dos.open(name, platform::OpenMode::write, handle) == platform::dos_error::none;
-  } else if (const platform::PrinterQueue* queue =
-                 name.empty() || name.find_first_of("\\/:") != std::string::npos
-                     ? nullptr
-                     : platform::queue_named(dos.printer_queues(), name, device_name_max)) {
-    open = dos.open_queue(queue->name, handle) == platform::dos_error::none;
-  } else {
-    open = dos.open(name, platform::OpenMode::write, handle) == platform::dos_error::none ||
-           dos.create(name, 0, handle) == platform::dos_error::none;
-    if (open) {
-      std::uint64_t end = 0;
-      dos.seek(handle, 0, platform::SeekOrigin::end, end);
-      s.output_file = name;
-      output.is_file = true;
-    }
-  }
-  if (!open) {
-    failure = not_ready(dos);
-    return false;
-  }
-  s.output_handle = handle;
-  return true;
-}
-
-bool open_output(platform::Machine& machine, const shell::TextSettings& text,
-                 const SettingsRecord& settings, const cli::PrintRequest& request,
-                 const fs::path& working_directory, const std::vector<InputFile>& files,
-                 print::PrintState& s, Output& output, Reporter& report) {
-  platform::Dos& dos = machine.dos();
-  std::string failure;
-  platform::DosHandle handle = 0;
+// Where the job goes: a file replaced from its first byte with exactly the printer's bytes (a
+// .pdf file gets the pages as PDF), a print queue, or the saved device. Empty when the output
+// file is refused, which is reported.
+std::optional<print::OutputTarget> output_target(const cli::PrintRequest& request,
+                                                 const fs::path& working_directory,
+                                                 const std::vector<InputFile>& files,
+                                                 Reporter& report) {
   if (!request.output_file.empty()) {
-    output.shown = request.output_file;
-    output.is_file = true;
     const fs::path path = working_directory / request.output_file;
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+      report.failure(request.output_file, "is a directory");
+      return std::nullopt;
+    }
     for (const InputFile& file : files) {
-      std::error_code error;
       if (fs::equivalent(file.path, path, error)) {
         // Replacing it would lose the text before it is printed.
-        report.failure(output.shown, "is one of the files to print");
-        return false;
+        report.failure(request.output_file, "is one of the files to print");
+        return std::nullopt;
       }
     }
-    if (!open_output_file(dos, text, path, handle, output, failure)) {
-      report.failure(output.shown, failure);
-      return false;
-    }
-    s.output_handle = handle;
-    s.output_file = path.string();
-  } else if (!request.queue.empty()) {
-    output.shown = request.queue;
-    const std::vector<platform::PrinterQueue> queues = dos.printer_queues();
-    const platform::PrinterQueue* queue =
-        platform::queue_named(queues, request.queue, device_name_max);
-    platform::QueueFormat format = platform::QueueFormat::raw;
-    if (queue != nullptr && shell::job_format(text, *queue) == platform::QueueFormat::pdf) {
-      format = platform::QueueFormat::pdf;
-      output.pdf_paper = shell::job_paper(text, queue);
-    }
-    if (dos.open_queue(request.queue, handle, format) != platform::dos_error::none) {
-      report.failure(output.shown, not_ready(dos));
-      return false;
-    }
-    s.output_handle = handle;
-  } else if (!open_saved_device(dos, text, settings, s, output, failure)) {
-    report.failure(output.shown, failure);
-    return false;
+    return print::OutputTarget::linux_file(path.string());
   }
-  s.port.dos = &dos;
-  s.port.handle = *s.output_handle;
-  s.job.output = &s.port;
-  s.job.output_kind = print::OutputKind::raw;
-  if (output.pdf_paper) print::print_as_pdf(s, settings, *output.pdf_paper, output.pdf);
-  return true;
+  if (!request.queue.empty()) return print::OutputTarget::queue(request.queue);
+  return print::OutputTarget::device();
 }
 
 // The text settings file beside the saved record (read, never written): how jobs go to each
@@ -397,55 +293,28 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
                  const std::vector<InputFile>& files, const shell::TextSettings& text,
                  const FileEncodings& encodings, Reporter& report) {
   platform::Dos& dos = machine.dos();
-  auto state = std::make_unique<print::PrintState>();
-  print::PrintState& s = *state;
-  print::FormatState& f = s.format;
-  Output output;
-  if (!open_output(machine, text, settings, request, working_directory, files, s, output, report)) {
-    print::close_job_handles(s, dos);
-    print::settle_pdf_file(dos, output.pdf, false);
-    platform::forget_on_interrupt(output.pdf.temp);
-    return;
-  }
-  s.redirect_mode = false;
-  f.preview = false;
-  f.range_done = false;
-  f.range_active = request.first_page.has_value();
-  f.start_page = static_cast<std::uint16_t>(request.first_page.value_or(1));
-  f.last_page = static_cast<std::uint16_t>(request.last_page.value_or(0xFFFF));
-  f.page_number = 1;
-  BatchHost host(files, encodings, request.copies, s, report);
-  s.job.host = &host;
-  print::JobContext job{s, settings, machine, host};
-  print::print_job(job);
-
-  // The end of the job as the full screen's print ends it.
-  if (f.abort_state != print::abort_code::at_sheet_pause && s.job.output_error == 0) {
-    print::send_end_code(job);
-    print::write_output(s);
-  }
-  if (output.pdf.port && s.job.output_error == 0 && !output.pdf.port->finish()) {
-    s.job.output_error = 7;
-  }
-  if (s.job.output_error == 0) print::drain_output(s);
-  // A printer may still refuse the job as it is ended.
-  if (s.output_handle && dos.close(*s.output_handle) != platform::dos_error::none) {
-    s.job.output_error = 7;
-  }
-  s.output_handle.reset();
-  print::close_job_handles(s, dos);
-  const bool whole = s.job.output_error == 0 && !s.job.write_failed;
-  if (!print::settle_pdf_file(dos, output.pdf, whole)) s.job.output_error = 7;
-  platform::forget_on_interrupt(output.pdf.temp);
-  s.job.host = nullptr;
+  const std::optional<print::OutputTarget> target =
+      output_target(request, working_directory, files, report);
+  if (!target) return;
+  const std::string shown = !request.output_file.empty() ? request.output_file
+                            : !request.queue.empty()     ? request.queue
+                                                         : print::device_text(settings);
+  const shell::SavedQueueChoices choices(text);
+  BatchHost host(files, encodings, request, report);
+  const print::JobResult result =
+      print::run_job({settings, *target, false}, {dos, machine, choices}, host, host);
   report.end_progress();
-  if (s.job.output_error != 0) {
-    report.failure(output.shown,
-                   output.is_file ? "cannot be written: disk full or write error" : not_ready(dos));
+  if (result.status == print::JobStatus::not_opened) {
+    report.failure(shown, target->kind == print::OutputTarget::Kind::file
+                              ? create_failure(result.open_error)
+                              : not_ready(dos));
+  } else if (result.status == print::JobStatus::failed) {
+    report.failure(shown, result.output_is_file ? "cannot be written: disk full or write error"
+                                                : not_ready(dos));
   }
 }
 
-std::string page_word(std::uint16_t count) {
+std::string page_word(std::uint32_t count) {
   return std::to_string(count) + (count == 1 ? " page" : " pages");
 }
 
@@ -493,30 +362,17 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
   return {};
 }
 
-std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
-                                         const std::string& name, print::TextEncoding encoding) {
-  auto state = std::make_unique<print::PrintState>();
-  print::PrintState& s = *state;
-  print::FormatState& f = s.format;
-  SilentFormat counter;
-  s.job.host = &counter;
-  f.preview = true;
-  f.abort_state = print::abort_code::go_on;
-  f.range_done = false;
-  s.redirect_mode = false;
-  f.range_active = false;
-  std::array<std::uint16_t, 4> pages{};
+std::array<std::uint32_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
+                                         const std::string& path, print::TextEncoding encoding) {
+  std::array<std::uint32_t, 4> pages{};
+  const print::QueueDefaults choices;
+  print::QuietFormat quiet;
   for (std::uint8_t mode = 0; mode < 4; ++mode) {
     settings.print_mode = mode;
-    f.page_number = 1;
-    f.start_page = 1;
-    print::OneFileJob file(name, encoding);
-    print::JobContext job{s, settings, machine, file};
-    print::print_job(job);
-    // A file that ends right after a page break has no page of its own there.
-    if (mode == 0 && f.page_empty && f.page_number > 1) --f.page_number;
-    pages[mode] = f.page_number;
-    print::close_job_handles(s, machine.dos());
+    print::ListedItems file({{path, path, 1, encoding, std::nullopt}});
+    pages[mode] = print::run_job({settings, print::OutputTarget::none(), false},
+                                 {machine.dos(), machine, choices}, file, quiet)
+                      .pages;
   }
   return pages;
 }
@@ -547,7 +403,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
       report.failure(file.shown, reason);
       continue;
     }
-    file.job_name = given == "-" ? file.path.string() : job_name_for(dos, given, file.path);
+    file.header = given == "-" ? file.path.string() : header_name_for(dos, given, file.path);
     files.push_back(std::move(file));
   }
 
@@ -555,8 +411,8 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
   const FileEncodings encodings(text, request.encoding);
   if (request.count_pages) {
     for (const InputFile& file : files) {
-      const std::array<std::uint16_t, 4> pages =
-          count_pages(machine, settings, file.job_name, encodings.of(file.path));
+      const std::array<std::uint32_t, 4> pages =
+          count_pages(machine, settings, file.path.string(), encodings.of(file.path));
       streams.out << cli::printable(file.shown);
       for (std::size_t mode = 0; mode < pages.size(); ++mode) {
         streams.out << (mode == 0 ? ": " : ", ") << "mode " << mode << ": "

@@ -46,11 +46,10 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
 int run_print(platform::Machine& machine, SettingsRecord settings, const cli::PrintRequest& request,
               const std::string& working_directory, BatchStreams streams);
 
-// The pages the file would take in each of the four print modes, counted as the full screen's
-// page preview counts them, read in `encoding`. The file is named as the job names it (a DOS name
-// or a Linux path).
-std::array<std::uint16_t, 4> count_pages(
-    platform::Machine& machine, SettingsRecord settings, const std::string& name,
+// The pages the file at the Linux `path` would take in each of the four print modes, counted as
+// the full screen's page preview counts them, read in `encoding`.
+std::array<std::uint32_t, 4> count_pages(
+    platform::Machine& machine, SettingsRecord settings, const std::string& path,
     print::TextEncoding encoding = print::TextEncoding::automatic);
 
 // The whole command on this process: the batch machine with the CUPS printers, the saved

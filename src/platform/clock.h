@@ -35,4 +35,12 @@ struct DosStamp {
 DosStamp dos_stamp_from_time(std::time_t when);
 std::time_t time_from_dos_stamp(DosStamp stamp);
 
+// Today's date and the time of day, as the machine keeps them.
+class DateClock {
+ public:
+  virtual ~DateClock() = default;
+  virtual DosDate date() = 0;
+  virtual DosTime time_of_day() = 0;
+};
+
 }  // namespace lorvane::platform

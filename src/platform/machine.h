@@ -28,9 +28,9 @@ struct BiosData {
   std::uint16_t keyboard_flags = 0;
 };
 
-class Machine {
+class Machine : public DateClock {
  public:
-  virtual ~Machine() = default;
+  ~Machine() override = default;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -47,9 +47,7 @@ class Machine {
 
   MouseDriver& mouse() { return mouse_; }
 
-  // Clock, sound and waiting.
-  virtual DosDate date() = 0;
-  virtual DosTime time_of_day() = 0;
+  // Sound and waiting (the clock is the base's).
   virtual void sleep(std::chrono::microseconds duration) = 0;
   virtual void tone(std::uint16_t timer_count, std::chrono::microseconds duration) = 0;
   virtual void bell(BeepKind kind) = 0;

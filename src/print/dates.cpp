@@ -28,16 +28,16 @@ std::string date_string(const DateFields& date, int year_digits) {
 
 }  // namespace
 
-void read_today(platform::Machine& machine, DateTimeFields& fields) {
-  const platform::DosDate today = machine.date();
+void read_today(platform::DateClock& clock, DateTimeFields& fields) {
+  const platform::DosDate today = clock.date();
   fields.date.year = static_cast<std::uint16_t>(today.year);
   fields.date.month = static_cast<std::uint8_t>(today.month);
   fields.date.day = static_cast<std::uint8_t>(today.day);
   fields.date.weekday = static_cast<std::uint8_t>(today.weekday);
 }
 
-void read_clock(platform::Machine& machine, TimeFields& fields) {
-  const platform::DosTime now = machine.time_of_day();
+void read_clock(platform::DateClock& clock, TimeFields& fields) {
+  const platform::DosTime now = clock.time_of_day();
   fields.hour = static_cast<std::uint8_t>(now.hour);
   fields.minute = static_cast<std::uint8_t>(now.minute);
   fields.second = static_cast<std::uint8_t>(now.second);

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/machine.h"
 #include "print/output_buffer.h"
 
 namespace lorvane::print {
@@ -39,8 +38,8 @@ inline constexpr std::string_view month_names[13] = {"",     "Jan.", "Feb.", "Ma
                                                      "May ", "June", "July", "Aug.", "Sep.",
                                                      "Oct.", "Nov.", "Dec."};
 
-void read_today(platform::Machine& machine, DateTimeFields& fields);
-void read_clock(platform::Machine& machine, TimeFields& fields);
+void read_today(platform::DateClock& clock, DateTimeFields& fields);
+void read_clock(platform::DateClock& clock, TimeFields& fields);
 // Keeps the stamp of the file (as DOS gave it for the open input handle) and decodes its date:
 // day bits 0-4, month bits 5-8, year 1980 + bits 9-15.
 void read_file_date(DateTimeFields& fields, platform::DosStamp stamp);

@@ -78,11 +78,11 @@ Inspection inspect_bytes(std::span<const std::uint8_t> bytes, TextEncoding encod
   return result;
 }
 
-std::optional<Inspection> inspect_file_start(platform::Dos& dos, const std::string& name,
+std::optional<Inspection> inspect_file_start(platform::Dos& dos, const platform::HostPath& path,
                                              std::span<std::uint8_t> area, TextEncoding encoding) {
   platform::DosHandle handle = 0;
-  if (name.empty() ||
-      dos.open(name, platform::OpenMode::read, handle) != platform::dos_error::none) {
+  if (path.path.empty() ||
+      dos.open(path, platform::OpenMode::read, handle) != platform::dos_error::none) {
     return std::nullopt;
   }
   std::size_t got = 0;

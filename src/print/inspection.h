@@ -33,11 +33,11 @@ struct Inspection {
 Inspection inspect_bytes(std::span<const std::uint8_t> bytes,
                          TextEncoding encoding = TextEncoding::cp437);
 
-// Reads the start of the named file into `area` (at least inspect_bytes_max bytes) and
+// Reads the start of the file at `path` into `area` (at least inspect_bytes_max bytes) and
 // inspects it in `encoding` (automatic: told from up to encoding_sample_size bytes that `area`
 // has room for); nothing when it cannot be opened or read. A common indent found is counted in
 // the result as the smallest indent itself.
-std::optional<Inspection> inspect_file_start(platform::Dos& dos, const std::string& name,
+std::optional<Inspection> inspect_file_start(platform::Dos& dos, const platform::HostPath& path,
                                              std::span<std::uint8_t> area,
                                              TextEncoding encoding = TextEncoding::automatic);
 

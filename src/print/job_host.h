@@ -12,6 +12,21 @@ namespace lorvane::print {
 
 struct Inspection;
 
+// Pages first to last, counted from 1 in each copy of a file.
+struct PageRange {
+  std::uint32_t first = 1;
+  std::uint32_t last = 0xFFFF;
+};
+
+// One file of a job.
+struct PrintItem {
+  std::string path;  // the file's Linux path, opened exactly as it is
+  std::string name;  // as the user knows it: the header box and the status show it
+  std::int16_t copies = 1;
+  TextEncoding encoding = TextEncoding::automatic;  // automatic: told from its first bytes
+  std::optional<PageRange> range;                   // none: every page
+};
+
 // The formatter's questions, asked while a file is formatted and written.
 class FormatHost {
  public:
@@ -34,29 +49,37 @@ class FormatHost {
   virtual bool write_failed() = 0;
 };
 
+// The formatter's host that asks nothing and shows nothing.
+class QuietFormat : public FormatHost {
+ public:
+  bool input_waiting() override { return false; }
+  std::optional<std::uint8_t> check_abort(bool) override { return std::nullopt; }
+  void page_started(std::uint16_t) override {}
+  void progress(std::uint64_t, bool) override {}
+  bool single_sheet_pause(std::uint16_t) override { return true; }
+  bool write_failed() override { return false; }
+};
+
 // The job's questions, asked between files and copies.
 class JobHost {
  public:
   virtual ~JobHost() = default;
-  // The next file to print and how many copies of it; false when the job is done or
-  // cancelled.
-  virtual bool next_file(std::string& name, std::int16_t& copies) = 0;
-  // The name the header box shows for the file.
-  virtual std::string header_name(const std::string& name) { return name; }
-  // The encoding chosen for the file; automatic lets the job tell from the file's first bytes.
-  virtual TextEncoding file_encoding(const std::string& /*name*/) {
-    return TextEncoding::automatic;
-  }
+  // The next file to print; none when the job is done or cancelled.
+  virtual std::optional<PrintItem> next_item() = 0;
+  // The output is open and the job begins; `partial_file`, when not empty, is a file the job
+  // makes and removes or puts in place by its end.
+  virtual void output_opened(const std::string& /*partial_file*/) {}
   // The look at the file before it is printed without its common indent: null when it could
   // not be read.
-  virtual void file_inspected(const std::string& name, const Inspection* result) = 0;
-  // The output would be appended to the file being read; the job ends.
-  virtual void output_is_input() = 0;
+  virtual void file_inspected(const PrintItem& /*item*/, const Inspection* /*result*/) {}
+  // The output is the file to be read; the job ends.
+  virtual void output_is_input(const PrintItem& /*item*/) {}
   // A copy of the file begins (not while counting pages).
-  virtual void file_started(const std::string& name, std::uint64_t size) = 0;
-  // The file could not be opened or read, a write was given up or a sheet refused; the job
-  // ends.
-  virtual void job_failed() = 0;
+  virtual void file_started(const PrintItem& /*item*/, std::uint64_t /*size*/) {}
+  // The file could not be opened or read; the job goes on with the next item.
+  virtual void file_unreadable(const PrintItem& /*item*/) {}
+  // A write was given up or a sheet refused; the job ends.
+  virtual void job_failed() {}
 };
 
 }  // namespace lorvane::print

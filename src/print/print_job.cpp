@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/machine.h"
 #include "print/code_string.h"
 #include "print/inspection.h"
+#include "print/job.h"
 #include "print/line_formatter.h"
 #include "print/page_header.h"
 
@@ -17,7 +17,7 @@ constexpr std::uint8_t carriage_return = 0x0D;
 constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t form_feed = 0x0C;
 
-enum class CopyEnd : std::uint8_t { file_done, job_ends };
+enum class CopyEnd : std::uint8_t { file_done, unreadable, job_ends };
 
 void close_input(PrintState& s, platform::Dos& dos) {
   if (!s.input_handle) return;
@@ -39,7 +39,10 @@ class InputCloser {
 };
 
 // The formatter's per-file fields, fresh for each file and each copy.
-void reset_for_file(FormatState& f) {
+void reset_for_file(FormatState& f, const std::optional<PageRange>& range) {
+  f.range_active = range.has_value();
+  f.start_page = static_cast<std::uint16_t>(range ? range->first : 1);
+  f.last_page = static_cast<std::uint16_t>(range ? range->last : 0xFFFF);
   f.page_number = 1;
   f.range_done = false;
   f.skipping = f.range_active && f.start_page > 1;
@@ -57,15 +60,15 @@ void reset_for_file(FormatState& f) {
   f.partial_length = 0;
 }
 
-// The encoding the host chose for the current file, or the one its first bytes show; code page
-// 437 when they cannot be read (the file's open then fails on its own).
-TextEncoding file_encoding(JobContext& job) {
+// The encoding chosen for the item, or the one its first bytes show; code page 437 when they
+// cannot be read (the file's open then fails on its own).
+TextEncoding item_encoding(JobContext& job, const PrintItem& item) {
+  if (item.encoding != TextEncoding::automatic) return item.encoding;
   PrintState& s = job.state;
-  const TextEncoding chosen = job.host.file_encoding(s.file_name);
-  if (chosen != TextEncoding::automatic) return chosen;
-  platform::Dos& dos = job.machine.dos();
+  platform::Dos& dos = job.services.files;
   platform::DosHandle handle = 0;
-  if (dos.open(s.file_name, platform::OpenMode::read, handle) != platform::dos_error::none) {
+  if (dos.open(platform::HostPath{item.path}, platform::OpenMode::read, handle) !=
+      platform::dos_error::none) {
     return TextEncoding::cp437;
   }
   std::size_t got = 0;
@@ -73,38 +76,44 @@ TextEncoding file_encoding(JobContext& job) {
       dos.read(handle, s.input.data(), encoding_sample_size, got) == platform::dos_error::none;
   dos.close(handle);
   if (!read) return TextEncoding::cp437;
-  return resolve_encoding(chosen, std::span<const std::uint8_t>(s.input.data(), got),
+  return resolve_encoding(item.encoding, std::span<const std::uint8_t>(s.input.data(), got),
                           got < encoding_sample_size);
 }
 
-// One copy of the current file.
-CopyEnd print_copy(JobContext& job) {
+bool same_path(const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return false;
+  std::error_code error;
+  return first == second || std::filesystem::equivalent(first, second, error);
+}
+
+// One copy of the item.
+CopyEnd print_copy(JobContext& job, const PrintItem& item) {
   PrintState& s = job.state;
   FormatState& f = s.format;
   const SettingsRecord& settings = job.settings;
-  platform::Dos& dos = job.machine.dos();
+  platform::Dos& dos = job.services.files;
 
   s.job.first_sheet = true;
   s.job.sheet_count = 1;
-  s.job.encoding = file_encoding(job);
+  s.job.encoding = item_encoding(job, item);
   if (settings.delete_left_margin == 1 && !f.preview) {
     const std::optional<Inspection> found =
-        inspect_file_start(dos, s.file_name, s.input, s.job.encoding);
+        inspect_file_start(dos, platform::HostPath{item.path}, s.input, s.job.encoding);
     take_indent(s.job, found ? &*found : nullptr);
-    job.host.file_inspected(s.file_name, found ? &*found : nullptr);
+    job.host.file_inspected(item, found ? &*found : nullptr);
   }
-  reset_for_file(f);
+  reset_for_file(f, item.range);
 
   // Appending to the file being read would feed the output back in without end.
-  if (!s.output_file.empty() && same_file(dos, s.output_file, s.file_name)) {
-    job.host.output_is_input();
+  if (same_path(s.output_path, item.path)) {
+    job.host.output_is_input(item);
     return CopyEnd::job_ends;
   }
   InputCloser closer(s, dos);
   platform::DosHandle handle = 0;
-  if (dos.open(s.file_name, platform::OpenMode::read, handle) != platform::dos_error::none) {
-    job.host.job_failed();
-    return CopyEnd::job_ends;
+  if (dos.open(platform::HostPath{item.path}, platform::OpenMode::read, handle) !=
+      platform::dos_error::none) {
+    return CopyEnd::unreadable;
   }
   s.input_handle = handle;
   std::uint64_t size = 0;
@@ -115,9 +124,9 @@ CopyEnd print_copy(JobContext& job) {
   dos.get_file_stamp(handle, stamp);
 
   if (!f.preview) {
-    read_today(job.machine, s.dates);
-    read_clock(job.machine, s.dates.time);
-    job.host.file_started(s.file_name, size);
+    read_today(job.services.clock, s.dates);
+    read_clock(job.services.clock, s.dates.time);
+    job.host.file_started(item, size);
   }
   // The file before left characters on its last line: this one begins on a line of its own.
   if (f.line_open) {
@@ -127,8 +136,7 @@ CopyEnd print_copy(JobContext& job) {
   }
   f.page_lines = 1;
   if (settings.header_off == 0) {
-    print_header(s.out, settings, job.host.header_name(s.file_name), s.dates, stamp,
-                 s.job.output_kind);
+    print_header(s.out, settings, item.name, s.dates, stamp, s.job.output_kind);
     f.page_lines = header_lines;
   }
   if (settings.single_sheet == 1 && !f.preview && !ask_for_sheet(s.job)) {
@@ -153,9 +161,13 @@ CopyEnd print_copy(JobContext& job) {
     if (s.job.write_failed || f.range_done || f.abort_state != abort_code::go_on) break;
   }
   finish_file(context);
-  if (read_failed || s.job.write_failed) {
+  if (s.job.write_failed) {
     job.host.job_failed();
     return CopyEnd::job_ends;
+  }
+  if (read_failed) {
+    write_output(s);
+    return CopyEnd::unreadable;
   }
   if (!f.range_done && f.abort_state == abort_code::all) {
     send_form_feed(job);
@@ -206,26 +218,25 @@ std::size_t DosPort::write_through(std::span<const std::uint8_t> bytes) {
   return done;
 }
 
-void print_job(JobContext& job) {
+int print_items(JobContext& job) {
   PrintState& s = job.state;
-  s.format.abort_state = abort_code::go_on;
-  s.job.write_failed = false;
-  s.job.output_error = 0;
-  s.out.clear();
-  s.format.line_open = false;
-
-  if (!s.redirect_mode || job.settings.redirect_codes_off != 1) send_start_codes(job);
-  if (s.job.write_failed) return;
-
-  while (job.host.next_file(s.file_name, s.job_copies)) {
+  int unreadable = 0;
+  while (const std::optional<PrintItem> item = job.host.next_item()) {
     // A sheet refused in the file before does not keep the end code from this job.
     s.format.abort_state = abort_code::go_on;
+    std::int16_t copies_left = item->copies;
     for (;;) {
-      if (print_copy(job) == CopyEnd::job_ends) return;
-      --s.job_copies;
-      if (s.job_copies <= 0 || s.format.abort_state != abort_code::go_on) break;
+      const CopyEnd end = print_copy(job, *item);
+      if (end == CopyEnd::job_ends) return unreadable;
+      if (end == CopyEnd::unreadable) {
+        ++unreadable;
+        job.host.file_unreadable(*item);
+        break;
+      }
+      if (--copies_left <= 0 || s.format.abort_state != abort_code::go_on) break;
     }
   }
+  return unreadable;
 }
 
 void send_start_codes(JobContext& job) {
@@ -280,29 +291,6 @@ bool drain_output(PrintState& s) {
   s.job.write_failed = false;
   s.job.output_error = 0;
   return true;
-}
-
-bool same_file(platform::Dos& dos, const std::string& first, const std::string& second) {
-  std::string first_path;
-  std::string second_path;
-  if (dos.host_path(first, first_path) != platform::dos_error::none ||
-      dos.host_path(second, second_path) != platform::dos_error::none) {
-    return false;
-  }
-  std::error_code error;
-  return first_path == second_path || std::filesystem::equivalent(first_path, second_path, error);
-}
-
-void close_job_handles(PrintState& s, platform::Dos& dos) {
-  close_input(s, dos);
-  if (s.output_handle) {
-    dos.close(*s.output_handle);
-    s.output_handle.reset();
-  }
-  s.job.output = nullptr;
-  s.job.output_kind = OutputKind::raw;
-  s.port.detach();
-  s.output_file.clear();
 }
 
 }  // namespace lorvane::print

@@ -1,8 +1,7 @@
 #pragma once
-// The print job: the files its host names, each as often as asked, between the start and end
-// codes, with the header box, the single-sheet pauses and the closing form feed. The job talks
-// to the user only through its host (print/job_host.h); the print menu's screens are one host,
-// the redirect and the page preview run the same job with another output or none.
+// The engine inside a print job (print/job.h): the items its host names, each as often as asked,
+// with the header box, the single-sheet pauses and the closing form feed. The job talks to the
+// user only through its host (print/job_host.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +17,6 @@
 #include "print/job_state.h"
 #include "print/output_buffer.h"
 #include "ui/settings_record.h"
-
-namespace lorvane::platform {
-class Machine;
-}
 
 namespace lorvane::print {
 
@@ -57,29 +52,28 @@ struct PrintState {
   OutputBuffer out;
   std::vector<std::uint8_t> input = std::vector<std::uint8_t>(read_size);
 
-  std::int16_t job_copies = 0;  // copies still to print of the current file
   bool redirect_mode = false;
-  // The file being printed, as the host named it.
-  std::string file_name;
-
   DosPort port;
-  std::optional<platform::DosHandle> output_handle;
-  std::string output_file;  // the named file the output is appended to, if any
+  // The Linux path of the file the output is written to, so that the job never reads it.
+  std::string output_path;
   std::optional<platform::DosHandle> input_handle;
   DateTimeFields dates;
 };
 
-// What a job runs with: its state, the settings, the machine (files, clock) and its host.
+struct JobServices;
+
+// What a job runs with: its state, the settings, the files and the clock, and its host.
 struct JobContext {
   PrintState& state;
   const SettingsRecord& settings;
-  platform::Machine& machine;
+  const JobServices& services;
   JobHost& host;
 };
 
-// The job over the files the host names, into the open output (job.output; null while counting
-// pages). The host that answers the formatter is job.host.
-void print_job(JobContext& job);
+// The items the host names, each copy in turn, into the open output (job.output; null while
+// counting pages); the start and end codes are the caller's. The host that answers the
+// formatter is job.host. Answers how many items could not be read.
+int print_items(JobContext& job);
 
 void send_start_codes(JobContext& job);
 void send_form_feed(JobContext& job);
@@ -89,11 +83,5 @@ void send_end_code(JobContext& job);
 bool write_output(PrintState& s);
 // The same for what the port still holds, before the output is closed.
 bool drain_output(PrintState& s);
-
-// True when the two DOS names lead to the same file on disk.
-bool same_file(platform::Dos& dos, const std::string& first, const std::string& second);
-
-// Closes the job's input and output handles that are still open.
-void close_job_handles(PrintState& s, platform::Dos& dos);
 
 }  // namespace lorvane::print

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "browser/file_list.h"
-#include "print/print_job.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/screen_numbers.h"
 #include "shell/file_encodings.h"
@@ -50,17 +50,17 @@ void show_results(Program& p, const std::string& name, const print::Inspection& 
 }  // namespace
 
 void inspect_file(Program& p) {
-  PrintMenuState& menu = p.print_menu;
-  std::string name;
-  if (menu.inspect_quiet) {
-    name = p.print.file_name;
-  } else {
-    browser::read_screen_name(p);
-    name = browser::current_name_text(p.file_list);
-  }
-  const std::optional<print::Inspection> result =
-      print::inspect_file_start(p.machine.dos(), name, p.print.input,
-                                shell::chosen_encoding(p.text_settings, p.machine.dos(), name));
+  browser::read_screen_name(p);
+  inspect_named(p, browser::current_name_text(p.file_list));
+}
+
+void inspect_named(Program& p, const std::string& name) {
+  platform::Dos& dos = p.machine.dos();
+  platform::HostPath path;
+  if (dos.host_path(name, path.path) != platform::dos_error::none) path.path.clear();
+  std::vector<std::uint8_t> area(std::max(print::inspect_bytes_max, print::encoding_sample_size));
+  const std::optional<print::Inspection> result = print::inspect_file_start(
+      dos, path, area, shell::chosen_encoding(p.text_settings, dos, name));
   show_inspection(p, name, result ? &*result : nullptr);
 }
 
@@ -72,7 +72,6 @@ void show_inspection(Program& p, const std::string& name, const print::Inspectio
   ui::flush_keys(kit);
   ui::mouse_wait_release(kit);
   menu.inspection = result != nullptr ? *result : print::Inspection{};
-  print::take_indent(p.print.job, result);
   if (result != nullptr) {
     ui::mouse_hide(kit);
     show_results(p, name, menu.inspection);

@@ -12,10 +12,11 @@ struct Program;
 
 namespace lorvane::printmenu {
 
-// The box with the results for the current file: the name under the file-list cursor, or the
-// print job's file when `inspect_quiet` is set, in which case the box is not waited on. The
-// results go to the print menu state and the formatter's indent to the job state.
+// The box with the results for the file under the file-list cursor. The results go to the print
+// menu state.
 void inspect_file(Program& p);
+// The same for the file of that DOS name; the box is not waited on when `inspect_quiet` is set.
+void inspect_named(Program& p, const std::string& name);
 
 // The box for an inspection already made (null: the file could not be read, no box), waited on
 // unless `inspect_quiet` is set.

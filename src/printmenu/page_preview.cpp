@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "print/one_file_job.h"
-#include "print/print_job.h"
+#include "print/job.h"
 #include "printmenu/print_screens.h"
 #include "printmenu/screen_numbers.h"
 #include "shell/file_encodings.h"
 #include "shell/program.h"
+#include "shell/queue_choices.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -38,11 +38,10 @@ void draw_box(Program& p) {
 
 // The one file counted, the name under the cursor. Counting pages inspects nothing, shows no
 // status and writes nothing, so only a file that cannot be read is reported.
-class PreviewJob final : public print::OneFileJob {
+class PreviewJob final : public print::ListedItems {
  public:
-  PreviewJob(ui::Kit& kit, std::string name, print::TextEncoding encoding)
-      : OneFileJob(std::move(name), encoding), kit_(kit) {}
-  void job_failed() override { ui::beep(kit_, ui::beep_warning); }
+  PreviewJob(ui::Kit& kit, print::PrintItem item) : ListedItems({std::move(item)}), kit_(kit) {}
+  void file_unreadable(const print::PrintItem&) override { ui::beep(kit_, ui::beep_warning); }
 
  private:
   ui::Kit& kit_;
@@ -52,49 +51,39 @@ class PreviewJob final : public print::OneFileJob {
 
 void preview_pages(Program& p) {
   ui::Kit& kit = p.kit;
-  print::PrintState& s = p.print;
-  print::FormatState& f = s.format;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
   const std::uint8_t print_mode = p.settings.print_mode;
 
-  f.preview = true;
   kit.screen.text_attr = p.settings.attr_today;
-  f.abort_state = print::abort_code::go_on;
-  f.range_done = false;
-  print::close_job_handles(s, p.machine.dos());
   draw_box(p);
   kit.screen.text_attr = p.settings.attr_today;
 
-  s.redirect_mode = false;
-  f.range_active = false;
+  platform::Dos& dos = p.machine.dos();
+  const std::string name = browser::current_name_text(p.file_list);
+  print::PrintItem item{{}, name, 1, shell::chosen_encoding(p.text_settings, dos, name), {}};
+  if (dos.host_path(name, item.path) != platform::dos_error::none) item.path.clear();
+  const shell::SavedQueueChoices choices(p.text_settings);
   bool stopped = false;
   FormatScreen counter(kit);
-  s.job.host = &counter;
   for (int mode = 0; mode < 4 && !stopped; ++mode) {
     p.settings.print_mode = static_cast<std::uint8_t>(mode);
-    f.page_number = 1;
-    f.start_page = 1;
     counter.page_row = first_mode_row + mode;
     counter.page_col = count_col;
-    const std::string name = browser::current_name_text(p.file_list);
-    PreviewJob file(kit, name, shell::chosen_encoding(p.text_settings, p.machine.dos(), name));
+    PreviewJob file(kit, item);
     kit.screen.cursor_row = 0;
     kit.screen.cursor_col = 0;
-    print::JobContext job{s, p.settings, p.machine, file};
-    print::print_job(job);
-    // A file that ends right after a page break has no page of its own there.
-    if (mode == 0 && f.page_empty && f.page_number > 1) {
-      --f.page_number;
+    const print::JobResult result = print::run_job({p.settings, print::OutputTarget::none(), false},
+                                                   {dos, p.machine, choices}, file, counter);
+    // The count shown as it went may have had a page the file does not fill.
+    if (mode == 0) {
       ui::CursorKeeper at(kit);
       kit.screen.cursor_row = first_mode_row;
       kit.screen.cursor_col = count_col;
-      put_number(kit, f.page_number, 5, false);
+      put_number(kit, static_cast<std::uint16_t>(result.pages), 5, false);
     }
-    print::close_job_handles(s, p.machine.dos());
-    stopped = f.abort_state == print::abort_code::this_file;
+    stopped = result.status == print::JobStatus::cancelled;
   }
-  s.job.host = nullptr;
 
   if (!stopped) {
     for (;;) {
@@ -107,10 +96,8 @@ void preview_pages(Program& p) {
       ui::mouse_wait_release(kit);
     }
   }
-  print::close_job_handles(s, p.machine.dos());
   ui::restore_window(kit);
   p.settings.print_mode = print_mode;
-  f.preview = false;
 }
 
 }  // namespace lorvane::printmenu

@@ -158,8 +158,6 @@ void Menu::run() {
   const std::uint16_t pointer_x = kit_.mouse.mouse_x;
   const std::uint16_t pointer_y = kit_.mouse.mouse_y;
   reselect_device(p_);
-  p_.print.job.output_error = 0;
-  p_.print.job.write_failed = false;
   if (browser::entry_kind(p_) == browser::EntryKind::file) {
     file_ = browser::current_name_text(p_.file_list);
   }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "browser/file_screen.h"
-#include "print/print_job.h"
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
 #include "printmenu/screen_numbers.h"
 #include "shell/file_encodings.h"
 #include "shell/program.h"
+#include "shell/queue_choices.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -56,21 +56,21 @@ std::int16_t show_copies(Program& p) {
   return count;
 }
 
-void show_status_window(Program& p, const std::string& name) {
+void show_status_window(Program& p, const std::string& name, bool redirect,
+                        std::uint32_t first_page) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   clear_area(kit, 1, 1, 3, 78, status_attr);
   ui::draw_frame(kit);
   ui::set_window(kit.screen, 0, 0, 24, 79);
-  ui::put_text_at(
-      kit, 2, 45,
-      p.print.redirect_mode ? " Writing.. Press [Esc] to abort" : " Printing. Press [Esc] to abort",
-      status_attr);
+  ui::put_text_at(kit, 2, 45,
+                  redirect ? " Writing.. Press [Esc] to abort" : " Printing. Press [Esc] to abort",
+                  status_attr);
   // A typed name may be long: it stops short of the page number.
   ui::put_text_at(kit, 2, 3, std::string_view(name).substr(0, 16), status_attr);
   ui::put_text_at(kit, 2, 20, " PAGE # : ", status_attr);
   move_cursor(kit, 2, 30);
-  put_number(kit, p.print.format.start_page, 5, false);
+  put_number(kit, static_cast<std::uint16_t>(first_page), 5, false);
 }
 
 // The bar back where the job found it, and the lines of the file screen that the job covered.
@@ -229,69 +229,85 @@ void FormatScreen::progress(std::uint64_t bytes, bool skipping) {
   ui::put_text_at(kit, 3, 3, filled, skipping ? settings.attr_normal : settings.mouse_pointer[0]);
 }
 
-// The next tagged entry of the page, or the file under the cursor when none was tagged. False
+print::PrintItem JobScreen::item_for(const std::string& name, std::int16_t copies) {
+  platform::Dos& dos = p_.machine.dos();
+  print::PrintItem item;
+  // A name that leads nowhere keeps an empty path, which the job cannot open.
+  if (dos.host_path(name, item.path) != platform::dos_error::none) item.path.clear();
+  item.name = name;
+  item.copies = copies;
+  item.encoding = shell::chosen_encoding(p_.text_settings, dos, name);
+  return item;
+}
+
+// The next tagged entry of the page, or the file under the cursor when none was tagged. None
 // when the job is finished or cancelled.
-bool JobScreen::next_file(std::string& name, std::int16_t& copies) {
+std::optional<print::PrintItem> JobScreen::next_item() {
   Program& p = p_;
-  print::PrintState& s = p.print;
-  if (single_file_job_) return false;
-  if (!s.format.range_active) {
+  if (single_file_job_) return std::nullopt;
+  if (!range_request_) {
     if (tagged_found_) set_cursor_slot(p, resume_slot_);
     if (browser::next_tagged(p)) {
-      copies = show_copies(p);
-      name = browser::current_name_text(p.file_list);
+      const std::int16_t copies = show_copies(p);
+      const std::string name = browser::current_name_text(p.file_list);
       browser::toggle_tag(p);
       browser::paint_slot_state(p);
       browser::move_down(p);
       resume_slot_ = cursor_slot(p);
       tagged_found_ = true;
-      return true;
+      return item_for(name, copies);
     }
-    if (tagged_found_) return false;
+    if (tagged_found_) return std::nullopt;
   }
   browser::paint_slot_state(p);
   set_cursor_slot(p, screen_slot_);
   browser::read_screen_name(p);
-  name = browser::current_name_text(p.file_list);
-  if (!s.redirect_mode) {
-    if (!confirm_print_file(p)) return false;
-    if (s.format.range_active && !ask_page_range(p)) return false;
+  std::string name = browser::current_name_text(p.file_list);
+  std::optional<print::PageRange> range;
+  if (!redirect_) {
+    if (!confirm_print_file(p, name)) return std::nullopt;
+    if (range_request_ && !(range = ask_page_range(p))) return std::nullopt;
   }
   single_file_job_ = true;
-  copies = 1;
-  return true;
+  print::PrintItem item = item_for(name, 1);
+  item.range = range;
+  return item;
 }
 
-JobScreen::JobScreen(Program& p) : p_(p), format_(p.kit), screen_slot_(cursor_slot(p)) {
-  p.print.job.host = &format_;
+JobScreen::JobScreen(Program& p, bool redirect)
+    : p_(p),
+      format_(p.kit),
+      redirect_(redirect),
+      range_request_(p.shell.print_range_request),
+      screen_slot_(cursor_slot(p)) {}
+
+print::JobResult JobScreen::run(const print::OutputTarget& target) {
+  const shell::SavedQueueChoices choices(p_.text_settings);
+  return print::run_job({p_.settings, target, redirect_}, {p_.machine.dos(), p_.machine, choices},
+                        *this, format_);
 }
 
-JobScreen::~JobScreen() {
-  p_.print.job.host = nullptr;
-}
-
-void JobScreen::run() {
+void JobScreen::output_opened(const std::string&) {
+  if (on_open) on_open();
   set_cursor_slot(p_, {});
-  print::JobContext job{p_.print, p_.settings, p_.machine, *this};
-  print::print_job(job);
 }
 
-print::TextEncoding JobScreen::file_encoding(const std::string& name) {
-  return shell::chosen_encoding(p_.text_settings, p_.machine.dos(), name);
-}
-
-void JobScreen::file_inspected(const std::string& name, const print::Inspection* result) {
+void JobScreen::file_inspected(const print::PrintItem& item, const print::Inspection* result) {
   p_.print_menu.inspect_quiet = true;
-  show_inspection(p_, name, result);
+  show_inspection(p_, item.name, result);
 }
 
-void JobScreen::output_is_input() {
+void JobScreen::output_is_input(const print::PrintItem&) {
   show_output_is_input(p_);
 }
 
-void JobScreen::file_started(const std::string& name, std::uint64_t size) {
+void JobScreen::file_started(const print::PrintItem& item, std::uint64_t size) {
   format_.bar.start(size);
-  show_status_window(p_, name);
+  show_status_window(p_, item.name, redirect_, item.range ? item.range->first : 1);
+}
+
+void JobScreen::file_unreadable(const print::PrintItem&) {
+  ui::beep(p_.kit, ui::beep_warning);
 }
 
 void JobScreen::job_failed() {
@@ -299,55 +315,25 @@ void JobScreen::job_failed() {
 }
 
 void run_print(Program& p) {
-  print::PrintState& s = p.print;
-  print::FormatState& f = s.format;
-  s.redirect_mode = false;
-  f.preview = false;
-  f.range_done = false;
-  f.range_active = p.shell.print_range_request;
-  f.page_number = 1;
-  JobScreen screen(p);
+  JobScreen screen(p, false);
   p.kit.screen.text_attr = p.settings.attr_highlight;
-
-  PdfOutput pdf;
-  if (open_output_device(p, pdf)) screen.run();
-
-  f.start_page = 1;
-  f.page_number = 1;
+  const print::JobResult result = screen.run(print::OutputTarget::device());
+  if (result.status == print::JobStatus::not_opened) ui::beep(p.kit, ui::beep_warning);
   ui::beep(p.kit, ui::beep_normal);
-  if (f.abort_state != abort_code::at_sheet_pause && s.job.output_error == 0) {
-    print::JobContext job{s, p.settings, p.machine, screen};
-    print::send_end_code(job);
-    print::write_output(s);
-  }
-  if (pdf.port && s.job.output_error == 0 && !pdf.port->finish()) s.job.output_error = 7;
-  if (s.job.output_error == 0) print::drain_output(s);
   p.shell.print_range_request = false;
-  f.range_active = false;
-  // A printer may still refuse the job as it is ended.
-  if (s.output_handle && p.machine.dos().close(*s.output_handle) != platform::dos_error::none) {
-    s.job.output_error = 7;
-  }
-  s.output_handle.reset();
-  print::close_job_handles(s, p.machine.dos());
-  const bool whole = s.job.output_error == 0 && !s.job.write_failed &&
-                     f.abort_state != abort_code::all &&
-                     f.abort_state != abort_code::at_sheet_pause;
-  if (!settle_pdf_output(p, pdf, whole)) s.job.output_error = 7;
   back_to_file_screen(p, screen.screen_slot());
-  if (s.job.output_error == 7) report_not_ready(p, screen.screen_slot());
-  s.job.write_failed = false;
-  s.job.output_error = 0;
+  if (result.status == print::JobStatus::not_opened || result.status == print::JobStatus::failed) {
+    report_not_ready(p, screen.screen_slot());
+  }
 }
 
-bool confirm_print_file(Program& p) {
+bool confirm_print_file(Program& p, std::string& name) {
   ui::Kit& kit = p.kit;
-  print::PrintState& s = p.print;
   const int row = kit.screen.cursor_row;
   const int col = kit.screen.cursor_col;
   const WindowKeeper window(kit);
   open_framed_box(kit, row - 1, col - 1, row + 1, col + 13, p.settings.attr_highlight);
-  ui::put_text_at(kit, row, col, s.file_name, p.settings.attr_highlight);
+  ui::put_text_at(kit, row, col, name, p.settings.attr_highlight);
   ui::cursor_show(kit);
 
   bool go = true;
@@ -360,14 +346,14 @@ bool confirm_print_file(Program& p) {
   } else if (key != platform::key::enter) {
     // Another name: the key is its first character.
     kit.keys.pending_key = platform::key_char(key);
-    s.file_name.clear();
+    name.clear();
     ui::restore_window(kit);
     open_framed_box(kit, row - 1, 1, row + 1, 69, p.settings.attr_highlight);
     move_cursor(kit, row, 2);
     ui::InputRecord record(typed_name_max);
     input_line(kit, record);
     go = !record.abandoned();
-    if (go) s.file_name = std::string(record.text());
+    if (go) name = std::string(record.text());
   }
   ui::restore_window(kit);
   ui::cursor_hide(kit);
@@ -376,9 +362,9 @@ bool confirm_print_file(Program& p) {
   return go;
 }
 
-bool ask_page_range(Program& p) {
+std::optional<print::PageRange> ask_page_range(Program& p) {
   ui::Kit& kit = p.kit;
-  print::FormatState& f = p.print.format;
+  std::optional<print::PageRange> range;
   ui::CursorKeeper keep(kit);
   const WindowKeeper window(kit);
   const std::uint8_t attr = p.settings.attr_highlight;
@@ -407,7 +393,6 @@ bool ask_page_range(Program& p) {
     }
   };
 
-  bool go = false;
   if (const auto first = ask(11, "Start at page:")) {
     const std::uint16_t start = first->empty ? 1 : std::max<std::uint16_t>(first->value, 1);
     for (;;) {
@@ -415,20 +400,13 @@ bool ask_page_range(Program& p) {
       if (!last) break;
       const std::uint16_t value = last->empty ? start : last->value;
       if (value < start) continue;
-      f.start_page = start;
-      f.last_page = value;
-      go = true;
+      range = print::PageRange{start, value};
       break;
     }
   }
   ui::restore_window(kit);
-  if (go) {
-    f.range_done = false;
-    p.shell.print_range_request = true;
-    f.range_active = true;
-  }
   ui::mouse_show(kit);
-  return go;
+  return range;
 }
 
 }  // namespace lorvane::printmenu

@@ -5,10 +5,12 @@
 // report of a printer that is not ready.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "browser/file_list.h"
+#include "print/job.h"
 #include "print/job_host.h"
 #include "ui/kit.h"
 
@@ -59,31 +61,37 @@ class FormatScreen : public print::FormatHost {
 };
 
 // The job's questions on the file screen: the files are the tagged entries (each with its count
-// of copies), else the file under the cursor after a confirmation. Made when the job starts, it
-// keeps the slot the cursor was on.
+// of copies), else the file under the cursor after a confirmation (with a page range for
+// Ctrl-P). Made when the job starts, it keeps the slot the cursor was on.
 class JobScreen : public print::JobHost {
  public:
-  // The formatter is answered on the screen while the job screen lasts.
-  explicit JobScreen(Program& p);
-  ~JobScreen() override;
+  // `redirect`: the job writes into a file the user named rather than a printer.
+  JobScreen(Program& p, bool redirect);
   JobScreen(const JobScreen&) = delete;
   JobScreen& operator=(const JobScreen&) = delete;
 
-  // Runs the job into the open output, the formatter answered on the screen.
-  void run();
+  // Runs the job into `target`, the formatter answered on the screen.
+  print::JobResult run(const print::OutputTarget& target);
   browser::SlotPosition screen_slot() const { return screen_slot_; }
+  // Called once the output is open, before the first file.
+  std::function<void()> on_open;
 
-  bool next_file(std::string& name, std::int16_t& copies) override;
-  // The choice kept for the file, as the viewer and the print menu show it.
-  print::TextEncoding file_encoding(const std::string& name) override;
-  void file_inspected(const std::string& name, const print::Inspection* result) override;
-  void output_is_input() override;
-  void file_started(const std::string& name, std::uint64_t size) override;
+  std::optional<print::PrintItem> next_item() override;
+  void output_opened(const std::string& partial_file) override;
+  void file_inspected(const print::PrintItem& item, const print::Inspection* result) override;
+  void output_is_input(const print::PrintItem& item) override;
+  void file_started(const print::PrintItem& item, std::uint64_t size) override;
+  void file_unreadable(const print::PrintItem& item) override;
   void job_failed() override;
 
  private:
+  // The item for a DOS name: its Linux path, the encoding chosen for it.
+  print::PrintItem item_for(const std::string& name, std::int16_t copies);
+
   Program& p_;
   FormatScreen format_;
+  bool redirect_;
+  bool range_request_;
   browser::SlotPosition screen_slot_;  // the file-screen cursor when the job started
   browser::SlotPosition resume_slot_;  // where the search for the next tagged entry goes on
   bool tagged_found_ = false;
@@ -95,10 +103,11 @@ class JobScreen : public print::JobHost {
 // prints the file under the cursor with a page range.
 void run_print(Program& p);
 
-// The box around the name under the cursor: Enter or the left button prints it, Esc or the
-// right button cancels, any other key starts the entry of another name. False on cancel.
-bool confirm_print_file(Program& p);
-// Start and last page of a Ctrl-P print; false when Esc cancelled.
-bool ask_page_range(Program& p);
+// The box around `name` (the entry under the cursor): Enter or the left button prints it, Esc or
+// the right button cancels, any other key starts the entry of another name, which replaces
+// `name`. False on cancel.
+bool confirm_print_file(Program& p, std::string& name);
+// Start and last page of a Ctrl-P print; none when Esc cancelled.
+std::optional<print::PageRange> ask_page_range(Program& p);
 
 }  // namespace lorvane::printmenu

@@ -13,7 +13,6 @@
 #include "help/help_screens.h"
 #include "help/info_screen.h"
 #include "platform/machine.h"
-#include "print/print_job.h"
 #include "printmenu/print_menu.h"
 #include "settings/settings_screens.h"
 #include "shell/config_file.h"
@@ -80,7 +79,6 @@ struct Program {
   help::HelpState help_screens;
   help::ColourState colours;
   viewer::ViewerState viewer;
-  print::PrintState print;
   printmenu::PrintMenuState print_menu;
   settings::SettingsState settings_screens;
 };

@@ -158,7 +158,9 @@ TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
   for (std::size_t file = 0; file < corpus().size(); ++file) {
     const std::string shown = machine.text(16, 1, 12);
     const std::string name = shown.substr(0, shown.find(' '));
-    const std::array<std::uint16_t, 4> counted = count_pages(batch_machine, batch_settings, name);
+    std::string path;
+    ASSERT_EQ(batch_machine.dos().host_path(name, path), platform::dos_error::none) << name;
+    const std::array<std::uint32_t, 4> counted = count_pages(batch_machine, batch_settings, path);
     for (int mode = 0; mode < 4; ++mode) {
       EXPECT_EQ(std::stoi(machine.text(18 + mode, 45, 5)), counted[mode])
           << name << " mode " << mode;

@@ -1,4 +1,5 @@
 #include "printmenu/page_preview.h"
+#include "printmenu/print_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,12 @@ TEST_P(PreviewTest, CountsThePagesOfEachMode) {
   machine.press("Enter");
   finish();
   EXPECT_EQ(p.settings.print_mode, 2);
-  EXPECT_FALSE(p.print.format.preview);
   EXPECT_EQ(printed(), "");
   EXPECT_EQ(open_handles(), 0u);
+  // Counting leaves nothing behind that keeps the next print from writing.
+  machine.press("Enter");
+  printmenu::run_print(p);
+  EXPECT_NE(printed(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +82,10 @@ TEST_F(PrintTest, EscStopsThePreview) {
   browser::read_screen_name(p);
   machine.type_ahead(platform::key::escape);
   printmenu::preview_pages(p);  // no wait for a key after Esc
-  EXPECT_FALSE(p.print.format.preview);
   EXPECT_EQ(machine.text(16, 13, 5), std::string(5, ' '));
+  machine.press("Enter");
+  printmenu::run_print(p);
+  EXPECT_NE(printed(), "");
 }
 
 // The counts follow the encoding kept for the file: UTF-8 read as code page 437 or Latin-1 is two

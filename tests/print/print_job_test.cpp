@@ -1,5 +1,9 @@
 #include "print/print_job.h"
 
+#include "print/job.h"
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "print/format_fixture.h"
@@ -127,7 +131,10 @@ TEST_P(PageRangeTest, PrintsThePagesAsked) {
     EXPECT_EQ(out.find(c.after_last), std::string::npos) << out;
   }
   EXPECT_FALSE(p.shell.print_range_request);
-  EXPECT_FALSE(p.print.format.range_active);
+  // The next print is the whole file again.
+  machine.press("Enter");
+  printmenu::run_print(p);
+  EXPECT_NE(printed().find("L01"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -355,8 +362,11 @@ TEST_F(PrintJobTest, APrinterThatCannotBeOpenedIsNotReady) {
   finish();
   EXPECT_TRUE(tagged(5, 1));  // nothing was printed, nothing consumed
   EXPECT_EQ(machine.text(3, 17, 4), "View");
-  EXPECT_EQ(p.print.job.output_error, 0);
   EXPECT_EQ(open_handles(), 0u);
+  // The failure is not carried into the next job.
+  machine.set_device_missing(platform::DeviceName::lpt1, false);
+  printmenu::run_print(p);
+  EXPECT_EQ(printed(), std::string(init) + "A\r\n\r\f" + std::string(end));
 }
 
 TEST_F(PrintJobTest, APrinterThatRefusesTheJobAtItsEndIsNotReady) {
@@ -369,8 +379,17 @@ TEST_F(PrintJobTest, APrinterThatRefusesTheJobAtItsEndIsNotReady) {
   machine.press("Enter");
   finish();
   EXPECT_EQ(machine.device_jobs(platform::DeviceName::lpt1), 1);
-  EXPECT_EQ(p.print.job.output_error, 0);
   EXPECT_EQ(open_handles(), 0u);
+  // The failure is not carried into the next job.
+  const auto warnings = [&] {
+    return std::count(machine.beeps().begin(), machine.beeps().end(), platform::BeepKind::warning);
+  };
+  const auto warned_before = warnings();
+  machine.set_device_refusing_at_close(platform::DeviceName::lpt1, false);
+  tag(5, 1);
+  printmenu::run_print(p);
+  EXPECT_EQ(machine.device_jobs(platform::DeviceName::lpt1), 2);
+  EXPECT_EQ(warnings(), warned_before);
 }
 
 TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
@@ -390,7 +409,6 @@ TEST_F(PrintJobTest, AShortWriteIsAPrintError) {
   EXPECT_EQ(machine.text(2, 2, 31), " Printer not ready. Press a key");
   machine.press("Enter");
   finish();
-  EXPECT_EQ(p.print.job.output_error, 0);
   EXPECT_EQ(open_handles(), 0u);
 }
 
@@ -437,43 +455,30 @@ TEST(ProgressBar, GrowsByWholeUnitsOfTheFileSize) {
 }
 
 // One file printed into a port, in the encoding the host names for it.
-class EncodingHost : public JobHost {
+class EncodingHost : public ListedItems {
  public:
-  explicit EncodingHost(TextEncoding encoding) : encoding_(encoding) {}
-  bool next_file(std::string& name, std::int16_t& copies) override {
-    if (given_) return false;
-    given_ = true;
-    name = "T.TXT";
-    copies = 1;
-    return true;
-  }
-  TextEncoding file_encoding(const std::string& name) override {
-    EXPECT_EQ(name, "T.TXT");
-    return encoding_;
-  }
-  void file_inspected(const std::string&, const Inspection*) override {}
-  void output_is_input() override {}
-  void file_started(const std::string&, std::uint64_t) override {}
+  using ListedItems::ListedItems;
+  void file_unreadable(const PrintItem&) override { ADD_FAILURE() << "the file was not read"; }
   void job_failed() override { ADD_FAILURE() << "the job failed"; }
-
- private:
-  TextEncoding encoding_;
-  bool given_ = false;
 };
 
 std::string print_text(std::string_view text, TextEncoding chosen, OutputKind kind,
                        bool header = false) {
   platform::TestMachine machine;
   machine.write_file('C', "T.TXT", text);
+  std::string path;
+  EXPECT_EQ(machine.dos().host_path("T.TXT", path), platform::dos_error::none);
   SettingsRecord settings = SettingsRecord::defaults();
   settings.header_off = header ? 0 : 1;
   PrintState s;
   CapturePort port;
   s.job.output = &port;
   s.job.output_kind = kind;
-  EncodingHost host(chosen);
-  JobContext job{s, settings, machine, host};
-  print_job(job);
+  EncodingHost host({{path, "T.TXT", 1, chosen, std::nullopt}});
+  const QueueDefaults choices;
+  const JobServices services{machine.dos(), machine, choices};
+  JobContext job{s, settings, services, host};
+  print_items(job);
   return port.text;
 }
 

@@ -76,18 +76,19 @@ class InspectFileTest : public print::PrintTest {};
 
 TEST_F(InspectFileTest, AFileThatCannotBeOpenedShowsNoBox) {
   show_files({{"A.TXT", "x\n  y\n   z\n"}});
+  print::JobState job;
   p.print_menu.inspect_quiet = true;
-  p.print.file_name = "A.TXT";
-  inspect_file(p);
-  EXPECT_TRUE(p.print.job.indent_found);
-  EXPECT_EQ(p.print.job.min_indent, 3);
+  inspect_named(p, "A.TXT");
+  print::take_indent(job, &p.print_menu.inspection);
+  EXPECT_TRUE(job.indent_found);
+  EXPECT_EQ(job.min_indent, 3);
 
   const std::string before = machine.screen_dump();
   p.print_menu.inspect_quiet = true;
-  p.print.file_name = "MISSING.TXT";
-  inspect_file(p);
+  inspect_named(p, "MISSING.TXT");
   EXPECT_EQ(machine.screen_dump(), before);
-  EXPECT_FALSE(p.print.job.indent_found);
+  print::take_indent(job, &p.print_menu.inspection);
+  EXPECT_FALSE(job.indent_found);
   EXPECT_FALSE(p.print_menu.inspection.measured);
   EXPECT_FALSE(p.print_menu.inspect_quiet);
   EXPECT_EQ(open_handles(), 0u);
@@ -100,8 +101,7 @@ TEST_F(InspectFileTest, MeasuresInTheEncodingChosenForTheFile) {
        {std::pair{print::TextEncoding::automatic, 6}, std::pair{print::TextEncoding::cp437, 12}}) {
     choose_encoding("A.TXT", chosen);
     p.print_menu.inspect_quiet = true;
-    p.print.file_name = "A.TXT";
-    inspect_file(p);
+    inspect_named(p, "A.TXT");
     EXPECT_EQ(p.print_menu.inspection.longest_line, longest) << print::encoding_name(chosen);
   }
 }

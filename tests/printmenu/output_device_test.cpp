@@ -1,4 +1,5 @@
 #include "printmenu/output_device.h"
+#include "printmenu/print_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,11 @@ TEST_F(OutputDeviceTest, RedirectWithoutCodesHasNoClosingFeedOrReturn) {
   EXPECT_FALSE(tagged(6, 1));
   EXPECT_EQ(printed(), "");
   EXPECT_TRUE(p.shell.rescan_request);
-  EXPECT_FALSE(p.print.redirect_mode);
   EXPECT_EQ(open_handles(), 0u);
+  // The next print is no redirect: its file ends with a return and a form feed.
+  tag(5, 1);
+  run_print(p);
+  EXPECT_NE(printed().find("A\r\n\r\f"), std::string::npos) << printed();
 }
 
 TEST_F(OutputDeviceTest, RedirectWithCodes) {
