@@ -20,7 +20,7 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
 
   JobResult result;
   Output output;
-  result.open_error = output.open(request.target, services.files, services.choices, settings, s);
+  result.open_error = output.open(request.target, services.files, services.choices, settings);
   if (result.open_error != platform::dos_error::none) {
     result.status = JobStatus::not_opened;
     return result;
@@ -28,6 +28,7 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   result.output_is_file = output.is_file();
   s.output_path = output.file_path();
   if (!counting) host.output_opened(output.partial_file());
+  output.attach(s, settings);
 
   f.abort_state = abort_code::go_on;
   f.line_open = false;

@@ -78,8 +78,7 @@ Output::~Output() {
 }
 
 platform::DosError Output::open(const OutputTarget& target, platform::Dos& dos,
-                                const QueueChoices& choices, const SettingsRecord& settings,
-                                PrintState& s) {
+                                const QueueChoices& choices, const SettingsRecord& settings) {
   using Kind = OutputTarget::Kind;
   if (target.kind == Kind::none) return platform::dos_error::none;
   dos_ = &dos;
@@ -109,12 +108,17 @@ platform::DosError Output::open(const OutputTarget& target, platform::Dos& dos,
   }
   if (error != platform::dos_error::none) return error;
   handle_ = handle;
-  s.port.dos = &dos;
-  s.port.handle = handle;
+  pdf_paper_ = pdf_paper;
+  return platform::dos_error::none;
+}
+
+void Output::attach(PrintState& s, const SettingsRecord& settings) {
+  if (!handle_) return;
+  s.port.dos = dos_;
+  s.port.handle = *handle_;
   s.job.output = &s.port;
   s.job.output_kind = OutputKind::raw;
-  if (pdf_paper) print_as_pdf(s, settings, *pdf_paper, pdf_);
-  return platform::dos_error::none;
+  if (pdf_paper_) print_as_pdf(s, settings, *pdf_paper_, pdf_);
 }
 
 // Lpt1 and Lpt2 are the ports (or the queues they stand for, when those want PDF). A typed name

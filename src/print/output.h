@@ -79,10 +79,11 @@ class Output {
   Output& operator=(const Output&) = delete;
   ~Output();
 
-  // Opens the target and puts it on the job's port; the error when it cannot be opened.
+  // Opens the target; the error when it cannot be opened.
   platform::DosError open(const OutputTarget& target, platform::Dos& dos,
-                          const QueueChoices& choices, const SettingsRecord& settings,
-                          PrintState& s);
+                          const QueueChoices& choices, const SettingsRecord& settings);
+  // Puts the open output on the job's port, through the page printer when it wants PDF.
+  void attach(PrintState& s, const SettingsRecord& settings);
   // The end of the job's output: the PDF finished and what is held written (when nothing failed
   // before), the output closed, and a PDF file put in place when the job was `whole`. False when
   // any of that failed.
@@ -104,6 +105,7 @@ class Output {
 
   platform::Dos* dos_ = nullptr;
   std::optional<platform::DosHandle> handle_;
+  std::optional<platform::PaperSize> pdf_paper_;  // the job goes as PDF onto this sheet
   PdfOutput pdf_;
   bool is_file_ = false;
   std::string file_path_;
