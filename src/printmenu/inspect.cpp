@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "browser/file_list.h"
 #include "print/print_job.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/screen_numbers.h"
@@ -55,8 +54,7 @@ void inspect_file(Program& p) {
   if (menu.inspect_quiet) {
     name = p.print.file_name;
   } else {
-    browser::read_screen_name(p);
-    name = browser::current_name_text(p.file_list);
+    name = p.file_list.current_name();
   }
   const std::optional<print::Inspection> result =
       print::inspect_file_start(p.machine.dos(), name, p.print.input,

@@ -25,7 +25,7 @@ void draw_box(Program& p) {
   ui::Kit& kit = p.kit;
   const std::uint8_t attr = p.settings.attr_today;
   ui::open_framed_box(kit, 15, 0, 22, 79, attr);
-  const std::string name = browser::current_name_text(p.file_list);
+  const std::string name = p.file_list.current_name();
   ui::put_text_at(kit, 16, 1, name, attr);
   ui::put_text_at(kit, 16, 13, " In print mode   \xBA                 will print     ", attr);
   ui::put_text_at(kit, 17, 1, std::string(78, '\xCD'), attr);
@@ -77,7 +77,7 @@ void preview_pages(Program& p) {
     f.start_page = 1;
     counter.page_row = first_mode_row + mode;
     counter.page_col = count_col;
-    const std::string name = browser::current_name_text(p.file_list);
+    const std::string name = p.file_list.current_name();
     PreviewJob file(kit, name, shell::chosen_encoding(p.text_settings, p.machine.dos(), name));
     kit.screen.cursor_row = 0;
     kit.screen.cursor_col = 0;

@@ -29,12 +29,11 @@ constexpr std::uint8_t not_ready_attr = 0x40;
 constexpr std::size_t typed_name_max = 65;
 
 SlotPosition cursor_slot(const Program& p) {
-  return {p.kit.screen.cursor_row, p.kit.screen.cursor_col};
+  return browser::cursor_slot(p);
 }
 
 void set_cursor_slot(Program& p, SlotPosition slot) {
-  p.kit.screen.cursor_row = slot.row;
-  p.kit.screen.cursor_col = slot.col;
+  browser::select_slot(p, slot);
 }
 
 void move_cursor(ui::Kit& kit, int row, int col) {
@@ -48,7 +47,7 @@ void move_cursor(ui::Kit& kit, int row, int col) {
 std::int16_t show_copies(Program& p) {
   ui::CursorKeeper keep(p.kit);
   const WindowKeeper window(p.kit);
-  const std::uint8_t count = browser::copies_slot(p);
+  const std::uint8_t count = p.file_list.copies();
   clear_area(p.kit, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p.kit, 0, 9);
@@ -239,7 +238,7 @@ bool JobScreen::next_file(std::string& name, std::int16_t& copies) {
     if (tagged_found_) set_cursor_slot(p, resume_slot_);
     if (browser::next_tagged(p)) {
       copies = show_copies(p);
-      name = browser::current_name_text(p.file_list);
+      name = p.file_list.current_name();
       browser::toggle_tag(p);
       browser::paint_slot_state(p);
       browser::move_down(p);
@@ -251,8 +250,7 @@ bool JobScreen::next_file(std::string& name, std::int16_t& copies) {
   }
   browser::paint_slot_state(p);
   set_cursor_slot(p, screen_slot_);
-  browser::read_screen_name(p);
-  name = browser::current_name_text(p.file_list);
+  name = p.file_list.current_name();
   if (!s.redirect_mode) {
     if (!confirm_print_file(p)) return false;
     if (s.format.range_active && !ask_page_range(p)) return false;

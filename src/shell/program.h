@@ -12,6 +12,7 @@
 #include "help/colour_setup.h"
 #include "help/help_screens.h"
 #include "help/info_screen.h"
+#include "model/file_list_model.h"
 #include "platform/machine.h"
 #include "print/print_job.h"
 #include "printmenu/print_menu.h"
@@ -73,7 +74,7 @@ struct Program {
   shell::ConfigFile config;
   shell::TextSettings text_settings;
   help::InfoState info;
-  browser::FileList file_list;
+  model::FileList file_list;
   browser::FileScreenState file_screen_state;
   browser::DriveState drives;
   fileops::FileOpsState file_ops;

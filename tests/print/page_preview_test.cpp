@@ -34,7 +34,6 @@ TEST_P(PreviewTest, CountsThePagesOfEachMode) {
   show_files({{"T.TXT", c.text}});
   p.settings.header_off = c.header_off;
   p.settings.print_mode = 2;
-  browser::read_screen_name(p);
   start([&] { printmenu::preview_pages(p); });
   EXPECT_EQ(machine.text(16, 1, 5), "T.TXT");
   EXPECT_EQ(machine.text(16, 13, 17), " In print mode   ");
@@ -75,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrintTest, EscStopsThePreview) {
   show_files({{"T.TXT", lines(200)}});
-  browser::read_screen_name(p);
   machine.type_ahead(platform::key::escape);
   printmenu::preview_pages(p);  // no wait for a key after Esc
   EXPECT_FALSE(p.print.format.preview);
@@ -91,7 +89,6 @@ TEST_F(PrintTest, CountsInTheEncodingChosenForTheFile) {
   start([&] {
     for (const int row : {6, 5}) {
       put_cursor(row, 1);
-      browser::read_screen_name(p);
       printmenu::preview_pages(p);
     }
   });
