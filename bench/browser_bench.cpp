@@ -33,8 +33,6 @@ void fill_directory(const std::string& root, int entries) {
 
 void rebuild(Program& p) {
   ui::ScreenState& s = p.kit.screen;
-  p.file_list.copies_table.fill(1);
-  p.file_list.list_not_empty = false;
   s.text_attr = p.settings.attr_normal;
   ui::set_window(s, 0, 0, 24, 79);
   ui::clear_window(p.kit);
@@ -43,8 +41,6 @@ void rebuild(Program& p) {
   browser::scan_directory(p);
   browser::sort_list(p, browser::SortRun::files);
   browser::show_first_page(p);
-  s.cursor_row = browser::slot_top_row;
-  s.cursor_col = browser::first_slot_col;
   browser::draw_cursor_bar(p, p.settings.attr_cursor);
   browser::draw_menu_and_status(p);
   browser::draw_title_line(p);
@@ -61,8 +57,8 @@ void RebuildTenThousandEntries(benchmark::State& state) {
     rebuild(p);
     benchmark::DoNotOptimize(p.machine.video().at(5, 1));
   }
-  if (p.file_list.list_count() != 10000) state.SkipWithError("not every entry was listed");
-  state.counters["entries"] = static_cast<double>(p.file_list.list_count());
+  if (p.file_list.size() != 10000) state.SkipWithError("not every entry was listed");
+  state.counters["entries"] = static_cast<double>(p.file_list.size());
 }
 BENCHMARK(RebuildTenThousandEntries)
     ->ArgName("sort_mode")

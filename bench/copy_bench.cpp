@@ -61,19 +61,16 @@ double run_cp(const fs::path& from, const fs::path& to) {
 
 // The file screen of C:\ with BIG.BIN tagged.
 void tag_big_file(Program& p) {
-  ui::ScreenState& s = p.kit.screen;
   browser::scan_directory(p);
   browser::sort_list(p, browser::SortRun::files);
   browser::show_first_page(p);
-  for (int row = browser::slot_top_row; row <= browser::slot_bottom_row; ++row) {
-    if (p.machine.video().at(row, browser::first_slot_col).ch == 'B') {
-      s.cursor_row = static_cast<std::uint8_t>(row);
-      s.cursor_col = browser::first_slot_col;
+  for (std::size_t slot = 0; slot < p.file_list.page_count; ++slot) {
+    if (p.file_list.at_slot(slot)->short_name.starts_with('B')) {
+      p.file_list.put_cursor(slot);
       browser::toggle_tag(p);
     }
   }
-  s.cursor_row = browser::slot_top_row;
-  s.cursor_col = browser::first_slot_col;
+  browser::select_slot(p, {});
 }
 
 double run_copy_tagged(platform::TestMachine& machine, Program& p) {

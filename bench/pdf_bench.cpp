@@ -64,8 +64,7 @@ class Bench {
 
   void redirect() {
     fs::remove(target());
-    p_.kit.screen.cursor_row = browser::slot_top_row;
-    p_.kit.screen.cursor_col = browser::first_slot_col;
+    browser::select_slot(p_, {});
     machine_.type("OUT.PDF\r");
     printmenu::redirect_to_file(p_);
   }

@@ -44,8 +44,7 @@ class Bench {
     browser::scan_directory(p_);
     browser::sort_list(p_, browser::SortRun::files);
     browser::show_first_page(p_);
-    p_.kit.screen.cursor_row = browser::slot_top_row;
-    p_.kit.screen.cursor_col = browser::first_slot_col;
+    browser::select_slot(p_, {});
   }
 
   std::string source() const { return machine_.drive_root('C') + "/BIG.TXT"; }
@@ -54,8 +53,7 @@ class Bench {
   // The whole redirect: the name typed, the job, the file closed.
   void redirect() {
     fs::remove(target());
-    p_.kit.screen.cursor_row = browser::slot_top_row;
-    p_.kit.screen.cursor_col = browser::first_slot_col;
+    browser::select_slot(p_, {});
     machine_.type("OUT.TXT\r");
     printmenu::redirect_to_file(p_);
   }

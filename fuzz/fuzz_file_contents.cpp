@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <string>
 
-#include "browser/file_list.h"
 #include "fuzz_support.h"
 #include "platform/test_machine/test_machine.h"
 #include "print/inspection.h"
@@ -36,6 +35,14 @@ using fuzz::check;
 constexpr std::size_t most_steps = 48;
 constexpr std::size_t most_bytes = 128 * 1024;
 constexpr const char* file_name = "T.TXT";
+
+// The list holds the one file, the cursor on it.
+void list_the_file(Program& p) {
+  p.file_list.entries.assign(1, {});
+  p.file_list.entries[0].host_name = file_name;
+  p.file_list.entries[0].short_name = file_name;
+  p.file_list.show_page(0);
+}
 
 void fill_pattern(platform::Video& video) {
   for (int row = 0; row < platform::screen_rows; ++row) {
@@ -83,12 +90,7 @@ void inspect(Program& p, const std::string& contents, bool quiet) {
   // The quiet call inspects the print job's file, the other the name under the list cursor.
   p.print_menu.inspect_quiet = quiet;
   p.print.file_name = file_name;
-  p.kit.screen.cursor_row = browser::slot_top_row;
-  p.kit.screen.cursor_col = browser::first_slot_col;
-  for (int i = 0; file_name[i] != 0; ++i) {
-    p.machine.video().at(browser::slot_top_row, browser::first_slot_col + i).ch =
-        static_cast<std::uint8_t>(file_name[i]);
-  }
+  list_the_file(p);
   if (!fuzz::run_script([&] { printmenu::inspect_file(p); })) return;
   const print::Inspection& shown = p.print_menu.inspection;
   check(shown.formfeeds == result.formfeeds && shown.tabs == result.tabs &&
@@ -117,8 +119,7 @@ void preview(fuzz::FuzzMachine& machine, Program& p, fuzz::Input& in) {
   p.print.job.indent_found = (switches >> 7) & 1;
   p.print.job.min_indent = in.byte();
 
-  const browser::FileEntry entry = browser::make_entry(file_name);
-  std::copy(entry.begin(), entry.end(), p.file_list.current_name.begin());
+  list_the_file(p);
   // The counts stand in their box while it waits to be dismissed.
   machine.on_wait = [&] {
     for (int row = 18; row <= 21; ++row) {

@@ -55,8 +55,6 @@ void set_file_time(const std::filesystem::path& path, std::int64_t seconds) {
 
 // The file screen as the main loop's rebuild draws it; false when the scan failed.
 bool rebuild(Program& p) {
-  p.file_list.copies_table.fill(1);
-  p.file_list.list_not_empty = false;
   p.shell.rescan_request = false;
   p.shell.menu_attr = p.settings.attr_mark;
   ui::ScreenState& s = p.kit.screen;
@@ -68,8 +66,6 @@ bool rebuild(Program& p) {
   if (!browser::scan_directory(p)) return false;
   browser::sort_list(p, browser::SortRun::files);
   browser::show_first_page(p);
-  s.cursor_row = browser::slot_top_row;
-  s.cursor_col = browser::first_slot_col;
   browser::draw_cursor_bar(p, p.settings.attr_cursor);
   browser::draw_menu_and_status(p);
   browser::draw_title_line(p);
@@ -93,29 +89,36 @@ std::string slot_name(const platform::TestMachine& machine, int row, int col) {
   return name.substr(0, name.find_first_of(std::string(" \0", 2)));
 }
 
+bool slot_empty(const platform::TestMachine& machine, int row, int col) {
+  return machine.ch(row, col) <= 0x20;
+}
+
 void check_real_page(const Program& p, const platform::TestMachine& machine) {
   std::set<std::string> seen;
   bool files_began = false;
   std::size_t shown = 0;
   for_each_slot([&](int, int row, int col) {
-    if (browser::slot_empty(p, row, col)) return;
+    if (slot_empty(machine, row, col)) return;
     ++shown;
     const std::string name = slot_name(machine, row, col);
     check(name == "." || name == ".." || platform::is_valid_short_name(name),
           "a printable 8.3 name");
     check(seen.insert(name).second, "every name once");
-    const bool directory = browser::slot_marker(p, row, col) == browser::marker::directory;
+    const bool directory = machine.ch(row, col + 12) == browser::marker::directory;
     check(!(directory && files_began), "directories first");
     files_began = files_began || !directory;
   });
-  check(shown == std::min<std::size_t>(p.file_list.list_count(), browser::slots_per_page),
+  check(shown == std::min<std::size_t>(p.file_list.size(), browser::slots_per_page),
         "a page shows the list");
 }
 
-// The entry as its slot shows it: bytes up to a blank or control byte, zeros after.
-browser::FileEntry as_shown(const browser::FileEntry& entry) {
-  browser::FileEntry shown{};
-  for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = entry[i] <= 0x20 ? 0 : entry[i];
+// The entry as its slot shows it: each blank or control byte a zero, zeros after the name.
+std::array<std::uint8_t, 12> as_shown(const model::FileEntry& entry) {
+  std::array<std::uint8_t, 12> shown{};
+  for (std::size_t i = 0; i < shown.size() && i < entry.short_name.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(entry.short_name[i]);
+    shown[i] = byte <= 0x20 ? 0 : byte;
+  }
   return shown;
 }
 
@@ -124,22 +127,22 @@ void check_memory_page(const Program& p, const platform::TestMachine& machine, s
   for_each_slot([&](int index, int row, int col) {
     const std::size_t at = first + static_cast<std::size_t>(index);
     if (at >= entries.size()) {
-      check(browser::slot_empty(p, row, col), "nothing after the last entry");
+      check(slot_empty(machine, row, col), "nothing after the last entry");
       return;
     }
-    const browser::FileEntry shown = as_shown(entries[at]);
+    const auto shown = as_shown(entries[at]);
     for (std::size_t i = 0; i < shown.size(); ++i) {
       check(machine.ch(row, col + static_cast<int>(i)) == shown[i], "the entry in its slot");
     }
   });
 }
 
-void check_sorted(const std::vector<browser::FileEntry>& before,
-                  std::vector<browser::FileEntry> after) {
-  auto sorted_before = before;
-  std::sort(sorted_before.begin(), sorted_before.end());
-  std::sort(after.begin(), after.end());
-  check(sorted_before == after, "the sort keeps every entry");
+std::vector<std::string> names_of(std::vector<model::FileEntry>::const_iterator first,
+                                  std::vector<model::FileEntry>::const_iterator last) {
+  std::vector<std::string> names;
+  for (auto it = first; it != last; ++it) names.push_back(it->short_name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void walk(Program& p) {
@@ -179,7 +182,7 @@ void real_directory(platform::TestMachine& machine, Program& p, fuzz::Input& in)
       })) {
     return;
   }
-  check(p.file_list.list_count() <= made, "only what the directory holds");
+  check(p.file_list.size() <= made, "only what the directory holds");
   fuzz::run_script([&] { walk(p); });
 }
 
@@ -192,8 +195,9 @@ void memory_list(platform::TestMachine& machine, Program& p, fuzz::Input& in) {
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t j = 0; j < 12; ++j) {
       // The same bytes cut at other places, so that few bytes still give many entries.
-      list.entries[i][j] = bytes.empty() ? static_cast<std::uint8_t>('A' + i % 26)
-                                         : bytes[(i * 7 + j) % bytes.size()];
+      list.entries[i].short_name +=
+          static_cast<char>(bytes.empty() ? static_cast<std::uint8_t>('A' + i % 26)
+                                          : bytes[(i * 7 + j) % bytes.size()]);
     }
   }
   list.directory_count = directories;
@@ -205,26 +209,25 @@ void memory_list(platform::TestMachine& machine, Program& p, fuzz::Input& in) {
       })) {
     return;
   }
-  check_sorted(
-      {before.begin(), before.begin() + static_cast<std::ptrdiff_t>(directories)},
-      {list.entries.begin(), list.entries.begin() + static_cast<std::ptrdiff_t>(directories)});
-  check_sorted(
-      {before.begin() + static_cast<std::ptrdiff_t>(directories), before.end()},
-      {list.entries.begin() + static_cast<std::ptrdiff_t>(directories), list.entries.end()});
+  const auto split = static_cast<std::ptrdiff_t>(directories);
+  const auto& after = list.entries;
+  check(names_of(before.begin(), before.begin() + split) ==
+                names_of(after.begin(), after.begin() + split) &&
+            names_of(before.begin() + split, before.end()) ==
+                names_of(after.begin() + split, after.end()),
+        "the sort keeps every entry");
 
   if (!fuzz::run_script([&] {
         ui::clear_screen(p.kit);
         browser::show_first_page(p);
         check_memory_page(p, machine, 0);
         std::size_t first = 0;
-        for (int page = 1; page < most_pages && list.page_full; ++page) {
+        for (int page = 1; page < most_pages && list.page_full(); ++page) {
           browser::show_next_page(p);
-          first = list.first_page ? 0 : first + browser::slots_per_page;
+          first = p.file_screen_state.first_page ? 0 : first + browser::slots_per_page;
           check_memory_page(p, machine, first);
         }
         browser::show_first_page(p);
-        p.kit.screen.cursor_row = browser::slot_top_row;
-        p.kit.screen.cursor_col = browser::first_slot_col;
         browser::draw_menu_and_status(p);
       })) {
     return;

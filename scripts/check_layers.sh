@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a lower folder of src/ includes a folder above it. Layers, bottom first:
-#   platform/  <  ui/  <  print/  <  everything else (the screens, the shell, the command line).
+#   platform/  <  ui/  <  print/  <  everything else (the screens, the shell, the command line);
+#   model/ (data with no screen) takes only platform/ and the settings record.
 # The engine (print/) may take from ui/ only the settings record, so it never draws or reads keys.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -22,4 +23,5 @@ check() {
 check platform 'platform'
 check ui 'platform|ui'
 check print 'platform|print|ui/settings_record\.h'
+check model 'platform|model|ui/settings_record\.h'
 exit $status

@@ -261,7 +261,6 @@ void dir_menu(Program& p) {
   ui::ScreenState& s = kit.screen;
   p.shell.menu_bar_request = shell::menu_code::dir;
   p.drives.path_entered = false;
-  p.drives.list_cursor = {s.cursor_row, s.cursor_col};
   ui::CursorKeeper keep_cursor(kit);
 
   s.text_attr = p.shell.menu_attr;
@@ -344,11 +343,9 @@ void change_directory(Program& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   ui::CursorKeeper keep_cursor(kit);
-  s.cursor_row = p.drives.list_cursor.row;
-  s.cursor_col = p.drives.list_cursor.col;
 
   std::uint8_t attr = 0;
-  const std::string name = current_name_text(p.file_list);
+  const std::string name = p.file_list.current_name();
   if (!name.empty() && p.machine.dos().get_attributes(name, attr) == platform::dos_error::none &&
       attr == platform::dos_attr::directory) {
     change_dir(p, entry_dir_path(p));

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "browser/file_list.h"
 #include "platform/dos/dos.h"
 #include "ui/keyboard.h"
 
@@ -23,7 +22,6 @@ struct DriveState {
   bool drive_chosen = false;        // the drive list ended with a selection: scan again
   bool path_entered = false;        // the Dir menu ran its change: scan again
   platform::DiskSpace disk;         // the last free-space query
-  SlotPosition list_cursor;         // the file-list cursor when the Dir menu opened
 };
 
 void get_current_drive(Program& p);
@@ -45,10 +43,10 @@ void get_disk_space(Program& p, int drive);
 
 // X Drive. Sets drive_chosen, or menu_bar_request 4 (Left) or 6 (Right).
 void drive_menu(Program& p);
-// Dir, with the name under the cursor in current_name. Sets path_entered, or menu_bar_request
-// 5 (Left) or 7 (Right).
+// Dir, for the entry under the list's cursor. Sets path_entered, or menu_bar_request 5 (Left) or
+// 7 (Right).
 void dir_menu(Program& p);
-// The [D] action: into the directory under the remembered cursor, else ask for a path.
+// The [D] action: into the directory under the list's cursor, else ask for a path.
 void change_directory(Program& p);
 
 }  // namespace lorvane::browser

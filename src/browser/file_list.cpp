@@ -1,6 +1,8 @@
 #include "browser/file_list.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "browser/drive_dir.h"
 #include "browser/file_screen.h"
@@ -13,23 +15,18 @@ namespace lorvane::browser {
 
 namespace {
 
-constexpr std::size_t entry_size = 12;
-
 platform::Cell& cell(Program& p, int row, int col) {
   return p.machine.video().at(row, col);
 }
 
-const platform::Cell& cell(const Program& p, int row, int col) {
-  return p.machine.video().at(row, col);
-}
-
-SlotPosition cursor_slot(const Program& p) {
-  return {p.kit.screen.cursor_row, p.kit.screen.cursor_col};
-}
-
-void set_cursor_slot(Program& p, SlotPosition slot) {
+void set_screen_cursor(Program& p, SlotPosition slot) {
   p.kit.screen.cursor_row = slot.row;
   p.kit.screen.cursor_col = slot.col;
+}
+
+// The screen cursor onto the model's cursor.
+void follow_cursor(Program& p) {
+  set_screen_cursor(p, cursor_slot(p));
 }
 
 // Keeps each cell's character, sets its attribute.
@@ -37,9 +34,39 @@ void paint_cells(Program& p, int row, int col, int count, std::uint8_t attr) {
   for (int i = 0; i < count; ++i) cell(p, row, col + i).attr = attr;
 }
 
-std::size_t extension_offset(const FileEntry& entry) {
-  const auto dot = std::find(entry.begin(), entry.end(), '.');
-  return dot == entry.end() ? 9 : static_cast<std::size_t>(dot - entry.begin()) + 1;
+// The colour of a mark; `plain` for a plain file or an empty slot.
+std::uint8_t mark_colour(const SettingsRecord& settings, model::Mark mark, std::uint8_t plain) {
+  switch (mark) {
+    case model::Mark::tagged:
+    case model::Mark::today_tagged:
+      return settings.attr_mark;
+    case model::Mark::today:
+      return settings.attr_today;
+    case model::Mark::directory:
+      return settings.attr_highlight;
+    case model::Mark::deleted:
+      return deleted_attr;
+    default:
+      return plain;
+  }
+}
+
+// The slot in attr_cursor when `attr` is attr_cursor, else in the colour of its mark.
+void paint_slot(Program& p, std::size_t slot, std::uint8_t attr) {
+  const std::uint8_t colour =
+      attr == p.settings.attr_cursor
+          ? attr
+          : mark_colour(p.settings, model::mark_of(p.file_list.at_slot(slot)), attr);
+  const SlotPosition at = slot_position(slot);
+  paint_cells(p, at.row, at.col, slot_step, colour);
+}
+
+// The marker cell of a slot that holds an entry, from its mark.
+void show_marker(Program& p, std::size_t slot) {
+  const model::FileEntry* entry = p.file_list.at_slot(slot);
+  if (entry == nullptr) return;
+  const SlotPosition at = slot_position(slot);
+  cell(p, at.row, at.col + 12).ch = marker_of(model::mark_of(entry));
 }
 
 std::string pattern_text(const SettingsRecord& settings) {
@@ -67,18 +94,29 @@ std::uint16_t packed_today(Program& p) {
                                     today.day);
 }
 
+model::FileEntry entry_found(const platform::FindData& found) {
+  model::FileEntry entry;
+  entry.host_name = found.host_name;
+  entry.short_name = found.name.substr(0, 12);
+  entry.size = found.size;
+  entry.stamp = found.stamp;
+  entry.attributes = found.attr;
+  return entry;
+}
+
 // One search serves both runs: the directories whose attribute is exactly 0x10, and the entries
 // a search for normal files would find (no directory bit; the search leaves out hidden and system
 // entries). True when it ended normally: no more files, or nothing matched a plain name.
-bool search_directory(Program& p, const std::string& pattern, std::vector<FileEntry>& files) {
+bool search_directory(Program& p, const std::string& pattern,
+                      std::vector<model::FileEntry>& files) {
   platform::FindData found;
   platform::Dos& dos = p.machine.dos();
   platform::DosError error = dos.find_first(pattern, platform::dos_attr::directory, found);
   while (error == platform::dos_error::none) {
     if (found.attr == platform::dos_attr::directory) {
-      p.file_list.entries.push_back(make_entry(found.name));
+      p.file_list.entries.push_back(entry_found(found));
     } else if ((found.attr & platform::dos_attr::directory) == 0) {
-      files.push_back(make_entry(found.name));
+      files.push_back(entry_found(found));
     }
     error = dos.find_next(found);
   }
@@ -103,136 +141,58 @@ void clear_sort_box(Program& p) {
   ui::clear_window(p.kit);
 }
 
-void show_entry(Program& p, const FileEntry& entry, std::uint16_t today) {
-  FileList& list = p.file_list;
-  ui::ScreenState& s = p.kit.screen;
-  const int row = s.cursor_row;
-  const int col = s.cursor_col;
-  for (std::size_t i = 0; i < entry_size; ++i) {
-    list.current_name[i] = entry[i] <= 0x20 ? 0x00 : entry[i];
-  }
-  list.current_name[entry_size] = 0x00;
-  s.text_attr = p.settings.attr_normal;
-  unsigned offset = ui::cell_offset(s);
-  for (std::size_t i = 0; i < entry_size; ++i) {
-    offset = ui::put_cell(p.kit, list.current_name[i], offset);
-  }
-  ui::put_cell(p.kit, marker::plain, offset);
-  ++list.shown_count;
-  ++list.list_next;
-  list.list_not_empty = true;
-  list.last_slot = {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)};
-
-  const std::string name = current_name_text(list);
+// A file of today's date that can be read is marked as today's.
+bool of_today(Program& p, const model::FileEntry& entry, std::uint16_t today) {
+  if (entry.directory() || entry.stamp.date != today) return false;
   platform::Dos& dos = p.machine.dos();
-  std::uint8_t attr = 0;
-  if (dos.get_attributes(name, attr) == platform::dos_error::none &&
-      attr == platform::dos_attr::directory) {
-    cell(p, row, col + 12) = {marker::directory, p.settings.attr_highlight};
-    paint_cells(p, row, col, 12, p.settings.attr_highlight);
-    return;
-  }
   platform::DosHandle handle = 0;
-  if (dos.open(name, platform::OpenMode::read, handle) != platform::dos_error::none) return;
-  platform::DosStamp stamp;
-  if (dos.get_file_stamp(handle, stamp) == platform::dos_error::none && stamp.date == today) {
-    cell(p, row, col + 12) = {marker::today, p.settings.attr_today};
-    paint_cells(p, row, col, 12, p.settings.attr_today);
+  if (dos.open(entry.short_name, platform::OpenMode::read, handle) != platform::dos_error::none) {
+    return false;
   }
   dos.close(handle);
+  return true;
 }
 
-// Slots from the cursor down the columns until the list ends or the page is full.
-void show_page(Program& p) {
-  FileList& list = p.file_list;
-  ui::ScreenState& s = p.kit.screen;
-  s.cursor_row = slot_top_row;
-  s.cursor_col = first_slot_col;
-  list.page_full = false;
+// The name in attr_normal and its marker, then a directory or today's file in its colour.
+void show_entry(Program& p, std::size_t slot, std::uint16_t today) {
+  model::FileEntry& entry = *p.file_list.at_slot(slot);
+  entry.today = of_today(p, entry, today);
+  const SlotPosition at = slot_position(slot);
+  p.kit.screen.text_attr = p.settings.attr_normal;
+  unsigned offset = static_cast<unsigned>(at.row * platform::screen_cols + at.col) * 2;
+  for (std::size_t i = 0; i < 12; ++i) {
+    const auto byte =
+        i < entry.short_name.size() ? static_cast<std::uint8_t>(entry.short_name[i]) : 0;
+    offset = ui::put_cell(p.kit, byte <= 0x20 ? 0x00 : byte, offset);
+  }
+  ui::put_cell(p.kit, marker::plain, offset);
+  const model::Mark mark = model::mark_of(&entry);
+  if (mark != model::Mark::plain) {
+    show_marker(p, slot);
+    paint_cells(p, at.row, at.col, slot_step, mark_colour(p.settings, mark, 0));
+  }
+}
+
+// The page from entry `first` on, down the columns, the cursor on its first slot.
+void show_page(Program& p, std::size_t first) {
+  model::FileList& list = p.file_list;
+  list.show_page(first);
   const std::uint16_t today = packed_today(p);
   ui::mouse_hide(p.kit);
-  while (list.shown_count <= list.list_count() && list.list_next < list.list_count() &&
-         !list.page_full) {
-    show_entry(p, list.entries[list.list_next], today);
-    if (s.cursor_row < slot_bottom_row) {
-      ++s.cursor_row;
-    } else if (s.cursor_col + slot_step >= 75) {
-      list.page_full = true;
-    } else {
-      s.cursor_row = slot_top_row;
-      s.cursor_col = static_cast<std::uint8_t>(s.cursor_col + slot_step);
-    }
-  }
+  for (std::size_t slot = 0; slot < list.page_count; ++slot) show_entry(p, slot, today);
   ui::mouse_show(p.kit);
+  follow_cursor(p);
   clear_sort_box(p);
-  list.skip_sort_message = false;
+  p.file_screen_state.skip_sort_message = false;
   ui::flush_keys(p.kit);
-}
-
-// The cursor movements without painting; they call each other.
-void step_right(Program& p);
-
-void step_down(Program& p) {
-  const SlotPosition from = cursor_slot(p);
-  if (from.row + 1 > slot_bottom_row) {
-    if (from.col == last_slot_col) return;
-    p.kit.screen.cursor_row = slot_top_row;
-    step_right(p);
-    return;
-  }
-  if (!slot_empty(p, from.row + 1, from.col)) ++p.kit.screen.cursor_row;
-}
-
-void step_right(Program& p) {
-  const SlotPosition from = cursor_slot(p);
-  SlotPosition to = from;
-  if (from.col == last_slot_col) {
-    to = {static_cast<std::uint8_t>(from.row + 1), first_slot_col};
-  } else {
-    to.col = static_cast<std::uint8_t>(from.col + slot_step);
-  }
-  if (to.row > slot_bottom_row) return;
-  if (slot_empty(p, to.row, to.col)) {
-    set_cursor_slot(p, {to.row, first_slot_col});
-    step_down(p);
-    return;
-  }
-  set_cursor_slot(p, to);
-}
-
-void step_left(Program& p) {
-  const SlotPosition from = cursor_slot(p);
-  SlotPosition at = from;
-  for (;;) {
-    if (at.col == first_slot_col) {
-      if (at.row - 1 < slot_top_row) {
-        set_cursor_slot(p, from);
-        return;
-      }
-      at = {static_cast<std::uint8_t>(at.row - 1), last_slot_col};
-    } else {
-      at.col = static_cast<std::uint8_t>(at.col - slot_step);
-    }
-    if (at.col == first_slot_col || !slot_empty(p, at.row, at.col)) break;
-  }
-  set_cursor_slot(p, at);
-}
-
-void step_up(Program& p) {
-  ui::ScreenState& s = p.kit.screen;
-  if (s.cursor_row > slot_top_row) {
-    --s.cursor_row;
-  } else if (s.cursor_col != first_slot_col) {
-    s.cursor_row = slot_bottom_row;
-    step_left(p);
-  }
 }
 
 template <typename Step>
 void move_with_bar(Program& p, Step step) {
   ui::mouse_hide(p.kit);
   paint_slot_state(p);
-  step(p);
+  step(p.file_list);
+  follow_cursor(p);
   draw_cursor_bar(p, p.settings.attr_cursor);
   ui::set_cursor(p.kit);
   ui::mouse_show(p.kit);
@@ -240,89 +200,93 @@ void move_with_bar(Program& p, Step step) {
 
 }  // namespace
 
-std::string current_name_text(const FileList& list) {
-  std::string name;
-  for (std::uint8_t byte : list.current_name) {
-    if (byte == 0) break;
-    name += static_cast<char>(byte);
+std::uint8_t marker_of(model::Mark mark) {
+  switch (mark) {
+    case model::Mark::tagged:
+      return marker::tagged;
+    case model::Mark::today:
+      return marker::today;
+    case model::Mark::today_tagged:
+      return marker::today_tagged;
+    case model::Mark::directory:
+      return marker::directory;
+    case model::Mark::deleted:
+      return marker::deleted;
+    default:
+      return marker::plain;
   }
-  return name;
 }
 
-FileEntry make_entry(const std::string& name) {
-  FileEntry entry;
-  entry.fill(' ');
-  const std::size_t length = std::min(name.size(), entry_size);
-  std::copy_n(name.begin(), length, entry.begin());
-  if (length < entry_size) entry[length] = 0x00;
-  return entry;
+SlotPosition slot_position(std::size_t slot) {
+  return {static_cast<std::uint8_t>(slot_top_row + slot % slot_rows),
+          static_cast<std::uint8_t>(first_slot_col + slot / slot_rows * slot_step)};
 }
 
-void sort_entries(std::vector<FileEntry>::iterator first, std::vector<FileEntry>::iterator last,
-                  SortKey key, bool extension_keys) {
-  const auto key_of = [&](const FileEntry& entry) {
-    const std::size_t offset =
-        std::min(extension_keys ? extension_offset(entry) : key.offset, entry_size);
-    const std::size_t length = std::min(key.length, entry_size - offset);
-    return std::make_pair(entry.begin() + offset, entry.begin() + offset + length);
-  };
-  std::stable_sort(first, last, [&](const FileEntry& a, const FileEntry& b) {
-    const auto [a_first, a_last] = key_of(a);
-    const auto [b_first, b_last] = key_of(b);
-    return std::lexicographical_compare(a_first, a_last, b_first, b_last);
-  });
+std::size_t slot_index(SlotPosition position) {
+  const int row = std::clamp<int>(position.row, slot_top_row, slot_bottom_row) - slot_top_row;
+  const int column = std::clamp((position.col - first_slot_col) / slot_step, 0, 5);
+  return static_cast<std::size_t>(column * slot_rows + row);
+}
+
+SlotPosition cursor_slot(const Program& p) {
+  return slot_position(p.file_list.cursor_slot());
+}
+
+void select_slot(Program& p, SlotPosition position) {
+  p.file_list.put_cursor(slot_index(position));
+  follow_cursor(p);
+}
+
+std::size_t shown_count(const model::FileList& list) {
+  return list.page_first + list.page_count + 1;
 }
 
 bool scan_directory(Program& p) {
-  FileList& list = p.file_list;
+  model::FileList& list = p.file_list;
+  FileScreenState& state = p.file_screen_state;
   SettingsRecord& settings = p.settings;
+  platform::Dos& dos = p.machine.dos();
   const std::uint16_t kept_length = settings.sort_key_length;
   const std::uint16_t kept_offset = settings.sort_key_offset;
   settings.sort_key_length = 8;
   settings.sort_key_offset = 0;
-  list.entries.clear();
-  list.directory_count = 0;
-  list.list_next = 0;
-  list.last_slot = {};
+  list.reset(dos.host_directory(dos.current_drive()));
   show_free_space(p);
-  list.shown_count = 1;
-  list.page_full = false;
 
-  std::vector<FileEntry> files;
+  std::vector<model::FileEntry> files;
   const std::string mask = pattern_text(settings);
-  const bool searched = search_directory(p, list.mask_unusable ? "*.*" : mask, files);
+  const bool searched = search_directory(p, state.mask_unusable ? "*.*" : mask, files);
   list.directory_count = list.entries.size();
-  if (!list.entries.empty()) list.list_not_empty = true;
   sort_list(p, SortRun::directories);
   settings.sort_key_length = kept_length;
   settings.sort_key_offset = kept_offset;
   if (searched) {
-    list.last_scan_failed = false;
-    list.entries.insert(list.entries.end(), files.begin(), files.end());
-    if (!files.empty()) list.list_not_empty = true;
+    state.last_scan_failed = false;
+    list.entries.insert(list.entries.end(), std::make_move_iterator(files.begin()),
+                        std::make_move_iterator(files.end()));
     return true;
   }
 
   ui::beep(p.kit, ui::beep_warning);
-  if (list.last_scan_failed) {
+  if (state.last_scan_failed) {
     // Not even the start directory (or the root) can be listed: nothing to show, but the user
     // keeps the menus to go elsewhere or quit.
-    list.last_scan_failed = false;
+    state.last_scan_failed = false;
     list.entries.clear();
     list.directory_count = 0;
     return true;
   }
-  list.last_scan_failed = true;
+  state.last_scan_failed = true;
   recover_from_failed_scan(p);
-  if (!list.mask_unusable && !pattern_searchable(p, mask)) list.mask_unusable = true;
+  if (!state.mask_unusable && !pattern_searchable(p, mask)) state.mask_unusable = true;
   p.shell.rescan_request = true;
   return false;
 }
 
 void sort_list(Program& p, SortRun run) {
-  FileList& list = p.file_list;
+  model::FileList& list = p.file_list;
   const SettingsRecord& settings = p.settings;
-  if (!list.skip_sort_message) show_sort_box(p, sort_message_text(settings));
+  if (!p.file_screen_state.skip_sort_message) show_sort_box(p, sort_message_text(settings));
   if (settings.sort_mode == 2) return;
   const auto first = list.entries.begin() +
                      static_cast<std::ptrdiff_t>(run == SortRun::files ? list.directory_count : 0);
@@ -330,8 +294,8 @@ void sort_list(Program& p, SortRun run) {
                         ? list.entries.end()
                         : list.entries.begin() + static_cast<std::ptrdiff_t>(list.directory_count);
   if (last - first < 2) return;
-  sort_entries(first, last, {settings.sort_key_offset, settings.sort_key_length},
-               settings.sort_mode == 1 && run == SortRun::files);
+  model::sort_entries(first, last, {settings.sort_key_offset, settings.sort_key_length},
+                      settings.sort_mode == 1 && run == SortRun::files);
 }
 
 void next_sort_mode(Program& p) {
@@ -366,14 +330,12 @@ const char* sort_message_text(const SettingsRecord& settings) {
 }
 
 void show_first_page(Program& p) {
-  p.file_list.list_next = 0;
-  p.file_list.shown_count = 1;
-  show_page(p);
+  show_page(p, 0);
 }
 
 void show_next_page(Program& p) {
-  FileList& list = p.file_list;
-  if (list.shown_count < 113) return;
+  model::FileList& list = p.file_list;
+  if (shown_count(list) < 113) return;
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_normal;
   ui::set_window(s, 1, 0, 23, 79);
@@ -381,95 +343,31 @@ void show_next_page(Program& p) {
   ui::set_window(s, 0, 0, 2, 79);
   ui::draw_frame(p.kit);
   draw_title_line(p);
-  if (list.list_count() + 1 <= list.shown_count) {
-    list.list_next = 0;
-    list.shown_count = 1;
-    list.list_not_empty = false;
-    list.first_page = true;
-  } else {
-    list.first_page = false;
-  }
-  show_page(p);
-  s.cursor_row = slot_top_row;
-  s.cursor_col = first_slot_col;
+  const bool last_page = list.size() + 1 <= shown_count(list);
+  p.file_screen_state.first_page = last_page;
+  show_page(p, last_page ? 0 : list.page_first + list.page_count);
   ui::put_text_at(p.kit, 4, 1, "[~Page Dn~]", p.settings.attr_mark);
-  s.cursor_row = slot_top_row;
-  s.cursor_col = first_slot_col;
+  follow_cursor(p);
   ui::set_cursor(p.kit);
 }
 
 void show_page_with(Program& p, const std::string& host_name) {
-  FileList& list = p.file_list;
-  platform::Dos& dos = p.machine.dos();
-  std::string shown =
-      dos.short_name_of(dos.host_directory(dos.current_drive()), host_name).substr(0, 12);
+  model::FileList& list = p.file_list;
+  const auto found =
+      std::find_if(list.entries.begin(), list.entries.end(),
+                   [&](const model::FileEntry& entry) { return entry.host_name == host_name; });
   // Not listed (the mask leaves it out): the first page stays.
-  if (std::find(list.entries.begin(), list.entries.end(), make_entry(shown)) ==
-      list.entries.end()) {
-    return;
-  }
-  shown.resize(12, '\0');
-  const std::size_t pages = list.list_count() / slots_per_page + 1;
-  for (std::size_t page = 0; page < pages; ++page) {
-    for (int row = slot_top_row; row <= slot_bottom_row; ++row) {
-      for (int col = first_slot_col; col <= last_slot_col; col += slot_step) {
-        bool same = true;
-        for (int i = 0; i < 12 && same; ++i) {
-          const std::uint8_t ch = cell(p, row, col + i).ch;
-          same = (ch == ' ' ? 0 : ch) == static_cast<std::uint8_t>(shown[i]);
-        }
-        if (!same) continue;
-        p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-        p.kit.screen.cursor_col = static_cast<std::uint8_t>(col);
-        return;
-      }
-    }
-    if (!list.page_full) return;
+  if (found == list.entries.end()) return;
+  const auto index = static_cast<std::size_t>(found - list.entries.begin());
+  while (index < list.page_first || index >= list.page_first + list.page_count) {
+    if (!list.page_full()) return;
     show_next_page(p);
   }
-}
-
-void read_screen_name(Program& p) {
-  FileList& list = p.file_list;
-  const ui::ScreenState& s = p.kit.screen;
-  ui::mouse_hide(p.kit);
-  for (int i = 0; i < 12; ++i) {
-    const std::uint8_t ch = cell(p, s.cursor_row, s.cursor_col + i).ch;
-    list.current_name[static_cast<std::size_t>(i)] = ch == ' ' ? 0x00 : ch;
-  }
-  list.current_name[12] = 0x00;
-  ui::mouse_show(p.kit);
+  select_slot(p, slot_position(index - list.page_first));
 }
 
 void draw_cursor_bar(Program& p, std::uint8_t attr) {
-  FileList& list = p.file_list;
-  const SettingsRecord& settings = p.settings;
-  const int row = p.kit.screen.cursor_row;
-  const int col = p.kit.screen.cursor_col;
-  list.copies_index = copies_position(row, col);
-  const std::uint8_t m = slot_marker(p, row, col);
-  std::uint8_t colour = attr;
-  if (attr != settings.attr_cursor) {
-    switch (m) {
-      case marker::tagged:
-      case marker::today_tagged:
-        colour = settings.attr_mark;
-        break;
-      case marker::today:
-        colour = settings.attr_today;
-        break;
-      case marker::directory:
-        colour = settings.attr_highlight;
-        break;
-      case marker::deleted:
-        colour = deleted_attr;
-        break;
-      default:
-        break;
-    }
-  }
-  paint_cells(p, row, col, slot_step, colour);
-  list.on_tagged = marker::is_tag(m);
+  paint_slot(p, p.file_list.cursor_slot(), attr);
 }
 
 void paint_slot_state(Program& p) {
@@ -477,87 +375,70 @@ void paint_slot_state(Program& p) {
 }
 
 void toggle_tag(Program& p) {
-  FileList& list = p.file_list;
-  const int row = p.kit.screen.cursor_row;
-  const int col = p.kit.screen.cursor_col;
-  const std::uint8_t m = slot_marker(p, row, col);
-  list.newly_tagged = false;
-  if (!slot_empty(p, row, col) && m != marker::directory && m != marker::deleted) {
-    std::uint8_t next = marker::tagged;
-    switch (m) {
-      case marker::tagged:
-        next = marker::plain;
-        break;
-      case marker::today_tagged:
-        next = marker::today;
-        break;
-      case marker::today:
-        next = marker::today_tagged;
-        break;
-      default:
-        break;
-    }
-    cell(p, row, col + 12).ch = next;
-    list.newly_tagged = marker::is_tag(next);
-  }
-  list.copies_table[copies_position(row, col)] = 1;
+  p.file_list.toggle_tag();
+  show_marker(p, p.file_list.cursor_slot());
 }
 
 void toggle_all_tags(Program& p) {
   ui::CursorKeeper keep(p.kit);
   ui::mouse_hide(p.kit);
-  const SlotPosition kept = cursor_slot(p);
-  set_cursor_slot(p, {});
-  toggle_tag(p);
-  for (int i = 0; i < slots_per_page; ++i) {
-    if (cursor_slot(p) == p.file_list.last_slot) break;
-    move_down(p);
-    toggle_tag(p);
+  model::FileList& list = p.file_list;
+  list.toggle_page_tags();
+  for (std::size_t slot = 0; slot < list.page_count; ++slot) {
+    show_marker(p, slot);
+    paint_slot(p, slot, p.settings.attr_normal);
   }
-  paint_slot_state(p);
-  set_cursor_slot(p, kept);
   draw_cursor_bar(p, p.settings.attr_cursor);
   ui::mouse_show(p.kit);
 }
 
 bool next_tagged(Program& p) {
-  for (;;) {
-    const SlotPosition at = cursor_slot(p);
-    if (marker::is_tag(slot_marker(p, at.row, at.col))) {
-      read_screen_name(p);
-      return true;
-    }
-    paint_slot_state(p);
-    if (at == p.file_list.last_slot) return false;
-    move_down(p);
-    const SlotPosition reached = cursor_slot(p);
-    // A move that cannot go on ends the walk too.
-    if (reached == at || slot_empty(p, reached.row, reached.col)) return false;
+  model::FileList& list = p.file_list;
+  const std::size_t from = list.cursor_slot();
+  const bool found = list.next_tagged();
+  const std::size_t to = list.cursor_slot();
+  if (found && to == from) return true;
+  // The walk leaves each slot it passed in its colour, and the bar on the entry found.
+  ui::mouse_hide(p.kit);
+  for (std::size_t slot = from; slot < to || (!found && slot == to); ++slot) {
+    paint_slot(p, slot, p.settings.attr_normal);
+  }
+  follow_cursor(p);
+  if (found) draw_cursor_bar(p, p.settings.attr_cursor);
+  if (to != from) ui::set_cursor(p.kit);
+  ui::mouse_show(p.kit);
+  return found;
+}
+
+void mark_deleted(Program& p) {
+  if (model::FileEntry* entry = p.file_list.at_cursor()) {
+    entry->deleted = true;
+    show_marker(p, p.file_list.cursor_slot());
   }
 }
 
 void move_right(Program& p) {
-  move_with_bar(p, step_right);
+  move_with_bar(p, [](model::FileList& list) { list.cursor_right(); });
 }
 
 void move_left(Program& p) {
-  move_with_bar(p, step_left);
+  move_with_bar(p, [](model::FileList& list) { list.cursor_left(); });
 }
 
 void move_down(Program& p) {
-  move_with_bar(p, step_down);
+  move_with_bar(p, [](model::FileList& list) { list.cursor_down(); });
 }
 
 void move_up(Program& p) {
-  move_with_bar(p, step_up);
+  move_with_bar(p, [](model::FileList& list) { list.cursor_up(); });
 }
 
 void move_home(Program& p) {
-  move_with_bar(p, [](Program& q) { set_cursor_slot(q, {}); });
+  move_with_bar(p, [](model::FileList& list) { list.cursor_home(); });
 }
 
 void move_end(Program& p) {
-  move_with_bar(p, [](Program& q) { set_cursor_slot(q, q.file_list.last_slot); });
+  move_with_bar(p, [](model::FileList& list) { list.cursor_end(); });
 }
 
 void repaint_list(Program& p) {
@@ -566,18 +447,14 @@ void repaint_list(Program& p) {
   for (int row = slot_top_row; row <= 24; ++row) {
     paint_cells(p, row, 0, platform::screen_cols, p.settings.attr_normal);
   }
-  for (int row = slot_top_row; row <= slot_bottom_row; ++row) {
-    for (int col = first_slot_col; col <= last_slot_col; col += slot_step) {
-      set_cursor_slot(p, {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)});
-      paint_slot_state(p);
-    }
+  for (std::size_t slot = 0; slot < model::page_size; ++slot) {
+    paint_slot(p, slot, p.settings.attr_normal);
   }
   ui::mouse_show(p.kit);
 }
 
 EntryKind entry_kind(Program& p) {
-  read_screen_name(p);
-  const std::string name = current_name_text(p.file_list);
+  const std::string name = p.file_list.current_name();
   std::uint8_t attr = 0;
   if (name.empty() || p.machine.dos().get_attributes(name, attr) != platform::dos_error::none) {
     return EntryKind::not_found;
@@ -586,8 +463,7 @@ EntryKind entry_kind(Program& p) {
 }
 
 std::string entry_dir_path(Program& p) {
-  read_screen_name(p);
-  return dir_path_for(current_name_text(p.file_list), get_current_dir(p));
+  return dir_path_for(p.file_list.current_name(), get_current_dir(p));
 }
 
 std::string dir_path_for(const std::string& name, const std::string& current_dir) {
@@ -598,24 +474,6 @@ std::string dir_path_for(const std::string& name, const std::string& current_dir
     return cut == 0 ? "\\" : current.substr(0, cut);
   }
   return current_dir.empty() ? current + name : current + "\\" + name;
-}
-
-std::size_t copies_position(int row, int col) {
-  const int position = (row - slot_top_row) * 6 + (col + 1) / slot_step;
-  return static_cast<std::size_t>(std::clamp(position, 0, slots_per_page - 1));
-}
-
-std::uint8_t& copies_slot(Program& p) {
-  return p.file_list
-      .copies_table[copies_position(p.kit.screen.cursor_row, p.kit.screen.cursor_col)];
-}
-
-std::uint8_t slot_marker(const Program& p, int row, int col) {
-  return cell(p, row, col + 12).ch;
-}
-
-bool slot_empty(const Program& p, int row, int col) {
-  return cell(p, row, col).ch <= 0x20;
 }
 
 }  // namespace lorvane::browser

@@ -113,6 +113,10 @@ void flip_bar_blink(Program& p) {
   draw_cursor_bar(p, p.settings.attr_cursor);
 }
 
+bool on_tagged(const Program& p) {
+  return model::is_tag(model::mark_of(p.file_list.at_cursor()));
+}
+
 void draw_title(Program& p) {
   ui::CursorKeeper keep(p.kit);
   ui::put_text_at(p.kit, 0, 1, " LORVANE V6.6 ", p.settings.attr_mark);
@@ -124,7 +128,7 @@ void show_copies(Program& p) {
   clear_area(p, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p, 0, 9);
-  printmenu::put_number(p.kit, p.file_list.copies_table[p.file_list.copies_index], 5, false);
+  printmenu::put_number(p.kit, p.file_list.copies(), 5, false);
 }
 
 void draw_margins(Program& p) {
@@ -199,7 +203,7 @@ Action finish(std::uint8_t command) {
 
 // Space: tag the entry under the bar and, with automatic advance, step on.
 void tag_and_advance(Program& p, bool from_mouse) {
-  if (!p.file_list.list_not_empty) {
+  if (p.file_list.page_count == 0) {
     // Nothing to tag; a right button held over the empty list must not spin the screen's loop.
     ui::mouse_wait_release(p.kit);
     return;
@@ -219,7 +223,6 @@ void tag_and_advance(Program& p, bool from_mouse) {
 
 void ask_copies(Program& p) {
   ui::CursorKeeper keep(p.kit);
-  std::uint8_t& count = copies_slot(p);
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_mark;
   ui::set_window(s, 1, 5, 3, 27);
@@ -227,7 +230,7 @@ void ask_copies(Program& p) {
   ui::draw_frame(p.kit);
   ui::put_text_at(p.kit, 2, 6, "How many copies?", p.settings.attr_mark);
   if (const auto value = ui::enter_number(p.kit, 2, 23, 3, 99)) {
-    count = static_cast<std::uint8_t>(*value);
+    p.file_list.set_copies(static_cast<std::uint8_t>(*value));
   }
   ui::restore_window(p.kit);
 }
@@ -290,8 +293,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     case '#':
       toggle_tag(p);
       toggle_tag(p);
-      if (marker::is_tag(slot_marker(p, p.kit.screen.cursor_row, p.kit.screen.cursor_col)))
-        ask_copies(p);
+      if (on_tagged(p)) ask_copies(p);
       return finish(ch);
     case 'Q':
     case 0x1B:
@@ -395,7 +397,6 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     return finish(0);
   }
   if (key == platform::alt_letter('P')) {
-    read_screen_name(p);
     printmenu::preview_pages(p);
     return finish(0);
   }
@@ -404,8 +405,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
 
 // Selects the slot under the pointer; true when it was the slot already selected.
 bool select_slot_under_pointer(Program& p) {
-  ui::ScreenState& s = p.kit.screen;
-  const SlotPosition remembered{s.cursor_row, s.cursor_col};
+  const SlotPosition remembered = cursor_slot(p);
   paint_slot_state(p);
   const int row = (p.kit.mouse.mouse_y + 7) / 8;
   const int col = (p.kit.mouse.mouse_x + 7) / 8;
@@ -417,18 +417,13 @@ bool select_slot_under_pointer(Program& p) {
                                  : 66;
   bool valid = row > 4 && row <= slot_bottom_row;
   if (valid) {
-    s.cursor_row = static_cast<std::uint8_t>(row);
-    s.cursor_col = static_cast<std::uint8_t>(snapped);
-    read_screen_name(p);
-    valid = p.file_list.current_name[0] != 0;
+    select_slot(p, {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(snapped)});
+    valid = p.file_list.at_cursor() != nullptr;
   }
-  if (!valid) {
-    s.cursor_row = remembered.row;
-    s.cursor_col = remembered.col;
-  }
+  if (!valid) select_slot(p, remembered);
   draw_cursor_bar(p, p.settings.attr_cursor);
   ui::set_cursor(p.kit);
-  return valid && SlotPosition{s.cursor_row, s.cursor_col} == remembered;
+  return valid && cursor_slot(p) == remembered;
 }
 
 // The menu bar under the pointer: a command letter, or 0.
@@ -511,7 +506,7 @@ std::uint8_t file_screen(Program& p) {
     } else {
       draw_cursor_bar(p, p.settings.attr_cursor);
       draw_title(p);
-      if (p.file_list.on_tagged) show_copies(p);
+      if (on_tagged(p)) show_copies(p);
     }
     ui::mouse_show(kit);
     if (state.info_on) {
@@ -603,11 +598,11 @@ void draw_menu_and_status(Program& p) {
   draw_margins(p);
   put_cell_at(p, 0, 38, 0xCB, settings.attr_normal);
   show_free_space(p);
-  if (p.file_list.first_page && !get_current_dir(p).empty()) {
+  if (p.file_screen_state.first_page && !get_current_dir(p).empty()) {
     ui::put_text_at(p.kit, 5, 1, ".  ROOT    ", settings.attr_highlight);
   }
   draw_status_line(p);
-  if (p.file_list.shown_count > 113) {
+  if (shown_count(p.file_list) > 113) {
     ui::put_text_at(p.kit, 4, 1, "[~Page Dn~]", settings.attr_mark);
   }
   ui::mouse_show(p.kit);
@@ -634,8 +629,7 @@ void draw_status_line(Program& p) {
 void show_entry_info(Program& p) {
   ui::CursorKeeper keep(p.kit);
   const SettingsRecord& settings = p.settings;
-  read_screen_name(p);
-  const std::string name = current_name_text(p.file_list);
+  const std::string name = p.file_list.current_name();
   platform::Dos& dos = p.machine.dos();
   std::uint8_t attr = 0;
   const bool found = !name.empty() && dos.get_attributes(name, attr) == platform::dos_error::none;

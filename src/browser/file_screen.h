@@ -18,6 +18,12 @@ struct FileScreenState {
   bool skip_bar_once = false;  // the next pass leaves bar and title as a restored screen shows
   // The key that ended the last call (the main loop keeps the cursor on its slot after Alt-D).
   platform::KeyCode last_key = 0;
+  bool first_page = false;         // PgDn went back to the first entry
+  bool skip_sort_message = false;  // the next sort shows no box (set after the viewer)
+  // The record's file mask could not be searched even in the start directory: the scans of this
+  // run use "*.*" (the record keeps its mask).
+  bool mask_unusable = false;
+  bool last_scan_failed = false;  // the scan before went back to the start directory
 };
 
 // Runs the key loop until a command is to be returned: an upper-case letter, 0x0D, Esc, or a

@@ -31,9 +31,8 @@ void delete_entry(Program& p) {
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
   ops.delete_done = false;
-  browser::read_screen_name(p);
-  const std::string name = browser::current_name_text(p.file_list);
-  const browser::SlotPosition slot{s.cursor_row, s.cursor_col};
+  const std::string name = p.file_list.current_name();
+  const browser::SlotPosition slot = browser::cursor_slot(p);
   const std::uint8_t kept_attr = s.text_attr;
 
   clear_row_one(p, 1, question_attr);
@@ -69,9 +68,7 @@ void delete_entry(Program& p) {
   s.cursor_row = slot.row;
   s.cursor_col = slot.col;
   ui::set_cursor(kit);
-  if (ops.delete_done) {
-    p.machine.video().at(slot.row, slot.col + browser::slot_step - 1).ch = browser::marker::deleted;
-  }
+  if (ops.delete_done) browser::mark_deleted(p);
 }
 
 void rename_entry(Program& p) {
@@ -79,8 +76,7 @@ void rename_entry(Program& p) {
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
   platform::Dos& dos = p.machine.dos();
-  browser::read_screen_name(p);
-  const std::string name = browser::current_name_text(p.file_list);
+  const std::string name = p.file_list.current_name();
   std::uint8_t attr = 0;
   if (name.empty() || dos.get_attributes(name, attr) != dos_error::none) {
     ui::beep(kit);

@@ -1,4 +1,3 @@
-#include "browser/file_list.h"
 #include "fileops/file_ops.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
@@ -42,7 +41,6 @@ void file_menu(Program& p) {
   ops.delete_requested = false;
   ui::mouse_wait_release(kit);
   p.shell.menu_bar_request = 3;
-  browser::read_screen_name(p);
 
   s.text_attr = p.shell.menu_attr;
   ui::set_window(s, 4, 30, 15, 60);

@@ -193,17 +193,9 @@ std::string last_part(const std::string& path) {
 // One slot on: down the column, then the top of the next one. False when the
 // grid has ended or the slot reached is empty.
 bool step_to_next_slot(Program& p) {
-  ui::ScreenState& s = p.kit.screen;
-  int row = s.cursor_row + 1;
-  int col = s.cursor_col;
-  if (row > browser::slot_bottom_row) {
-    row = browser::slot_top_row;
-    col += browser::slot_step;
-    if (col > browser::last_slot_col) return false;
-  }
-  s.cursor_row = static_cast<std::uint8_t>(row);
-  s.cursor_col = static_cast<std::uint8_t>(col);
-  return !browser::slot_empty(p, row, col);
+  const bool on = p.file_list.step_to_next_slot();
+  browser::select_slot(p, browser::cursor_slot(p));  // the screen cursor follows
+  return on;
 }
 
 // Esc waiting in the keyboard; any other waiting key is dropped.
@@ -414,23 +406,20 @@ std::string current_dir_path(Program& p) {
 }
 
 void put_cursor(Program& p, browser::SlotPosition slot) {
-  p.kit.screen.cursor_row = slot.row;
-  p.kit.screen.cursor_col = slot.col;
+  browser::select_slot(p, slot);
 }
 
 // The end of a copy or move: the list repainted, the bar back where it was. `at` is the slot
 // the walk reached.
 void finish_copy(Program& p, browser::SlotPosition remembered,
                  std::optional<browser::SlotPosition> at) {
-  ui::ScreenState& s = p.kit.screen;
   if (at) {
     put_cursor(p, *at);
     browser::paint_slot_state(p);
     browser::repaint_list(p);
     ui::restore_window(p.kit);
   }
-  s.cursor_row = remembered.row;
-  s.cursor_col = remembered.col;
+  put_cursor(p, remembered);
   ui::set_cursor(p.kit);
   browser::draw_cursor_bar(p, p.settings.attr_cursor);
   p.settings.copy_in_progress = 0;
@@ -447,7 +436,7 @@ void copy_tagged(Program& p) {
   FileOpsState& ops = p.file_ops;
   Dos& dos = p.machine.dos();
   ops.ran_out_of_space = false;
-  const browser::SlotPosition remembered{s.cursor_row, s.cursor_col};
+  const browser::SlotPosition remembered = browser::cursor_slot(p);
 
   s.text_attr = p.settings.attr_highlight;
   ui::set_window(s, 14, 25, 18, 72);
@@ -510,9 +499,9 @@ void copy_tagged(Program& p) {
   TaggedCopy copy(p, destination);
   for (;;) {
     if (!browser::next_tagged(p)) break;
-    const browser::SlotPosition slot{s.cursor_row, s.cursor_col};
+    const browser::SlotPosition slot = browser::cursor_slot(p);
     if (escape_waiting(p)) break;
-    const Next next = copy.copy_file(browser::current_name_text(p.file_list));
+    const Next next = copy.copy_file(p.file_list.current_name());
     put_cursor(p, slot);
     if (next == Next::finish) break;
     if (next == Next::done) {
@@ -521,7 +510,7 @@ void copy_tagged(Program& p) {
     }
     if (!step_to_next_slot(p)) break;
   }
-  finish_copy(p, remembered, browser::SlotPosition{s.cursor_row, s.cursor_col});
+  finish_copy(p, remembered, browser::cursor_slot(p));
 }
 
 void show_disk_full(Program& p) {
@@ -543,7 +532,7 @@ void delete_tagged(Program& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
-  const browser::SlotPosition kept{s.cursor_row, s.cursor_col};
+  const browser::SlotPosition kept = browser::cursor_slot(p);
 
   s.text_attr = p.settings.attr_highlight;
   ui::set_window(s, 1, 1, 4, 78);
@@ -558,8 +547,7 @@ void delete_tagged(Program& p) {
     const std::uint8_t ch = read_upper_key(p);
     if (ch == 0x1B || ch == 'N') {
       ui::restore_window(kit);
-      s.cursor_row = kept.row;
-      s.cursor_col = kept.col;
+      put_cursor(p, kept);
       ui::set_cursor(kit);
       return;
     }
@@ -570,13 +558,12 @@ void delete_tagged(Program& p) {
     clear_rows(p, 1, 4, p.settings.attr_highlight);
     ui::draw_frame(kit);
   };
-  s.cursor_row = browser::slot_top_row;
-  s.cursor_col = browser::first_slot_col;
+  put_cursor(p, {});
   ops.delete_count = 0;
   for (;;) {
     if (!browser::next_tagged(p)) break;
-    const std::string name = browser::current_name_text(p.file_list);
-    const browser::SlotPosition slot{s.cursor_row, s.cursor_col};
+    const std::string name = p.file_list.current_name();
+    const browser::SlotPosition slot = browser::cursor_slot(p);
     framed_window();
     s.win_left = 6;
     ui::put_text_at(kit, 2, 6, " DELETING FILE ..." + name + " Press [Esc] to abort\r",
@@ -597,8 +584,7 @@ void delete_tagged(Program& p) {
   ui::put_text_at(kit, 3, 6, count + " File(s) Deleted.", p.settings.attr_highlight);
   ui::delay(kit, 90);
   ui::restore_window(kit);
-  s.cursor_row = kept.row;
-  s.cursor_col = kept.col;
+  put_cursor(p, kept);
   ui::set_cursor(kit);
   browser::draw_cursor_bar(p, p.settings.attr_cursor);
 }

@@ -50,8 +50,7 @@ void show_results(Program& p, const std::string& name, const print::Inspection& 
 }  // namespace
 
 void inspect_file(Program& p) {
-  browser::read_screen_name(p);
-  inspect_named(p, browser::current_name_text(p.file_list));
+  inspect_named(p, p.file_list.current_name());
 }
 
 void inspect_named(Program& p, const std::string& name) {

@@ -30,10 +30,6 @@ void move_cursor(ui::Kit& kit, int row, int col) {
   ui::set_cursor(kit);
 }
 
-bool is_tagged(std::uint8_t m) {
-  return m == browser::marker::tagged || m == browser::marker::today_tagged;
-}
-
 // Opens the current device for a form feed: a typed name that names a print queue opens that
 // queue and nothing else; any other typed name is appended to, never created.
 bool open_device(Program& p, platform::DosHandle& handle) {
@@ -53,27 +49,11 @@ bool open_device(Program& p, platform::DosHandle& handle) {
 
 // The names the job will read: the tagged entries of the page, or the entry under the cursor.
 std::vector<std::string> job_file_names(Program& p) {
-  ui::CursorKeeper keep(p.kit);
-  const int cursor_row = p.kit.screen.cursor_row;
-  const int cursor_col = p.kit.screen.cursor_col;
-  const auto saved_name = p.file_list.current_name;
   std::vector<std::string> names;
-  const auto read_at = [&](int row, int col) {
-    p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-    p.kit.screen.cursor_col = static_cast<std::uint8_t>(col);
-    browser::read_screen_name(p);
-    names.push_back(browser::current_name_text(p.file_list));
-  };
-  for (int row = browser::slot_top_row; row <= browser::slot_bottom_row; ++row) {
-    for (int col = browser::first_slot_col; col <= browser::last_slot_col;
-         col += browser::slot_step) {
-      if (!browser::slot_empty(p, row, col) && is_tagged(browser::slot_marker(p, row, col))) {
-        read_at(row, col);
-      }
-    }
+  for (const model::FileEntry* entry : p.file_list.tagged_on_page()) {
+    names.push_back(entry->short_name);
   }
-  if (names.empty()) read_at(cursor_row, cursor_col);
-  p.file_list.current_name = saved_name;
+  if (names.empty()) names.push_back(p.file_list.current_name());
   return names;
 }
 

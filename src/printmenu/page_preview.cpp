@@ -25,7 +25,7 @@ void draw_box(Program& p) {
   ui::Kit& kit = p.kit;
   const std::uint8_t attr = p.settings.attr_today;
   ui::open_framed_box(kit, 15, 0, 22, 79, attr);
-  const std::string name = browser::current_name_text(p.file_list);
+  const std::string name = p.file_list.current_name();
   ui::put_text_at(kit, 16, 1, name, attr);
   ui::put_text_at(kit, 16, 13, " In print mode   \xBA                 will print     ", attr);
   ui::put_text_at(kit, 17, 1, std::string(78, '\xCD'), attr);
@@ -60,9 +60,11 @@ void preview_pages(Program& p) {
   kit.screen.text_attr = p.settings.attr_today;
 
   platform::Dos& dos = p.machine.dos();
-  const std::string name = browser::current_name_text(p.file_list);
+  const std::string name = p.file_list.current_name();
   print::PrintItem item{{}, name, 1, shell::chosen_encoding(p.text_settings, dos, name), {}};
-  if (dos.host_path(name, item.path) != platform::dos_error::none) item.path.clear();
+  if (const model::FileEntry* entry = p.file_list.at_cursor()) {
+    item.path = p.file_list.host_path(*entry);
+  }
   const shell::SavedQueueChoices choices(p.text_settings);
   bool stopped = false;
   FormatScreen counter(kit);

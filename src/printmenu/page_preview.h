@@ -8,8 +8,8 @@ struct Program;
 
 namespace lorvane::printmenu {
 
-// Counts the pages of the file named by current_name (the caller reads it from the list) and
-// shows them until a key or the right button; Esc during counting closes the box at once.
+// Counts the pages of the file under the file list's cursor and shows them until a key or the
+// right button; Esc during counting closes the box at once.
 void preview_pages(Program& p);
 
 }  // namespace lorvane::printmenu

@@ -159,10 +159,8 @@ void Menu::run() {
   const std::uint16_t pointer_y = kit_.mouse.mouse_y;
   reselect_device(p_);
   if (browser::entry_kind(p_) == browser::EntryKind::file) {
-    file_ = browser::current_name_text(p_.file_list);
+    file_ = p_.file_list.current_name();
   }
-  browser::read_screen_name(p_);
-  m_.list_slot = {kit_.screen.cursor_row, kit_.screen.cursor_col};
   const std::uint8_t cursor_row = kit_.screen.cursor_row;
   const std::uint8_t cursor_col = kit_.screen.cursor_col;
   const std::uint8_t text_attr = kit_.screen.text_attr;

@@ -21,10 +21,9 @@ inline constexpr std::uint8_t redirect = 3;
 
 struct PrintMenuState {
   std::uint8_t print_menu_choice = menu_choice::abort;
-  int selected = 1;                 // the item under the bar, 0-8
-  browser::SlotPosition list_slot;  // the file-list cursor when the menu opened
-  print::Inspection inspection;     // the last file inspection
-  bool inspect_quiet = false;       // the print job inspects before printing, without waiting
+  int selected = 1;              // the item under the bar, 0-8
+  print::Inspection inspection;  // the last file inspection
+  bool inspect_quiet = false;    // the print job inspects before printing, without waiting
 };
 
 // Runs the menu until it closes; leaves print_menu_choice and menu_bar_request for the main

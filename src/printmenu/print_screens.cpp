@@ -29,12 +29,11 @@ constexpr std::uint8_t not_ready_attr = 0x40;
 constexpr std::size_t typed_name_max = 65;
 
 SlotPosition cursor_slot(const Program& p) {
-  return {p.kit.screen.cursor_row, p.kit.screen.cursor_col};
+  return browser::cursor_slot(p);
 }
 
 void set_cursor_slot(Program& p, SlotPosition slot) {
-  p.kit.screen.cursor_row = slot.row;
-  p.kit.screen.cursor_col = slot.col;
+  browser::select_slot(p, slot);
 }
 
 void move_cursor(ui::Kit& kit, int row, int col) {
@@ -48,7 +47,7 @@ void move_cursor(ui::Kit& kit, int row, int col) {
 std::int16_t show_copies(Program& p) {
   ui::CursorKeeper keep(p.kit);
   const WindowKeeper window(p.kit);
-  const std::uint8_t count = browser::copies_slot(p);
+  const std::uint8_t count = p.file_list.copies();
   clear_area(p.kit, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p.kit, 0, 9);
@@ -249,20 +248,22 @@ std::optional<print::PrintItem> JobScreen::next_item() {
     if (tagged_found_) set_cursor_slot(p, resume_slot_);
     if (browser::next_tagged(p)) {
       const std::int16_t copies = show_copies(p);
-      const std::string name = browser::current_name_text(p.file_list);
+      print::PrintItem item = item_for(p.file_list.current_name(), copies);
+      item.path = p.file_list.host_path(*p.file_list.at_cursor());
       browser::toggle_tag(p);
       browser::paint_slot_state(p);
       browser::move_down(p);
       resume_slot_ = cursor_slot(p);
       tagged_found_ = true;
-      return item_for(name, copies);
+      return item;
     }
     if (tagged_found_) return std::nullopt;
   }
   browser::paint_slot_state(p);
   set_cursor_slot(p, screen_slot_);
-  browser::read_screen_name(p);
-  std::string name = browser::current_name_text(p.file_list);
+  const model::FileEntry* entry = p.file_list.at_cursor();
+  const std::string listed = p.file_list.current_name();
+  std::string name = listed;
   std::optional<print::PageRange> range;
   if (!redirect_) {
     if (!confirm_print_file(p, name)) return std::nullopt;
@@ -270,6 +271,8 @@ std::optional<print::PrintItem> JobScreen::next_item() {
   }
   single_file_job_ = true;
   print::PrintItem item = item_for(name, 1);
+  // The entry under the cursor is named by its real name; a typed name goes through DOS.
+  if (entry != nullptr && name == listed) item.path = p.file_list.host_path(*entry);
   item.range = range;
   return item;
 }

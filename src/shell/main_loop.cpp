@@ -69,7 +69,6 @@ Menu menu_for_command(std::uint8_t command) {
 
 // Prints the file under the cursor into a new text file.
 void redirect(Program& program) {
-  browser::read_screen_name(program);
   if (browser::entry_kind(program) == browser::EntryKind::file) {
     printmenu::redirect_to_file(program);
   } else {
@@ -120,7 +119,7 @@ Next run_menu(Program& program, Menu menu) {
       viewer::view_menu(program);
       if (program.shell.menu_bar_request != menu_code::view_now) return Next::follow_request;
       viewer::view_file(program);
-      program.file_list.skip_sort_message = true;
+      program.file_screen_state.skip_sort_message = true;
       return Next::command_wait;
     case Menu::print:
       return run_print_menu(program);
@@ -133,7 +132,6 @@ Next run_menu(Program& program, Menu menu) {
       help::help_menu(program);
       return Next::follow_request;
     case Menu::dir:
-      browser::read_screen_name(program);
       browser::dir_menu(program);
       return program.drives.path_entered ? Next::rebuild : Next::follow_request;
     default:
@@ -156,7 +154,6 @@ Next open_menus(Program& program, Menu menu) {
 Next dispatch(Program& program, std::uint8_t command) {
   if (command == '\r') {
     browser::show_entry_info(program);
-    browser::read_screen_name(program);
     const browser::EntryKind kind = browser::entry_kind(program);
     return open_menus(program, kind == browser::EntryKind::file ? Menu::view : Menu::dir);
   }
@@ -171,8 +168,6 @@ Next dispatch(Program& program, std::uint8_t command) {
 void rebuild(Program& program) {
   ui::Kit& kit = program.kit;
   for (;;) {
-    program.file_list.list_not_empty = false;
-    program.file_list.copies_table.fill(1);
     program.shell.rescan_request = false;
     program.shell.menu_attr = program.settings.attr_mark;
     ui::mouse_hide(kit);
@@ -185,8 +180,6 @@ void rebuild(Program& program) {
   }
   browser::sort_list(program, browser::SortRun::files);
   browser::show_first_page(program);
-  kit.screen.cursor_row = browser::slot_top_row;
-  kit.screen.cursor_col = browser::first_slot_col;
   if (!program.shell.start_file.empty()) {
     browser::show_page_with(program, program.shell.start_file);
     program.shell.start_file.clear();

@@ -12,6 +12,7 @@
 #include "help/colour_setup.h"
 #include "help/help_screens.h"
 #include "help/info_screen.h"
+#include "model/file_list_model.h"
 #include "platform/machine.h"
 #include "printmenu/print_menu.h"
 #include "settings/settings_screens.h"
@@ -72,7 +73,7 @@ struct Program {
   shell::ConfigFile config;
   shell::TextSettings text_settings;
   help::InfoState info;
-  browser::FileList file_list;
+  model::FileList file_list;
   browser::FileScreenState file_screen_state;
   browser::DriveState drives;
   fileops::FileOpsState file_ops;

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "browser/file_list.h"
 #include "print/text_encoding.h"
 #include "shell/file_encodings.h"
 #include "shell/program.h"
@@ -407,8 +406,7 @@ void view_file(Program& p, std::string_view name) {
 }
 
 void view_file(Program& p) {
-  browser::read_screen_name(p);
-  view_file(p, browser::current_name_text(p.file_list));
+  view_file(p, p.file_list.current_name());
 }
 
 }  // namespace lorvane::viewer

@@ -14,8 +14,8 @@ namespace lorvane::viewer {
 // left or right), or stays view (cancelled).
 void view_menu(Program& p);
 
-// Shows the file under the file-list cursor (its name read again into current_name) until the
-// user leaves, then puts the screen, the cursor and the pointer back as they were.
+// Shows the file under the file list's cursor until the user leaves, then puts the screen, the
+// cursor and the pointer back as they were.
 void view_file(Program& p);
 // The same for a named file (a DOS path).
 void view_file(Program& p, std::string_view name);

@@ -147,11 +147,10 @@ TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
   write_corpus();
   batch_settings.header_off = 0;
   p.settings.header_off = 0;
-  // Each file of the list in turn under the cursor, previewed; the screen is read between them.
+  // Each file of the list in turn under the cursor, previewed.
   start([&] {
     for (int row = 5; row <= 8; ++row) {
       put_cursor(row, 1);
-      browser::read_screen_name(p);
       printmenu::preview_pages(p);
     }
   });

@@ -45,8 +45,6 @@ class BrowserTest : public ::testing::Test {
 
   // The whole file screen, as the main loop's rebuild draws it.
   void rebuild() {
-    p.file_list.copies_table.fill(1);
-    p.file_list.list_not_empty = false;
     p.shell.rescan_request = false;
     p.shell.menu_attr = p.settings.attr_mark;
     ui::ScreenState& s = p.kit.screen;
@@ -58,8 +56,7 @@ class BrowserTest : public ::testing::Test {
     ASSERT_TRUE(scan_directory(p));
     sort_list(p, SortRun::files);
     show_first_page(p);
-    s.cursor_row = slot_top_row;
-    s.cursor_col = first_slot_col;
+    select_slot(p, {});
     draw_cursor_bar(p, p.settings.attr_cursor);
     draw_menu_and_status(p);
     draw_title_line(p);
@@ -87,9 +84,9 @@ class BrowserTest : public ::testing::Test {
   }
   std::uint8_t marker_at(int row, int col) const { return machine.ch(row, col + 12); }
 
+  // The list's cursor onto the slot at (row, col).
   void put_cursor(int row, int col) {
-    p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-    p.kit.screen.cursor_col = static_cast<std::uint8_t>(col);
+    select_slot(p, {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)});
   }
   std::pair<int, int> cursor() const { return {p.kit.screen.cursor_row, p.kit.screen.cursor_col}; }
 

@@ -154,10 +154,9 @@ class DirMenuTest : public BrowserTest {
     machine.write_file('C', "DIR/F.TXT", "");
     machine.write_file('C', "A/B/G.TXT", "");
   }
-  // The Dir menu as the main loop opens it: the name under the cursor read first.
+  // The Dir menu as the main loop opens it, the cursor on the slot.
   void dir_menu_at(int row, int col) {
     put_cursor(row, col);
-    read_screen_name(p);
     dir_menu(p);
   }
   std::string current() { return get_current_dir(p); }
@@ -219,6 +218,17 @@ TEST_F(DirMenuTest, DirectoryEntriesChangeDirectly) {
     dir_menu_at(c.row, 1);
     EXPECT_EQ(current(), c.expected) << c.row;
   }
+}
+
+// The Dir menu's window covers the slot of the directory under the cursor: [D] still enters it.
+TEST_F(DirMenuTest, DirectoryUnderTheMenuWindowIsEntered) {
+  for (int i = 0; i < 75; ++i) make_dir('C', "E" + std::to_string(100 + i));
+  rebuild();
+  ASSERT_EQ(name_at(6, 53), "SUB");  // after A, DIR and E100 to E174
+  machine.press("d");
+  dir_menu_at(6, 53);
+  EXPECT_EQ(current(), "SUB");
+  EXPECT_TRUE(machine.beeps().empty());
 }
 
 TEST_F(DirMenuTest, MenuKeysAndClicks) {

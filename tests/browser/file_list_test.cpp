@@ -12,15 +12,14 @@
 namespace lorvane::browser {
 namespace {
 
+using model::SortKey;
+
 std::vector<std::string> sorted(std::vector<std::string> names, SortKey key, bool extension) {
-  std::vector<FileEntry> entries;
-  for (const auto& name : names) entries.push_back(make_entry(name));
-  sort_entries(entries.begin(), entries.end(), key, extension);
+  std::vector<model::FileEntry> entries;
+  for (const auto& name : names) entries.emplace_back().short_name = name;
+  model::sort_entries(entries.begin(), entries.end(), key, extension);
   std::vector<std::string> result;
-  for (const auto& entry : entries) {
-    const auto end = std::find(entry.begin(), entry.end(), '\0');
-    result.emplace_back(entry.begin(), end);
-  }
+  for (const auto& entry : entries) result.push_back(entry.short_name);
   return result;
 }
 
@@ -73,7 +72,7 @@ TEST_F(FileListTest, ScanListsPlainDirectoriesFirstThenFiles) {
   EXPECT_EQ(machine.attr(6, 1), p.settings.attr_highlight);
   EXPECT_EQ(marker_at(9, 1), marker::plain);
   EXPECT_EQ(machine.attr(9, 1), p.settings.attr_normal);
-  EXPECT_EQ(p.file_list.last_slot, (SlotPosition{9, 1}));
+  EXPECT_EQ(slot_position(p.file_list.last_slot()), (SlotPosition{9, 1}));
 }
 
 TEST_F(FileListTest, SortingOffKeepsSearchOrder) {
@@ -144,24 +143,26 @@ TEST_F(FileListTest, UnusableMaskFallsBackToEverythingInTheStartDirectory) {
     bool kept;  // the mask still serves the scans afterwards
   };
   const Case cases[] = {
-      {"\\NOPE\\*.*", false},  // a directory that is not there
-      {"Q:*.*", false},        // a drive that is not there
-      {"NOPE\\*.TXT", false},  // relative, and no NOPE in the start directory
+      {"\\NOPE\\*.*", false},    // a directory that is not there
+      {"Q:*.*", false},          // a drive that is not there
+      {"NOPE\\*.TXT", false},    // relative, and no NOPE in the start directory
       {"\xFF\xFF/\xFF", false},  // bytes no name holds
-      {"*.TXT", true},         // fine: only the directory it ran in had gone
+      {"*.TXT", true},           // fine: only the directory it ran in had gone
   };
   make_dir('C', "START/SUB");
   machine.write_file('C', "START/NOTE.DOC", "x");
   machine.write_file('C', "START/A.TXT", "x");
   const auto listed = [&](const std::string& name) {
-    return std::find(p.file_list.entries.begin(), p.file_list.entries.end(), make_entry(name)) !=
-           p.file_list.entries.end();
+    const auto& entries = p.file_list.entries;
+    return std::find_if(entries.begin(), entries.end(), [&](const model::FileEntry& entry) {
+             return entry.short_name == name;
+           }) != entries.end();
   };
   ASSERT_EQ(p.machine.dos().change_directory("\\START"), 0);
   p.shell.start_directory = get_current_dir(p);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
-    p.file_list.mask_unusable = false;
+    p.file_screen_state.mask_unusable = false;
     p.settings.file_mask.fill(0);
     std::copy(c.mask.begin(), c.mask.end(), p.settings.file_mask.begin());
     const auto mask_before = p.settings.file_mask;
@@ -174,7 +175,7 @@ TEST_F(FileListTest, UnusableMaskFallsBackToEverythingInTheStartDirectory) {
     EXPECT_EQ(machine.beeps().size(), beeps + 1);
     EXPECT_EQ(get_current_dir(p), "START");
     ASSERT_TRUE(scan_directory(p));
-    EXPECT_EQ(p.file_list.mask_unusable, !c.kept);
+    EXPECT_EQ(p.file_screen_state.mask_unusable, !c.kept);
     // In the start directory: everything, or what the mask lets through.
     EXPECT_TRUE(listed("A.TXT"));
     EXPECT_EQ(listed("NOTE.DOC"), !c.kept);
@@ -191,11 +192,11 @@ TEST_F(FileListTest, SecondFailureInARowGivesAnEmptyList) {
   p.settings.file_mask.fill(0);
   const std::string mask = "\\NOPE\\*.*";
   std::copy(mask.begin(), mask.end(), p.settings.file_mask.begin());
-  p.file_list.mask_unusable = false;
-  p.file_list.last_scan_failed = true;  // the scan before failed already
+  p.file_screen_state.mask_unusable = false;
+  p.file_screen_state.last_scan_failed = true;  // the scan before failed already
   EXPECT_TRUE(scan_directory(p));
-  EXPECT_EQ(p.file_list.list_count(), 0u);
-  EXPECT_FALSE(p.file_list.last_scan_failed);
+  EXPECT_EQ(p.file_list.size(), 0u);
+  EXPECT_FALSE(p.file_screen_state.last_scan_failed);
 }
 
 TEST_F(FileListTest, TwentyEntriesWrapIntoTheSecondColumn) {
@@ -252,7 +253,7 @@ TEST_F(FileListTest, MovementsAtColumnAndPageEnds) {
 TEST_F(FileListTest, FullPageAndPageDown) {
   make_files(115);
   rebuild();
-  EXPECT_TRUE(p.file_list.page_full);
+  EXPECT_TRUE(p.file_list.page_full());
   EXPECT_EQ(name_at(23, 66), "F114.TXT");
   EXPECT_EQ(machine.text(4, 1, 11), "[~Page Dn~]");
   put_cursor(23, 66);
@@ -264,20 +265,20 @@ TEST_F(FileListTest, FullPageAndPageDown) {
   show_next_page(p);
   EXPECT_EQ(name_at(5, 1), "F115.TXT");
   EXPECT_EQ(name_at(6, 1), "");
-  EXPECT_FALSE(p.file_list.first_page);
+  EXPECT_FALSE(p.file_screen_state.first_page);
   show_next_page(p);
   EXPECT_EQ(name_at(5, 1), "F001.TXT");
-  EXPECT_TRUE(p.file_list.first_page);
+  EXPECT_TRUE(p.file_screen_state.first_page);
 }
 
 TEST_F(FileListTest, ExactlyOnePageStartsOverOnPageDown) {
   make_files(114);
   rebuild();
-  EXPECT_TRUE(p.file_list.page_full);
+  EXPECT_TRUE(p.file_list.page_full());
   show_next_page(p);
   EXPECT_EQ(name_at(5, 1), "F001.TXT");
   EXPECT_EQ(name_at(23, 66), "F114.TXT");
-  EXPECT_TRUE(p.file_list.first_page);
+  EXPECT_TRUE(p.file_screen_state.first_page);
 }
 
 TEST_F(FileListTest, ShortListIgnoresPageDown) {
@@ -291,7 +292,7 @@ TEST_F(FileListTest, ShortListIgnoresPageDown) {
 TEST_F(FileListTest, EveryEntryOfAHugeDirectoryIsReachable) {
   make_files(900);
   rebuild();
-  EXPECT_EQ(p.file_list.list_count(), 900u);
+  EXPECT_EQ(p.file_list.size(), 900u);
   for (int page = 1; page < 8; ++page) show_next_page(p);
   EXPECT_EQ(name_at(5, 1), "F799.TXT");
   EXPECT_EQ(name_at(11, 66), "F900.TXT");
@@ -321,10 +322,10 @@ TEST_F(FileListTest, TagMarkersAndTheirColours) {
   };
   for (const Case& c : cases) {
     put_cursor(c.row, 1);
-    p.file_list.copies_table[copies_position(c.row, 1)] = 7;
+    p.file_list.set_copies(7);
     toggle_tag(p);
     EXPECT_EQ(marker_at(c.row, 1), c.after_first);
-    EXPECT_EQ(p.file_list.copies_table[copies_position(c.row, 1)], 1);
+    EXPECT_EQ(p.file_list.copies(), 1);
     paint_slot_state(p);
     EXPECT_EQ(machine.attr(c.row, 1), c.colour_tagged);
     toggle_tag(p);
@@ -332,7 +333,8 @@ TEST_F(FileListTest, TagMarkersAndTheirColours) {
   }
   // A deleted entry cannot be tagged.
   put_cursor(7, 1);
-  machine.video().at(7, 13).ch = marker::deleted;
+  mark_deleted(p);
+  ASSERT_EQ(marker_at(7, 1), marker::deleted);
   toggle_tag(p);
   EXPECT_EQ(marker_at(7, 1), marker::deleted);
   paint_slot_state(p);
@@ -358,7 +360,7 @@ TEST_F(FileListTest, TagAllAndWalkTheTaggedEntries) {
   put_cursor(5, 1);
   std::vector<std::string> walked;
   while (next_tagged(p)) {
-    walked.push_back(current_name_text(p.file_list));
+    walked.push_back(p.file_list.current_name());
     if (cursor() == std::make_pair(11, 14)) break;
     move_down(p);
   }

@@ -155,7 +155,7 @@ TEST_F(FileScreenTest, SpaceTagsAndAdvances) {
 
 TEST_F(BrowserTest, RightButtonOverAnEmptyListWaitsForItsRelease) {
   rebuild();
-  ASSERT_FALSE(p.file_list.list_not_empty);
+  ASSERT_EQ(p.file_list.page_count, 0u);
   machine.click(10, 20, 1);
   machine.press("Esc");
   machine.start([this] { file_screen(p); });
@@ -174,7 +174,7 @@ TEST_F(FileScreenTest, CopiesOfATaggedEntry) {
   machine.press("Enter");
   run_file_screen();
   EXPECT_EQ(marker_at(6, 1), marker::tagged);
-  EXPECT_EQ(p.file_list.copies_table[copies_position(6, 1)], 99);
+  EXPECT_EQ(p.file_list.copies(), 99);
 
   machine.press("Esc");
   run_file_screen();
@@ -327,7 +327,7 @@ TEST_F(FileScreenTest, RootLabelOnTheFirstPageOfASubdirectory) {
   run_file_screen();
   machine.press("PgDn");
   run_file_screen();
-  EXPECT_TRUE(p.file_list.first_page);
+  EXPECT_TRUE(p.file_screen_state.first_page);
   EXPECT_EQ(name_at(5, 1), "DIR");
 }
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "browser/file_list.h"
 #include "e2e/tmux_session.h"
+#include "model/file_list_model.h"
 #include "platform/dos/short_names.h"
 #include "ui/settings_record.h"
 
@@ -58,13 +58,11 @@ TEST_F(BrowserEndToEnd, ListsTheStartDirectoryAndFollowsAClick) {
 
   // The files in the order the list sorts them, long names by their aliases.
   const std::vector<std::string> short_names = platform::make_short_names(files);
-  std::vector<browser::FileEntry> entries;
-  for (const std::string& name : short_names) entries.push_back(browser::make_entry(name));
-  browser::sort_entries(entries.begin(), entries.end(), {0, 8}, false);
+  std::vector<model::FileEntry> entries;
+  for (const std::string& name : short_names) entries.emplace_back().short_name = name;
+  model::sort_entries(entries.begin(), entries.end(), {0, 8}, false);
   std::vector<std::string> expected;
-  for (const auto& entry : entries) {
-    expected.emplace_back(entry.begin(), std::find(entry.begin(), entry.end(), '\0'));
-  }
+  for (const auto& entry : entries) expected.push_back(entry.short_name);
   ASSERT_NE(short_names[1].find('~'), std::string::npos) << short_names[1];
 
   TmuxOptions options;

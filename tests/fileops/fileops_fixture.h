@@ -59,8 +59,6 @@ class FileOpsTest : public ::testing::Test {
   // The file screen of the current directory, the bar on the first slot.
   void rebuild() {
     ui::ScreenState& s = p.kit.screen;
-    p.file_list.copies_table.fill(1);
-    p.file_list.list_not_empty = false;
     p.shell.rescan_request = false;
     p.shell.menu_attr = p.settings.attr_mark;
     s.text_attr = p.settings.attr_normal;
@@ -109,9 +107,9 @@ class FileOpsTest : public ::testing::Test {
   bool fs_exists(const std::string& name) const { return machine.file_exists('C', name); }
   std::pair<int, int> cursor() const { return {p.kit.screen.cursor_row, p.kit.screen.cursor_col}; }
 
+  // The list's cursor onto the slot at (row, col).
   void put_cursor(int row, int col) {
-    p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
-    p.kit.screen.cursor_col = static_cast<std::uint8_t>(col);
+    browser::select_slot(p, {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)});
   }
   // The slot showing `name`; fails the test when there is none.
   std::pair<int, int> slot_of(const std::string& name) const {

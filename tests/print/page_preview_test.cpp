@@ -35,7 +35,6 @@ TEST_P(PreviewTest, CountsThePagesOfEachMode) {
   show_files({{"T.TXT", c.text}});
   p.settings.header_off = c.header_off;
   p.settings.print_mode = 2;
-  browser::read_screen_name(p);
   start([&] { printmenu::preview_pages(p); });
   EXPECT_EQ(machine.text(16, 1, 5), "T.TXT");
   EXPECT_EQ(machine.text(16, 13, 17), " In print mode   ");
@@ -79,7 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrintTest, EscStopsThePreview) {
   show_files({{"T.TXT", lines(200)}});
-  browser::read_screen_name(p);
   machine.type_ahead(platform::key::escape);
   printmenu::preview_pages(p);  // no wait for a key after Esc
   EXPECT_EQ(machine.text(16, 13, 5), std::string(5, ' '));
@@ -97,7 +95,6 @@ TEST_F(PrintTest, CountsInTheEncodingChosenForTheFile) {
   start([&] {
     for (const int row : {6, 5}) {
       put_cursor(row, 1);
-      browser::read_screen_name(p);
       printmenu::preview_pages(p);
     }
   });

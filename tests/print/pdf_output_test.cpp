@@ -162,7 +162,6 @@ TEST_F(PdfOutputTest, EveryPagesTextIsThePagesTextInTheJobsBytes) {
 TEST_F(PdfOutputTest, PageCountIsThePreviewsInEveryMode) {
   NEED_POPPLER();
   show_files({{"CORPUS.TXT", corpus() + "\f" + corpus()}});
-  browser::read_screen_name(p);
   start([&] { printmenu::preview_pages(p); });
   std::array<int, 4> counts{};
   for (int mode = 0; mode < 4; ++mode)

@@ -36,7 +36,7 @@ class PrintTest : public browser::BrowserTest {
   void tag(int row, int col, int copies = 1) {
     put_cursor(row, col);
     browser::toggle_tag(p);
-    browser::copies_slot(p) = static_cast<std::uint8_t>(copies);
+    p.file_list.set_copies(static_cast<std::uint8_t>(copies));
   }
   bool tagged(int row, int col) const {
     const std::uint8_t m = marker_at(row, col);

@@ -312,6 +312,55 @@ TEST_F(ProgramScenario, TaggedFileCopiedToAnotherDriveThroughTheFileMenu) {
   EXPECT_TRUE(machine.program_finished());
 }
 
+// The list on the screen is only a picture of the list: with every cell of the grid overwritten,
+// tagging, printing and copying still act on the files the user chose.
+TEST_F(ProgramScenario, TagsPrintsAndCopiesFollowTheListWhateverTheGridShows) {
+  machine.write_file('C', "A.TXT", "alpha\r\n");
+  machine.write_file('C', "B.TXT", "beta\r\n");
+  machine.write_file('C', "C.TXT", "gamma\r\n");
+  const auto scribble = [&] {
+    for (int row = 5; row <= 23; ++row) {
+      for (int col = 0; col < 80; ++col) machine.video().at(row, col) = {'Z', 0x07};
+    }
+  };
+  start();
+  machine.press("Space");  // past the title screen
+  machine.press("Space");  // tags A.TXT
+  machine.press("Down");
+  machine.press("Down");
+  machine.settle();
+  scribble();
+  machine.press("Space");  // tags C.TXT
+  machine.settle();
+  EXPECT_EQ(machine.ch(7, 13), 0x11) << "its marker drawn again";
+  scribble();
+  machine.press("p");
+  machine.press("p");
+  machine.settle();
+  const std::string printed = machine.device_output(platform::DeviceName::lpt1);
+  EXPECT_NE(printed.find("alpha"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("beta"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("gamma"), std::string::npos) << printed;
+
+  scribble();
+  machine.press("Up");
+  machine.press("Space");  // tags B.TXT
+  machine.settle();
+  scribble();
+  machine.press("f");
+  machine.press("c");
+  machine.type("d:");
+  machine.press("Enter");
+  machine.settle();
+  EXPECT_EQ(machine.read_file('D', "B.TXT"), "beta\r\n") << machine.screen_dump();
+  EXPECT_FALSE(machine.file_exists('D', "A.TXT"));
+  EXPECT_FALSE(machine.file_exists('D', "C.TXT"));
+  machine.press("Esc");
+  machine.press("y");
+  machine.settle();
+  EXPECT_TRUE(machine.program_finished());
+}
+
 // A file named on the command line: the bar starts on it, on whichever page it stands.
 TEST_F(ProgramScenario, TheBarStartsOnTheFileNamedAtStart) {
   struct Case {

@@ -84,8 +84,7 @@ TEST_F(ViewerTest, ViewsTheEntryUnderTheListCursorAndLeavesTheListAsItWas) {
   for (int row = browser::slot_top_row; row <= browser::slot_bottom_row; ++row)
     if (machine.text(row, browser::first_slot_col, 8) == "BETA.TXT") beta_row = row;
   ASSERT_GE(beta_row, 0) << machine.screen_dump();
-  p.kit.screen.cursor_row = static_cast<std::uint8_t>(beta_row);
-  p.kit.screen.cursor_col = browser::first_slot_col;
+  browser::select_slot(p, {static_cast<std::uint8_t>(beta_row), browser::first_slot_col});
   browser::draw_cursor_bar(p, p.settings.attr_cursor);
   const platform::Video list = machine.video();
 
@@ -93,7 +92,7 @@ TEST_F(ViewerTest, ViewsTheEntryUnderTheListCursorAndLeavesTheListAsItWas) {
   EXPECT_EQ(row_text(0), "beta");
   EXPECT_EQ(machine.text(24, 1, 9), "BETA.TXT ");
   leave();
-  EXPECT_EQ(browser::current_name_text(p.file_list), "BETA.TXT");
+  EXPECT_EQ(p.file_list.current_name(), "BETA.TXT");
   EXPECT_EQ(machine.video().cells(), list.cells());
   EXPECT_EQ(p.kit.screen.cursor_row, beta_row);
 }

@@ -83,6 +83,7 @@ struct HostPath {
 // One match of a search, waiting to be returned by find_next.
 struct SearchEntry {
   std::string short_name;  // 8.3 name as shown, at most 12 characters
+  std::string host_name;   // the Linux name it stands for, its bytes as the directory has them
   std::uint8_t attr = 0;
   DosStamp stamp;
   std::uint64_t size = 0;
@@ -93,7 +94,8 @@ struct FindData {
   std::uint8_t attr = 0;
   DosStamp stamp;
   std::uint64_t size = 0;
-  std::string name;  // 8.3 short name, upper case or alias, at most 12 characters
+  std::string name;       // 8.3 short name, upper case or alias, at most 12 characters
+  std::string host_name;  // the entry's Linux name ("." and ".." as they are)
 
   std::vector<SearchEntry> pending;  // matches not yet returned
   std::size_t next = 0;

@@ -49,6 +49,7 @@ DosError Dos::find_first(std::string_view typed, std::uint8_t attr_mask, FindDat
     }
     SearchEntry& entry = data.pending.emplace_back();
     entry.short_name = short_name;
+    entry.host_name = real;
     entry.attr = attr;
     entry.stamp = last_stamp;
     entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -90,6 +91,7 @@ DosError Dos::find_next(FindData& data) {
   data.stamp = entry.stamp;
   data.size = entry.size;
   data.name = std::move(entry.short_name);
+  data.host_name = std::move(entry.host_name);
   return dos_error::none;
 }
 
