@@ -17,6 +17,12 @@ KeyCode Machine::read_key() {
   return code;
 }
 
+bool Machine::take_key(KeyCode code) {
+  if (!key_waiting() || keys_.front() != code) return false;
+  keys_.pop_front();
+  return true;
+}
+
 void Machine::run_end_hook() {
   if (end_hook_ran_) return;
   end_hook_ran_ = true;

@@ -44,6 +44,8 @@ class Machine : public DateClock {
   bool key_waiting();
   // Waits (through `idle`) until a key is there.
   KeyCode read_key();
+  // Takes the next key when it is `code`; any other stays where it is.
+  bool take_key(KeyCode code);
 
   MouseDriver& mouse() { return mouse_; }
 
@@ -65,6 +67,10 @@ class Machine : public DateClock {
   // SIGTERM): the machine runs it once, at a look at the keyboard or a wait, then ends the
   // process. An empty hook: nothing to do.
   void set_end_hook(std::function<void()> hook) { end_hook_ = std::move(hook); }
+  // What the program does while a call of its own thread waits on the network (a print server
+  // slow to answer): it may show the wait, and give it up by answering false. The machine acts
+  // on its own ending before it asks.
+  void set_network_wait_hook(NetworkWaitHook hook) { network_wait_hook_ = std::move(hook); }
 
  protected:
   explicit Machine(bool mouse_installed);
@@ -77,6 +83,9 @@ class Machine : public DateClock {
   void set_dos(std::unique_ptr<Dos> dos) { dos_ = std::move(dos); }
   // Runs the end hook the first time only.
   void run_end_hook();
+  bool network_wait(const NetworkWait& wait) {
+    return !network_wait_hook_ || network_wait_hook_(wait);
+  }
 
  private:
   Video video_;
@@ -85,6 +94,7 @@ class Machine : public DateClock {
   std::unique_ptr<Dos> dos_;
   std::deque<KeyCode> keys_;
   std::function<void()> end_hook_;
+  NetworkWaitHook network_wait_hook_;
   bool end_hook_ran_ = false;
 };
 

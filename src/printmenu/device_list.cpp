@@ -1,6 +1,7 @@
 #include "printmenu/device_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,17 +84,26 @@ const PrinterQueue* typed_queue(const std::vector<PrinterQueue>& queues, const s
   return platform::queue_named(queues, name, stored_max);
 }
 
+// The entries for the queues as the server gave them; none (the ports with `note`) before it
+// has answered.
 std::vector<Entry> make_entries(const SettingsRecord& settings,
-                                const std::vector<PrinterQueue>& queues,
-                                const std::string& failure) {
+                                const std::optional<platform::QueueAnswer>& answer) {
+  static const std::vector<PrinterQueue> none;
+  const std::vector<PrinterQueue>& queues = answer ? answer->queues : none;
   std::vector<Entry> entries;
   for (const std::uint8_t port : {1, 2}) {
     Entry entry;
     entry.label = port == 1 ? "Lpt1" : "Lpt2";
     entry.choice = static_cast<std::uint8_t>(port - 1);
     entry.queue = on_port(queues, port);
-    entry.name = entry.queue != nullptr ? entry.queue->name : "(none)";
-    if (queues.empty()) entry.note = failure;
+    entry.name = entry.queue != nullptr ? entry.queue->name : answer ? "(none)" : "";
+    if (!answer) {
+      entry.note = "asking the server";
+    } else if (queues.empty()) {
+      entry.note = answer->failure;
+    } else if (port == 1 && entry.queue == nullptr) {
+      entry.note = "no default printer";
+    }
     entries.push_back(std::move(entry));
   }
   Entry typed;
@@ -117,19 +127,17 @@ int pointer_row(const ui::Kit& kit) {
 
 class DeviceList {
  public:
-  DeviceList(Program& p, std::vector<PrinterQueue> queues, const std::string& failure)
-      : p_(p),
-        kit_(p.kit),
-        queues_(std::move(queues)),
-        entries_(make_entries(p.settings, queues_, failure)),
-        visible_(std::min<int>(static_cast<int>(entries_.size()), max_visible)),
-        bottom_(first_row + visible_) {
+  explicit DeviceList(Program& p) : p_(p), kit_(p.kit) {
     bar_ = std::min<int>(p.settings.device_choice, 2);
+    take(p.machine.dos().printer_queue_answer());
   }
 
   void run();
 
  private:
+  // The list for the server's answer (none yet: the ports and the typed name only).
+  void take(std::optional<platform::QueueAnswer> answer);
+  void open();
   void draw();
   void draw_entry(int index, int row);
   void move_to(int index);
@@ -141,13 +149,22 @@ class DeviceList {
 
   Program& p_;
   ui::Kit& kit_;
-  std::vector<PrinterQueue> queues_;
+  std::optional<platform::QueueAnswer> answer_;
   std::vector<Entry> entries_;
-  int visible_;
-  int bottom_;
+  int visible_ = 0;
+  int bottom_ = 0;
   int bar_ = 0;
   int first_ = 0;
 };
+
+void DeviceList::take(std::optional<platform::QueueAnswer> answer) {
+  answer_ = std::move(answer);
+  entries_ = make_entries(p_.settings, answer_);
+  visible_ = std::min<int>(static_cast<int>(entries_.size()), max_visible);
+  bottom_ = first_row + visible_;
+  bar_ = std::min<int>(bar_, static_cast<int>(entries_.size()) - 1);
+  first_ = std::clamp(first_, 0, static_cast<int>(entries_.size()) - visible_);
+}
 
 void DeviceList::show_hint() {
   const ui::WindowKeeper window(kit_);
@@ -226,7 +243,7 @@ bool DeviceList::pick(int index) {
   if (kept.size() > stored_max) {
     // The first 40 characters stand for the queue as long as no other queue begins with them.
     kept.resize(stored_max);
-    if (platform::queue_named(queues_, kept, stored_max) != entry.queue) {
+    if (platform::queue_named(answer_->queues, kept, stored_max) != entry.queue) {
       ui::CursorKeeper keep(kit_);
       const ui::WindowKeeper window(kit_);
       clear_area(kit_, hint_row, box_left + 1, hint_row, box_right - 1, p_.shell.menu_attr);
@@ -243,25 +260,50 @@ bool DeviceList::pick(int index) {
   return true;
 }
 
-void DeviceList::run() {
-  ui::CursorKeeper keep(kit_);
-  const ui::WindowKeeper window(kit_);
-  const ui::MouseState before = kit_.mouse;
-
+void DeviceList::open() {
   open_box(kit_, box_top, box_left, bottom_, box_right, p_.shell.menu_attr);
   kit_.screen.text_attr = p_.settings.attr_normal;
   ui::draw_frame(kit_);
   ui::put_text_at(kit_, box_top, label_col, " Output device ", p_.settings.attr_normal);
   move_to(bar_);
-
   ui::mouse_set_limits(kit_, (box_left + 1) * 8, (box_right - 1) * 8, hint_row * 8, bottom_ * 8);
+}
+
+void DeviceList::run() {
+  ui::CursorKeeper keep(kit_);
+  const ui::WindowKeeper window(kit_);
+  const ui::MouseState before = kit_.mouse;
+
+  open();
   kit_.mouse.mouse_y = static_cast<std::uint16_t>((first_row + bar_ - first_) * 8);
   ui::mouse_move_to(kit_);
   ui::mouse_wait_release(kit_);
 
-  const int count = static_cast<int>(entries_.size());
   for (;;) {
-    const platform::KeyCode key = ui::wait_key(kit_);
+    // The queues come when the server answers, while the list takes keys.
+    if (!answer_) {
+      if (auto answer = p_.machine.dos().printer_queue_answer()) {
+        ui::restore_window(kit_);
+        take(std::move(answer));
+        open();
+        continue;
+      }
+    }
+    const int count = static_cast<int>(entries_.size());
+    platform::KeyCode key = 0;
+    bool pressed = false;
+    if (kit_.mouse.mouse_present != 0) {
+      ui::mouse_poll(kit_);
+      pressed = kit_.mouse.buttons_down != 0;
+    }
+    if (pressed) {
+      kit_.keys.key_waiting = false;
+    } else if (ui::key_ready(kit_)) {
+      key = ui::read_key(kit_);
+    } else {
+      p_.machine.idle();
+      continue;
+    }
     if (!kit_.keys.key_waiting) {
       if (kit_.mouse.right_down != 0) {
         ui::mouse_wait_release(kit_);
@@ -341,10 +383,8 @@ bool send_job_as_pdf(Program& p, std::string_view queue) {
 }
 
 void choose_output_device(Program& p) {
-  platform::Dos& dos = p.machine.dos();
-  std::vector<PrinterQueue> queues = dos.printer_queues();
-  const std::string failure = dos.device_failure();
-  DeviceList(p, std::move(queues), failure).run();
+  p.machine.dos().ask_printer_queues();
+  DeviceList(p).run();
 }
 
 }  // namespace lorvane::printmenu

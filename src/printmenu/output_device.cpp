@@ -124,12 +124,10 @@ void set_device_choice(SettingsRecord& settings, std::uint8_t choice) {
 void select_next_device(Program& p) {
   SettingsRecord& settings = p.settings;
   set_device_choice(settings, settings.device_choice >= 2 ? 0 : settings.device_choice + 1);
-  platform::Dos& dos = p.machine.dos();
-  platform::DosHandle handle = 0;
-  if (dos.open(device_text(settings), platform::OpenMode::write, handle) ==
-      platform::dos_error::none) {
-    dos.close(handle);
-  }
+  // The device is not opened to try it (nothing came of that but the wait on a print server
+  // that does not answer, which would hold the screen): the print server is asked for its
+  // queues in the background instead, for the list that shows them.
+  p.machine.dos().ask_printer_queues();
 }
 
 void reselect_device(Program& p) {

@@ -24,7 +24,7 @@ void store_device_name(SettingsRecord& settings, std::string_view text);
 
 // Makes `choice` (0 Lpt1, 1 Lpt2, 2 the typed name) the device, with its device_name_ptr.
 void set_device_choice(SettingsRecord& settings, std::uint8_t choice);
-// The next of the three devices; probes it with an open and a close, quietly.
+// The next of the three devices; asks the print server for its queues in the background.
 void select_next_device(Program& p);
 // The cycle three times: device_choice stays, device_name_ptr is brought up to date.
 void reselect_device(Program& p);

@@ -7,6 +7,7 @@
 #include "help/info_screen.h"
 #include "printer/printer_list_screen.h"
 #include "printmenu/print_options.h"
+#include "printmenu/server_wait.h"
 #include "shell/main_loop.h"
 #include "shell/program.h"
 #include "shell/title_screen.h"
@@ -91,6 +92,7 @@ void start_up(Program& program, std::string_view start_notice) {
     save_settings(program.config, program.kit);
     save_text_settings(program.text_settings);
   });
+  printmenu::show_print_server_waits(program);
   ui::mouse_set_pointer(kit);
   browser::sort_message_for_mode(program.settings);
   back_to_start_directory(program);
@@ -149,10 +151,13 @@ int run_program(platform::Machine& machine, std::string_view start_notice,
                 const std::string& start_file) {
   Program program(machine);
   program.shell.start_file = start_file;
-  // The hook must not outlive the program it saves.
+  // The hooks must not outlive the program they serve.
   struct EndHookRemover {
     platform::Machine& machine;
-    ~EndHookRemover() { machine.set_end_hook({}); }
+    ~EndHookRemover() {
+      machine.set_end_hook({});
+      machine.set_network_wait_hook({});
+    }
   } remover{machine};
   start_up(program, start_notice);
   main_loop(program);

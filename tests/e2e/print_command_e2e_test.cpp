@@ -159,6 +159,13 @@ TEST_F(PrintCommandTest, AQueueGetsTheSameBytesAsAFileAndARefusingOneSaysWhy) {
   EXPECT_EQ(cupsd.document(cupsd.jobs("office").front()),
             read_all(fs::path(directory) / "out.prn"));
 
+  // No printer is the default: the saved device, Lpt1, prints nowhere and says so.
+  const Result no_default = run("print notes.txt", "", server);
+  EXPECT_EQ(no_default.status, 1);
+  EXPECT_NE(no_default.err.find("there is no default printer"), std::string::npos)
+      << no_default.err;
+  EXPECT_EQ(cupsd.jobs("office").size(), 1u);
+
   ASSERT_TRUE(cupsd.admin("cupsreject", "-r 'Toner low' office"));
   const Result refused = run("print -d office notes.txt", "", server);
   EXPECT_EQ(refused.status, 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +78,7 @@ TEST_F(PrintThroughCups, AJobReachesTheQueueAndARejectingQueueIsNotReady) {
   TestCupsd cupsd;
   ASSERT_TRUE(cupsd.running()) << cupsd.log();
   ASSERT_TRUE(cupsd.add_holding_queue("office"));
+  ASSERT_TRUE(cupsd.admin("lpadmin", "-d office"));
   start(cupsd.server());
 
   print_file_under_cursor();
@@ -89,6 +92,19 @@ TEST_F(PrintThroughCups, AJobReachesTheQueueAndARejectingQueueIsNotReady) {
   print_file_under_cursor();
   ASSERT_TRUE(session->wait_for_text(not_ready, print_limit)) << session->screen();
   EXPECT_EQ(cupsd.jobs("office").size(), 1u);
+}
+
+// With no default printer the job goes nowhere and the box says why.
+TEST_F(PrintThroughCups, WithoutADefaultPrinterNothingIsPrinted) {
+  if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
+  TestCupsd cupsd;
+  ASSERT_TRUE(cupsd.running()) << cupsd.log();
+  ASSERT_TRUE(cupsd.add_holding_queue("office"));
+  start(cupsd.server());
+  print_file_under_cursor();
+  ASSERT_TRUE(session->wait_for_text(not_ready, print_limit)) << session->screen();
+  EXPECT_TRUE(shows(session->screen(), "there is no default printer")) << session->screen();
+  EXPECT_TRUE(cupsd.jobs("office").empty());
 }
 
 // The device list shows the scheduler's queues; the one picked, and a queue name typed as the
@@ -120,7 +136,8 @@ TEST_F(PrintThroughCups, QueuesArePickedByNameAndARefusingOneSaysWhy) {
 
   open_settings_screen();
   session->send_keys("t");
-  ASSERT_TRUE(session->wait_for_text("Output device", print_limit)) << session->screen();
+  // The queues come when the server has answered.
+  ASSERT_TRUE(session->wait_for_text("Lpt1 annex", print_limit)) << session->screen();
   const std::string list = session->screen();
   EXPECT_TRUE(shows(list, "Lpt1 annex")) << list;
   EXPECT_TRUE(shows(list, "Lpt2 office")) << list;
@@ -152,11 +169,38 @@ TEST_F(PrintThroughCups, QueuesArePickedByNameAndARefusingOneSaysWhy) {
   EXPECT_EQ(cupsd.jobs("office").size(), 1u);
 }
 
-TEST_F(PrintThroughCups, ASchedulerThatNeverAnswersIsNotReady) {
+// A scheduler that never answers holds nothing: the menu opens while the program still waits
+// for it in the background, and a job waits for it, saying so, until Esc gives up.
+TEST_F(PrintThroughCups, ASchedulerThatNeverAnswersHoldsNothing) {
   SilentServer silent;
   start(silent.server());
-  print_file_under_cursor();
+  session->send_keys("p");
+  ASSERT_TRUE(session->wait_for_text("[P]rint", print_limit)) << session->screen();
+  EXPECT_TRUE(session->wait_until([&] { return silent.waiting_clients() > 0; }))
+      << "the menu waited for the server";
+
+  session->send_keys("p");
+  ASSERT_TRUE(session->wait_for_text("Waiting for the print server", print_limit))
+      << session->screen();
+  session->send_keys("Escape");
   ASSERT_TRUE(session->wait_for_text(not_ready, print_limit)) << session->screen();
+  EXPECT_TRUE(shows(session->screen(), "given up waiting for the print server"))
+      << session->screen();
+}
+
+// Closing the terminal while a job waits for the scheduler still saves the settings.
+TEST_F(PrintThroughCups, SighupWhileWaitingForTheSchedulerSavesTheSettings) {
+  SilentServer silent;
+  start(silent.server());
+  const fs::path record = fs::path(home) / ".config/lorvane/lorv6.cfg";
+  ASSERT_FALSE(fs::exists(record));
+  print_file_under_cursor();
+  ASSERT_TRUE(session->wait_for_text("Waiting for the print server", print_limit))
+      << session->screen();
+  const std::string pid = session->pane_format("#{pane_pid}");
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(::kill(std::stoi(pid), SIGHUP), 0);
+  EXPECT_TRUE(session->wait_until([&] { return fs::exists(record); })) << "settings not saved";
 }
 
 }  // namespace

@@ -294,6 +294,46 @@ TEST_F(DeviceListTest, ATypedQueueNamePrintsOnThatQueueAndNeverIntoAFile) {
   EXPECT_EQ(open_handles(), 0u);
 }
 
+// The list opens at once on a print server that does not answer, saying that it asks; the
+// queues fill it when the answer comes, as if they had been there from the start.
+TEST_F(DeviceListTest, TheListOpensAtOnceAndTheQueuesComeWhenTheServerAnswers) {
+  machine.set_printer_queues(four_queues);
+  machine.set_print_server_silent(true);
+  type_device("GAMMA");
+  start([&] { choose_output_device(p); });
+  using Row = std::vector<std::string>;
+  EXPECT_EQ(row(lpt1_row), (Row{"Lpt1", "", "", "asking the server"}));
+  EXPECT_EQ(row(lpt1_row + 1), (Row{"Lpt2", "", "", "asking the server"}));
+  EXPECT_EQ(row(typed_row), (Row{"Name", "GAMMA", "", ""}));
+  EXPECT_EQ(machine.text(typed_row + 1, 4, 3), "\xC8\xCD\xCD");  // the box ends below
+  EXPECT_EQ(machine.print_server_waits(), 0);
+
+  machine.set_print_server_silent(false);
+  machine.pause(1);
+  machine.settle();
+  EXPECT_EQ(row(lpt1_row), (Row{"Lpt1", "gamma", "stopped", "Paused"}));
+  EXPECT_EQ(row(typed_row), (Row{"Name", "GAMMA", "stopped", "Paused"}));
+  EXPECT_EQ(row(first_queue_row + 3), (Row{"", "pdf", "not accepting", "Out of toner"}));
+  EXPECT_EQ(machine.text(first_queue_row + 4, 4, 3), "\xC8\xCD\xCD");
+  press("End");
+  press("Enter");
+  finish();
+  EXPECT_EQ(device_name_text(p.settings), "pdf");
+  EXPECT_EQ(machine.print_server_waits(), 0);
+}
+
+// Without a default printer, Lpt1 stands for no queue and says so.
+TEST_F(DeviceListTest, WithoutADefaultPrinterLpt1SaysSo) {
+  machine.set_printer_queues(
+      {idle("alpha"), {"beta", QueueState::idle, "", 2, QueueFormat::raw, {}}});
+  start([&] { choose_output_device(p); });
+  using Row = std::vector<std::string>;
+  EXPECT_EQ(row(lpt1_row), (Row{"Lpt1", "(none)", "", "no default printer"}));
+  EXPECT_EQ(row(lpt1_row + 1), (Row{"Lpt2", "beta", "idle", ""}));
+  press("Esc");
+  finish();
+}
+
 struct NotReadyCase {
   const char* name;
   const char* typed;  // empty: Lpt1

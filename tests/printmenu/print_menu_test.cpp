@@ -120,6 +120,17 @@ TEST_F(PrintMenuTest, LayoutAndTheBar) {
   EXPECT_EQ(machine.text(6, 25, 5), std::string(5, ' '));  // the list is back
 }
 
+// The menu opens at once whatever the print server does: choosing the device again (each of the
+// three in turn) asks nothing in the program's thread of a server that never answers.
+TEST_F(PrintMenuTest, TheMenuOpensAtOnceWhenThePrintServerNeverAnswers) {
+  machine.set_print_server_silent(true);
+  open_menu();
+  EXPECT_EQ(machine.text(6, 25, 20), "  [R]edirect to file");
+  machine.press("Esc");
+  finish();
+  EXPECT_EQ(machine.print_server_waits(), 0);
+}
+
 // The encoding kept for the file under the cursor stands after "[P]rint"; E or a click on it
 // cycles it (a click there prints nothing), for that file only.
 TEST_F(PrintMenuTest, TheFilesEncodingIsShownAndCycledOnThePrintRow) {

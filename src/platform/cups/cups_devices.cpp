@@ -7,10 +7,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,19 +23,13 @@ namespace lorvane::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 constexpr const char* job_title = "Lorvane";
-// How long the scheduler may take over any one step: connecting, a look-up, creating the job,
-// taking one write, ending the document.
-constexpr auto answer_limit = std::chrono::seconds(3);
-// Waits inside the library are cut into slices of this length, at the end of which it asks
-// whether to go on waiting.
-constexpr double wait_slice_seconds = 0.25;
-// How long a scheduler that did not answer is left alone.
-constexpr auto silence_pause = std::chrono::seconds(10);
 
 constexpr const char* no_answer = "the print server does not answer";
 constexpr const char* unreachable = "the print server cannot be reached";
+constexpr const char* given_up = "given up waiting for the print server";
 
 // No password is ever asked for at the terminal: the screen is the program's.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) {
@@ -68,22 +66,29 @@ class PipeSignalHeld {
   bool was_pending_ = false;
 };
 
-// A connection to the scheduler in which every step must be answered within the limit.
+// A connection to the scheduler in which every step must be answered within the limit. Its waits
+// are cut into polls, after each of which the hook is told and may give the wait up.
 class Connection {
  public:
-  explicit Connection(const CupsServer& server) {
+  Connection(const CupsServer& server, const CupsTimeouts& timeouts, const NetworkWaitHook& hook)
+      : timeouts_(timeouts), hook_(hook) {
     cupsSetPasswordCB2(no_password, nullptr);
     const std::string host = server.host.empty() ? cupsServer() : server.host;
     const int port = server.port != 0 ? server.port : ippPort();
-    const int limit_ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(answer_limit).count());
-    next_step();
-    http_ = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, limit_ms,
-                         nullptr);
+    const Step connecting = step();
+    // A connection that is not taken within a poll is tried again, so that waiting for it can
+    // be given up as any other wait; one refused at once is not waited for.
+    for (;;) {
+      const auto poll = std::clamp(std::chrono::ceil<milliseconds>(deadline_ - Clock::now()),
+                                   milliseconds(1), timeouts_.poll_interval);
+      const Clock::time_point tried = Clock::now();
+      http_ = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           static_cast<int>(poll.count()), nullptr);
+      if (http_ != nullptr || Clock::now() - tried < poll || !keep_waiting()) break;
+    }
     if (http_ != nullptr) {
-      httpSetTimeout(http_, wait_slice_seconds, keep_waiting, this);
-    } else {
-      silent_ = Clock::now() >= deadline_;
+      httpSetTimeout(http_, std::chrono::duration<double>(timeouts_.poll_interval).count(),
+                     keep_waiting, this);
     }
   }
   ~Connection() {
@@ -92,23 +97,62 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // One step: the clock starts now, and a wait told to the hook is over when it goes.
+  class Step {
+   public:
+    explicit Step(Connection& connection) : connection_(connection) {}
+    ~Step() { connection_.step_over(); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    Connection& connection_;
+  };
+  [[nodiscard]] Step step() {
+    started_ = Clock::now();
+    deadline_ = started_ + timeouts_.step_limit;
+    return Step(*this);
+  }
+
   http_t* get() const { return http_; }
-  // Starts the clock for one step.
-  void next_step() { deadline_ = Clock::now() + answer_limit; }
   // The scheduler took longer than the limit over a step, or to take the connection.
   bool silent() const { return silent_; }
+  // The hook gave a wait up.
+  bool given_up() const { return given_up_; }
 
  private:
   static int keep_waiting(http_t*, void* data) {
-    auto* self = static_cast<Connection*>(data);
-    if (Clock::now() < self->deadline_) return 1;
-    self->silent_ = true;
-    return 0;
+    return static_cast<Connection*>(data)->keep_waiting() ? 1 : 0;
+  }
+  bool keep_waiting() {
+    if (silent_ || given_up_) return false;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline_) {
+      silent_ = true;
+      return false;
+    }
+    if (!hook_) return true;
+    told_ = true;
+    if (!hook_({std::chrono::duration_cast<milliseconds>(now - started_), false})) {
+      given_up_ = true;
+      return false;
+    }
+    return true;
+  }
+  void step_over() {
+    if (!told_) return;
+    told_ = false;
+    hook_({std::chrono::duration_cast<milliseconds>(Clock::now() - started_), true});
   }
 
+  const CupsTimeouts& timeouts_;
+  const NetworkWaitHook& hook_;
   http_t* http_ = nullptr;
+  Clock::time_point started_{};
   Clock::time_point deadline_{};
   bool silent_ = false;
+  bool given_up_ = false;
+  bool told_ = false;
 };
 
 bool succeeded(ipp_status_t status) {
@@ -117,10 +161,9 @@ bool succeeded(ipp_status_t status) {
 
 // Why a step with the scheduler failed: its own status text where it gave one.
 std::string failure_of(const Connection* connection) {
-  if (connection == nullptr || connection->get() == nullptr) {
-    return connection != nullptr && connection->silent() ? no_answer : unreachable;
-  }
-  if (connection->silent()) return no_answer;
+  if (connection != nullptr && connection->given_up()) return given_up;
+  if (connection != nullptr && connection->silent()) return no_answer;
+  if (connection == nullptr || connection->get() == nullptr) return unreachable;
   const char* text = cupsLastErrorString();
   return text != nullptr && *text != '\0' ? text : "the print server refused the job";
 }
@@ -237,8 +280,13 @@ int create_job(http_t* http, const std::string& queue) {
 // fails.
 class QueueJob final : public DeviceStream {
  public:
-  QueueJob(CupsServer server, std::string queue, QueueFormat format)
-      : server_(std::move(server)), queue_(std::move(queue)), format_(format) {}
+  QueueJob(CupsServer server, CupsTimeouts timeouts, NetworkWaitHook hook, std::string queue,
+           QueueFormat format)
+      : server_(std::move(server)),
+        timeouts_(timeouts),
+        hook_(std::move(hook)),
+        queue_(std::move(queue)),
+        format_(format) {}
   ~QueueJob() override {
     if (job_ != 0 && !finished_) cancel();
   }
@@ -249,20 +297,25 @@ class QueueJob final : public DeviceStream {
     if (failed_) return false;
     const PipeSignalHeld held;
     if (job_ == 0 && !start()) return fail();
-    connection_->next_step();
-    if (cupsWriteRequestData(connection_->get(), reinterpret_cast<const char*>(data), count) !=
-        HTTP_STATUS_CONTINUE) {
-      return fail();
+    bool sent = false;
+    {
+      const auto step = connection_->step();
+      sent = cupsWriteRequestData(connection_->get(), reinterpret_cast<const char*>(data), count) ==
+             HTTP_STATUS_CONTINUE;
     }
-    return true;
+    return sent || fail();
   }
 
   bool close() override {
     if (failed_) return false;
     if (job_ == 0) return true;  // nothing was written: an open to test the port prints nothing
     const PipeSignalHeld held;
-    connection_->next_step();
-    if (!succeeded(cupsFinishDocument(connection_->get(), queue_.c_str()))) return fail();
+    bool ended = false;
+    {
+      const auto step = connection_->step();
+      ended = succeeded(cupsFinishDocument(connection_->get(), queue_.c_str()));
+    }
+    if (!ended) return fail();
     finished_ = true;
     connection_.reset();
     return true;
@@ -272,12 +325,15 @@ class QueueJob final : public DeviceStream {
 
  private:
   bool start() {
-    connection_ = std::make_unique<Connection>(server_);
+    connection_ = std::make_unique<Connection>(server_, timeouts_, hook_);
     http_t* const http = connection_->get();
     if (http == nullptr) return false;
-    job_ = create_job(http, queue_);
+    {
+      const auto step = connection_->step();
+      job_ = create_job(http, queue_);
+    }
     if (job_ == 0) return false;
-    connection_->next_step();
+    const auto step = connection_->step();
     const char* const document_format =
         format_ == QueueFormat::pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
     return cupsStartDocument(http, queue_.c_str(), job_, job_title, document_format, 1) ==
@@ -297,12 +353,17 @@ class QueueJob final : public DeviceStream {
   void cancel() {
     const PipeSignalHeld held;
     connection_.reset();
-    const Connection connection(server_);
-    if (connection.get() != nullptr) cupsCancelJob2(connection.get(), queue_.c_str(), job_, 0);
+    Connection connection(server_, timeouts_, hook_);
+    if (connection.get() != nullptr) {
+      const auto step = connection.step();
+      cupsCancelJob2(connection.get(), queue_.c_str(), job_, 0);
+    }
     job_ = 0;
   }
 
   CupsServer server_;
+  CupsTimeouts timeouts_;
+  NetworkWaitHook hook_;
   std::string queue_;
   QueueFormat format_;
   std::unique_ptr<Connection> connection_;
@@ -320,52 +381,172 @@ class Discard final : public DeviceStream {
 
 }  // namespace
 
-CupsPrinters::CupsPrinters(CupsServer server) : server_(std::move(server)) {}
+// One thread's way to the scheduler: its waits, what failed last, and when a scheduler that did
+// not answer may be asked again.
+class CupsPrinters::Link {
+ public:
+  Link(const CupsServer& server, const CupsTimeouts& timeouts, const NetworkWaitHook& hook)
+      : server_(server), timeouts_(timeouts), hook_(hook) {}
+
+  // The queues at this moment (printers come and go while the program runs), by name, with
+  // their ports, and when `describe` asks, what each printer takes and its sheet; false, with
+  // `failure` set, when the scheduler could not be asked.
+  bool survey(std::vector<PrinterQueue>& queues, bool describe);
+  // The queue a port or a name stands for, when it takes jobs; empty, with `failure` set, when
+  // there is none.
+  std::string find_queue(const std::string& name, DeviceName port);
+
+  std::string failure;
+
+ private:
+  const CupsServer& server_;
+  const CupsTimeouts& timeouts_;
+  const NetworkWaitHook& hook_;
+  Clock::time_point silent_until_{};
+  std::string silence_;  // why it is left alone
+};
+
+// Asks for the queue list on a thread of its own, one question at a time; the answer waits
+// under the lock until the caller's thread takes it.
+class CupsPrinters::Asker {
+ public:
+  Asker(const CupsServer& server, const CupsTimeouts& timeouts)
+      : hook_([this](const NetworkWait&) { return !closing_.load(); }),
+        link_(server, timeouts, hook_) {
+    // The program's signals go to its own thread, whose waits they are to cut short.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, fault);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  ~Asker() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Asker(const Asker&) = delete;
+  Asker& operator=(const Asker&) = delete;
+
+  void ask() {
+    {
+      const std::lock_guard lock(mutex_);
+      answer_.reset();
+      asked_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  std::optional<QueueAnswer> take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(answer_, std::nullopt);
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return asked_ || closing_; });
+      if (closing_) return;
+      asked_ = false;
+      lock.unlock();
+      QueueAnswer answer;
+      if (!link_.survey(answer.queues, true) || answer.queues.empty()) {
+        answer.failure = link_.failure;
+      }
+      lock.lock();
+      // A question asked meanwhile wants an answer from after it.
+      if (!asked_) answer_ = std::move(answer);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool asked_ = false;
+  std::atomic<bool> closing_{false};
+  std::optional<QueueAnswer> answer_;
+  const NetworkWaitHook hook_;
+  Link link_;
+  std::thread thread_;
+};
+
+CupsPrinters::CupsPrinters(CupsServer server, CupsTimeouts timeouts)
+    : server_(std::move(server)),
+      timeouts_(timeouts),
+      link_(std::make_unique<Link>(server_, timeouts_, wait_hook_)) {}
+
+CupsPrinters::~CupsPrinters() = default;
 
 std::unique_ptr<DeviceStream> CupsPrinters::open(DeviceName device) {
   switch (device) {
     case DeviceName::prn:
     case DeviceName::lpt1:
     case DeviceName::lpt2: {
-      std::string queue = find_queue({}, device);
+      std::string queue = link_->find_queue({}, device);
       if (queue.empty()) return nullptr;
-      return std::make_unique<QueueJob>(server_, std::move(queue), QueueFormat::raw);
+      return std::make_unique<QueueJob>(server_, timeouts_, wait_hook_, std::move(queue),
+                                        QueueFormat::raw);
     }
     case DeviceName::nul:
       return std::make_unique<Discard>();
     default:
       // Serial ports are not there, and the console is the program's own screen.
-      failure_ = "there is no such port here";
+      link_->failure = "there is no such port here";
       return nullptr;
   }
 }
 
 std::vector<PrinterQueue> CupsPrinters::queues() {
   std::vector<PrinterQueue> queues;
-  survey(queues, true);
+  link_->survey(queues, true);
   return queues;
 }
 
 std::unique_ptr<DeviceStream> CupsPrinters::open_queue(const std::string& queue,
                                                        QueueFormat format) {
-  std::string found = find_queue(queue, DeviceName::prn);
+  std::string found = link_->find_queue(queue, DeviceName::prn);
   if (found.empty()) return nullptr;
-  return std::make_unique<QueueJob>(server_, std::move(found), format);
+  return std::make_unique<QueueJob>(server_, timeouts_, wait_hook_, std::move(found), format);
 }
 
-bool CupsPrinters::survey(std::vector<PrinterQueue>& queues, bool describe) {
+std::string CupsPrinters::failure() const {
+  return link_->failure;
+}
+
+void CupsPrinters::ask_queues() {
+  if (asker_ == nullptr) asker_ = std::make_unique<Asker>(server_, timeouts_);
+  asker_->ask();
+}
+
+std::optional<QueueAnswer> CupsPrinters::queue_answer() {
+  return asker_ != nullptr ? asker_->take() : std::nullopt;
+}
+
+bool CupsPrinters::Link::survey(std::vector<PrinterQueue>& queues, bool describe) {
   queues.clear();
   if (Clock::now() < silent_until_) {
-    failure_ = no_answer;
+    failure = silence_;
     return false;
   }
   std::string default_queue;
   {
     const PipeSignalHeld held;
-    Connection connection(server_);
-    if (connection.get() != nullptr) {
+    Connection connection(server_, timeouts_, hook_);
+    const auto answered = [&connection] {
+      return connection.get() != nullptr && !connection.silent() && !connection.given_up();
+    };
+    if (answered()) {
       cups_dest_t* dests = nullptr;
-      const int count = cupsGetDests2(connection.get(), &dests);
+      int count = 0;
+      {
+        const auto step = connection.step();
+        count = cupsGetDests2(connection.get(), &dests);
+      }
       for (int i = 0; i < count; ++i) {
         const cups_dest_t& dest = dests[i];
         if (dest.instance != nullptr) continue;
@@ -385,8 +566,8 @@ bool CupsPrinters::survey(std::vector<PrinterQueue>& queues, bool describe) {
         queues.push_back(std::move(queue));
       }
       cupsFreeDests(count, dests);
-      if (!queues.empty() && !connection.silent()) {
-        connection.next_step();
+      if (!queues.empty() && answered()) {
+        const auto step = connection.step();
         const auto details = queue_details(connection.get(), describe);
         for (PrinterQueue& queue : queues) {
           const auto found = details.find(queue.name);
@@ -399,9 +580,12 @@ bool CupsPrinters::survey(std::vector<PrinterQueue>& queues, bool describe) {
         }
       }
     }
-    if (connection.silent() || connection.get() == nullptr) {
-      if (connection.silent()) silent_until_ = Clock::now() + silence_pause;
-      failure_ = failure_of(&connection);
+    if (!answered()) {
+      failure = failure_of(&connection);
+      if (connection.silent() || connection.given_up()) {
+        silent_until_ = Clock::now() + timeouts_.silence_pause;
+        silence_ = failure;
+      }
       queues.clear();
       return false;
     }
@@ -409,21 +593,21 @@ bool CupsPrinters::survey(std::vector<PrinterQueue>& queues, bool describe) {
   std::sort(queues.begin(), queues.end(),
             [](const PrinterQueue& a, const PrinterQueue& b) { return a.name < b.name; });
   if (queues.empty()) {
-    failure_ = "no printer is set up";
+    failure = "no printer is set up";
     return true;
   }
-  const auto first = std::find_if(queues.begin(), queues.end(), [&](const PrinterQueue& queue) {
+  // Only a printer the user made the default is printed on unasked.
+  const auto lpt1 = std::find_if(queues.begin(), queues.end(), [&](const PrinterQueue& queue) {
     return queue.name == default_queue;
   });
-  PrinterQueue& lpt1 = first != queues.end() ? *first : queues.front();
-  lpt1.port = 1;
+  if (lpt1 != queues.end()) lpt1->port = 1;
   const auto other = std::find_if(queues.begin(), queues.end(),
                                   [](const PrinterQueue& queue) { return queue.port == 0; });
   if (other != queues.end()) other->port = 2;
   return true;
 }
 
-std::string CupsPrinters::find_queue(const std::string& name, DeviceName port) {
+std::string CupsPrinters::Link::find_queue(const std::string& name, DeviceName port) {
   std::vector<PrinterQueue> queues;
   if (!survey(queues, false)) return {};
   const std::uint8_t wanted = port == DeviceName::lpt2 ? 2 : 1;
@@ -431,14 +615,15 @@ std::string CupsPrinters::find_queue(const std::string& name, DeviceName port) {
     return name.empty() ? queue.port == wanted : same_letters(queue.name, name);
   });
   if (chosen == queues.end()) {
-    failure_ = !name.empty()              ? "there is no printer of that name"
-               : port == DeviceName::lpt2 ? "there is no second printer"
-                                          : "no printer is set up";
+    failure = !name.empty()              ? "there is no printer of that name"
+              : queues.empty()           ? "no printer is set up"
+              : port == DeviceName::lpt2 ? "there is no second printer"
+                                         : "there is no default printer";
     return {};
   }
   if (chosen->state == QueueState::not_accepting) {
-    failure_ = "not accepting jobs";
-    if (!chosen->reason.empty()) failure_ += ": " + chosen->reason;
+    failure = "not accepting jobs";
+    if (!chosen->reason.empty()) failure += ": " + chosen->reason;
     return {};
   }
   return chosen->name;

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/devices.h"
 
@@ -16,38 +18,51 @@ struct CupsServer {
   int port = 0;  // 0: the IPP port of the system
 };
 
-// PRN and LPT1 print on the default CUPS destination (the first one by name when none is the
-// default), LPT2 on the first other destination by name. A port opens only when its queue is
-// there and takes jobs; nothing reaches the scheduler until the first write, so an open to test
-// the port prints nothing. The job is created at the first write, every write goes out at once
-// and close ends the document; each of them fails rather than waiting on a scheduler that does
-// not answer within a few seconds. NUL discards; the serial ports, AUX and CON are not
-// available. What failed says why, in the scheduler's words where it gave some.
+// How long the scheduler is waited for. Every wait looks again every `poll_interval` whether to
+// go on (the program ending, the user giving up, the backend closing), so that none holds the
+// program longer than that.
+struct CupsTimeouts {
+  // One step with the scheduler: connecting, a look-up, creating a job, taking one write,
+  // ending the document. A slow scheduler is waited for; one that never answers is given up.
+  std::chrono::milliseconds step_limit{30000};
+  // A scheduler that did not answer a step (or was given up on) is not asked again for this
+  // long: a job asks it several times over before it writes.
+  std::chrono::milliseconds silence_pause{10000};
+  std::chrono::milliseconds poll_interval{50};
+};
+
+// PRN and LPT1 print on the default CUPS destination, and fail when there is none; LPT2 prints
+// on the first other destination by name. A port opens only when its queue is there and takes
+// jobs; nothing reaches the scheduler until the first write, so an open to test the port prints
+// nothing. The job is created at the first write, every write goes out at once and close ends
+// the document. Calls made by the caller tell their waits to the wait hook, which may give them
+// up; the queue list asked with `ask_queues` is asked on a thread of the backend's own. NUL
+// discards; the serial ports, AUX and CON are not available. What failed says why, in the
+// scheduler's words where it gave some.
 class CupsPrinters final : public DeviceBackend {
  public:
-  explicit CupsPrinters(CupsServer server = {});
+  explicit CupsPrinters(CupsServer server = {}, CupsTimeouts timeouts = {});
+  ~CupsPrinters() override;
+  CupsPrinters(const CupsPrinters&) = delete;
+  CupsPrinters& operator=(const CupsPrinters&) = delete;
 
   std::unique_ptr<DeviceStream> open(DeviceName device) override;
   std::vector<PrinterQueue> queues() override;
   // A job on the queue of that name, as for a port, its document raw or PDF. The queue list
   // tells which the queue's printer takes (queue_format.h) and its default sheet.
   std::unique_ptr<DeviceStream> open_queue(const std::string& queue, QueueFormat format) override;
-  std::string failure() const override { return failure_; }
+  std::string failure() const override;
+  void ask_queues() override;
+  std::optional<QueueAnswer> queue_answer() override;
 
  private:
-  // The queues at this moment (printers come and go while the program runs), by name, with
-  // their ports, and when `describe` asks, what each printer takes and its sheet; false, with
-  // failure_ set, when the scheduler could not be asked.
-  bool survey(std::vector<PrinterQueue>& queues, bool describe);
-  // The queue a port or a name stands for, when it takes jobs; empty, with failure_ set, when
-  // there is none.
-  std::string find_queue(const std::string& name, DeviceName port);
+  class Link;
+  class Asker;
 
   CupsServer server_;
-  std::string failure_;
-  // After a scheduler that did not answer, it is not asked again until then: opening the print
-  // menu probes the ports three times, and each would wait as long.
-  std::chrono::steady_clock::time_point silent_until_{};
+  CupsTimeouts timeouts_;
+  std::unique_ptr<Link> link_;    // the caller's
+  std::unique_ptr<Asker> asker_;  // the queue list's own thread, started when first asked
 };
 
 std::unique_ptr<DeviceBackend> make_cups_device_backend();

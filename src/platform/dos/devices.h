@@ -1,11 +1,15 @@
 #pragma once
 // Character devices behind the DOS device names: printers, serial ports, NUL.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lorvane::platform {
@@ -48,6 +52,21 @@ struct PrinterQueue {
   PaperSize paper;                        // the queue's default media
 };
 
+// The print queues as the server gave them, or why it could not be asked.
+struct QueueAnswer {
+  std::vector<PrinterQueue> queues;
+  std::string failure;  // when there are none
+};
+
+// A device call waiting on the network: how long its step has waited so far, or, once, that a
+// wait told of before is over (answered or given up).
+struct NetworkWait {
+  std::chrono::milliseconds waited{};
+  bool over = false;
+};
+// Told in the calling thread every few tens of milliseconds of such a wait; false gives it up.
+using NetworkWaitHook = std::function<bool(const NetworkWait&)>;
+
 class DeviceBackend {
  public:
   virtual ~DeviceBackend() = default;
@@ -61,6 +80,27 @@ class DeviceBackend {
   }
   // Why the last open, or the last listing of the queues, failed, in words; empty when not known.
   virtual std::string failure() const { return {}; }
+
+  // Asks for the queue list without waiting for it; `queue_answer` hands the answer over once,
+  // when it has come. An answer not yet taken is dropped: it is older than the question. Here it
+  // is asked at once; a backend that waits on a network asks on a thread of its own.
+  virtual void ask_queues() {
+    QueueAnswer answer;
+    answer.queues = queues();
+    if (answer.queues.empty()) answer.failure = failure();
+    answer_ = std::move(answer);
+  }
+  virtual std::optional<QueueAnswer> queue_answer() { return std::exchange(answer_, std::nullopt); }
+
+  // The hook calls made in the caller's thread report their waits to (never those of a thread of
+  // the backend's own).
+  void set_wait_hook(NetworkWaitHook hook) { wait_hook_ = std::move(hook); }
+
+ protected:
+  NetworkWaitHook wait_hook_;
+
+ private:
+  std::optional<QueueAnswer> answer_;
 };
 
 // Recognises a DOS device name in the last component of a path: "PRN", "lpt1.txt", "C:\X\NUL".

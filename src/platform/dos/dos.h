@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -195,6 +196,10 @@ class Dos {
 
   // Print queues, by name, with the ports that print on them.
   std::vector<PrinterQueue> printer_queues();
+  // The same without waiting: asked now, handed over once by `printer_queue_answer` when it has
+  // come (for the screen, which must not wait on a print server).
+  void ask_printer_queues();
+  std::optional<QueueAnswer> printer_queue_answer();
   // A job on the queue of that name, open for writing, sent as the bytes written (raw) or as a
   // PDF document; not ready (0x15) when the queue is not there or takes no jobs. Nothing is
   // ever created in its place.

@@ -33,6 +33,14 @@ std::vector<PrinterQueue> Dos::printer_queues() {
   return queues;
 }
 
+void Dos::ask_printer_queues() {
+  impl_->devices->ask_queues();
+}
+
+std::optional<QueueAnswer> Dos::printer_queue_answer() {
+  return impl_->devices->queue_answer();
+}
+
 DosError Dos::open_queue(std::string_view queue, DosHandle& handle, QueueFormat format) {
   impl_->device_failure.clear();
   DosHandle slot = 0;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,6 +57,7 @@ struct SignalState {
   volatile std::sig_atomic_t continued = 0;
   // SIGHUP or SIGTERM that the machine is to act on at its next look (0: none).
   volatile std::sig_atomic_t end_requested = 0;
+  itimerval end_grace{};  // how long it may take to look
   bool installed = false;
   bool at_exit_registered = false;
 };
@@ -68,7 +70,6 @@ constexpr std::array<int, 2> saving_signals = {SIGTERM, SIGHUP};
 constexpr std::array<int, 7> ending_signals = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV,
                                                SIGBUS, SIGFPE,  SIGILL};
 constexpr std::array<int, 3> notice_signals = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr unsigned save_grace_seconds = 3;
 std::array<struct sigaction, NSIG> previous_actions{};
 
 // Async-signal-safe: write() and tcsetattr() only.
@@ -127,7 +128,7 @@ void on_saving_signal(int number) {
   overdue.sa_handler = on_overdue_end;
   sigemptyset(&overdue.sa_mask);
   sigaction(SIGALRM, &overdue, nullptr);
-  alarm(save_grace_seconds);
+  setitimer(ITIMER_REAL, &signal_state.end_grace, nullptr);
 }
 
 void on_notice_signal(int number) {
@@ -266,6 +267,12 @@ TerminalMachine::TerminalMachine(Setup&& setup)
   // Drive C: is the root; its current directory is the start directory, below the root.
   while (!directory.empty() && directory.front() == '/') directory.erase(0, 1);
   std::vector<DriveMapping> drives{{'C', "/", directory}};
+  // A print server's waits in this thread look at the terminal, so that the end of the program
+  // is acted on, and frames are drawn, while they last.
+  devices_->set_wait_hook([this](const NetworkWait& wait) {
+    if (!wait.over) look_at_terminal(coarse_now());
+    return network_wait(wait);
+  });
   set_dos(std::make_unique<Dos>(std::move(drives), 2, *devices_));
 }
 
@@ -295,6 +302,10 @@ void TerminalMachine::arm_signal_state() {
   const std::string& leave = screen_->leave_sequence();
   signal_state.leave_length = std::min(leave.size(), signal_state.leave.size());
   std::memcpy(signal_state.leave.data(), leave.data(), signal_state.leave_length);
+  const auto grace = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::max(options_.end_grace, std::chrono::milliseconds(1)));
+  signal_state.end_grace.it_value.tv_sec = static_cast<time_t>(grace.count() / 1000000);
+  signal_state.end_grace.it_value.tv_usec = static_cast<suseconds_t>(grace.count() % 1000000);
   signal_state.active = 1;
 }
 

@@ -7,7 +7,8 @@
 // on SIGTERM, SIGHUP, SIGINT and SIGQUIT, on a crash that can be caught (the signal is raised
 // again afterwards), and around a suspend (SIGTSTP, then SIGCONT redraws). SIGHUP, SIGTERM and
 // the end of the terminal's input run the end hook first, at the machine's next look at the
-// terminal (within a few seconds, or the process ends without it).
+// terminal (within the end grace, or the process ends without it). A print server's waits in the
+// program's thread look at the terminal too, so the hook runs whatever the program waits on.
 
 #include <chrono>
 #include <memory>
@@ -30,6 +31,9 @@ struct TerminalOptions {
   bool handle_signals = true;
   std::unique_ptr<DeviceBackend> devices;  // the printers and ports behind DOS device names
   std::string working_directory;           // drive C:'s start directory; empty: the process's
+  // After SIGHUP or SIGTERM, how long the program has to come and look before it is ended
+  // without its end hook.
+  std::chrono::milliseconds end_grace{3000};
 };
 
 class TerminalMachine final : public Machine {

@@ -25,6 +25,7 @@ struct TestMachine::Step {
 class TestMachine::CaptureDevices : public DeviceBackend {
  public:
   std::unique_ptr<DeviceStream> open(DeviceName device) override {
+    if (server_silent && is_printer_port(device)) return silence();
     if (missing.count(device) != 0) {
       failure_ = "no printer is set up";
       return nullptr;
@@ -35,11 +36,26 @@ class TestMachine::CaptureDevices : public DeviceBackend {
   }
 
   std::vector<PrinterQueue> queues() override {
+    if (server_silent) {
+      silence();
+      return {};
+    }
     if (queue_list.empty()) failure_ = "no printer is set up";
     return queue_list;
   }
 
+  void ask_queues() override {
+    question_waiting = server_silent;
+    if (!server_silent) DeviceBackend::ask_queues();
+  }
+  // The server answers again: a question asked meanwhile gets its answer now.
+  void speak() {
+    server_silent = false;
+    if (question_waiting) ask_queues();
+  }
+
   std::unique_ptr<DeviceStream> open_queue(const std::string& name, QueueFormat format) override {
+    if (server_silent) return silence();
     for (const PrinterQueue& queue : queue_list) {
       if (queue.name != name) continue;
       if (queue.state == QueueState::not_accepting) {
@@ -63,8 +79,22 @@ class TestMachine::CaptureDevices : public DeviceBackend {
   std::map<std::string, std::string> queue_output;
   std::map<std::string, int> queue_jobs;
   std::map<std::string, QueueFormat> queue_formats;
+  bool server_silent = false;
+  bool question_waiting = false;
+  int server_waits = 0;
 
  private:
+  static bool is_printer_port(DeviceName device) {
+    return device == DeviceName::prn || device == DeviceName::lpt1 || device == DeviceName::lpt2;
+  }
+  // What a call in the program's thread gets from a server that never answers, after waiting
+  // for it.
+  std::nullptr_t silence() {
+    ++server_waits;
+    failure_ = "the print server does not answer";
+    return nullptr;
+  }
+
   class Stream : public DeviceStream {
    public:
     Stream(std::string* output, int& jobs, std::function<bool()> taken_at_close)
@@ -445,6 +475,18 @@ std::string TestMachine::screen_dump() const {
 
 void TestMachine::set_printer_queues(std::vector<PrinterQueue> queues) {
   devices_->queue_list = std::move(queues);
+}
+
+void TestMachine::set_print_server_silent(bool silent) {
+  if (silent) {
+    devices_->server_silent = true;
+  } else {
+    devices_->speak();
+  }
+}
+
+int TestMachine::print_server_waits() const {
+  return devices_->server_waits;
 }
 
 QueueFormat TestMachine::queue_job_format(const std::string& queue) const {

@@ -111,6 +111,12 @@ class TestMachine : public Machine {
   void set_printer_queues(std::vector<PrinterQueue> queues);
   std::string queue_output(const std::string& queue) const;
   int queue_jobs(const std::string& queue) const;
+  // The print server never answers: every call that asks it in the program's thread (the queue
+  // list, opening a printer port or a queue) would hold the program, and is counted and fails as
+  // one given up; a question asked in the background waits. Made to speak again, it answers that
+  // question with the queues set. Set or changed while the program waits.
+  void set_print_server_silent(bool silent);
+  int print_server_waits() const;
   // The format the last job on the queue was opened with.
   QueueFormat queue_job_format(const std::string& queue) const;
   std::chrono::microseconds elapsed() const { return now_; }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,8 +22,15 @@ namespace {
 using testing::SilentServer;
 using testing::TestCupsd;
 
+using std::chrono::milliseconds;
+
 // Far beyond what any bounded call may take; only a call that hangs reaches it.
 constexpr auto hang_limit = std::chrono::seconds(60);
+
+// A scheduler that does not answer is given up on at once in these tests.
+CupsTimeouts short_wait(milliseconds silence_pause = std::chrono::seconds(10)) {
+  return {milliseconds(200), silence_pause, milliseconds(10)};
+}
 constexpr std::size_t chunk = 64 * 1024;
 
 bool write_text(DeviceStream& stream, const std::string& text) {
@@ -162,20 +170,56 @@ TEST(CupsPrinters, SerialPortsAndConsoleAreAbsentAndNulDiscards) {
 }
 
 // A scheduler that takes connections and never answers: the ports stay closed, the open comes
-// back, and the next opens do not ask it again for a while.
+// back, and the next opens do not ask it again for the pause after silence.
 TEST(CupsPrinters, ASchedulerThatNeverAnswersLeavesThePortsClosed) {
+  const struct {
+    milliseconds silence_pause;
+    std::vector<DeviceName> then;
+    bool asked_again;
+  } cases[] = {{std::chrono::seconds(10), {DeviceName::lpt1, DeviceName::lpt2}, false},
+               {milliseconds(0), {DeviceName::lpt1}, true}};
+  for (const auto& c : cases) {
+    SilentServer silent;
+    CupsPrinters printers(silent.server(), short_wait(c.silence_pause));
+    const auto open = [&](DeviceName port) {
+      return within_limit<std::unique_ptr<DeviceStream>>([&] { return printers.open(port); },
+                                                         [&] { silent.close(); });
+    };
+    EXPECT_EQ(open(DeviceName::prn), nullptr);
+    EXPECT_GE(silent.new_connections(), 1);
+    for (const DeviceName port : c.then) EXPECT_EQ(open(port), nullptr);
+    EXPECT_EQ(silent.new_connections() > 0, c.asked_again) << c.silence_pause.count();
+    EXPECT_EQ(printers.failure(), "the print server does not answer");
+  }
+}
+
+// Each wait is told to the hook, which may give it up at once; the waits of the queue list asked
+// in the background are not, and the caller never waits for it: the backend closes without
+// waiting for an answer that never comes.
+TEST(CupsPrinters, WaitsOnASilentSchedulerAreToldAndCanBeGivenUp) {
   SilentServer silent;
-  CupsPrinters printers(silent.server());
-  const auto open = [&](DeviceName port) {
-    return within_limit<std::unique_ptr<DeviceStream>>([&] { return printers.open(port); },
-                                                       [&] { silent.close(); });
-  };
-  EXPECT_EQ(open(DeviceName::prn), nullptr);
-  EXPECT_GE(silent.new_connections(), 1);
-  EXPECT_EQ(open(DeviceName::lpt1), nullptr);
-  EXPECT_EQ(open(DeviceName::lpt2), nullptr);
-  EXPECT_EQ(silent.new_connections(), 0);
-  EXPECT_EQ(printers.failure(), "the print server does not answer");
+  std::vector<NetworkWait> told;
+  {
+    CupsPrinters printers(silent.server(),
+                          {std::chrono::seconds(60), milliseconds(0), milliseconds(10)});
+    printers.set_wait_hook([&told](const NetworkWait& wait) {
+      told.push_back(wait);
+      return false;
+    });
+    EXPECT_EQ(within_limit<std::unique_ptr<DeviceStream>>(
+                  [&] { return printers.open(DeviceName::prn); }, [&] { silent.close(); }),
+              nullptr);
+    EXPECT_EQ(printers.failure(), "given up waiting for the print server");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_FALSE(told[0].over);
+    EXPECT_TRUE(told[1].over);
+    told.clear();
+
+    printers.ask_queues();
+    EXPECT_TRUE(wait_until([&] { return silent.waiting_clients() > 0; }));
+    EXPECT_FALSE(printers.queue_answer().has_value());
+  }
+  EXPECT_TRUE(told.empty());
 }
 
 class CupsScheduler : public ::testing::Test {
@@ -190,6 +234,44 @@ class CupsScheduler : public ::testing::Test {
   std::unique_ptr<TestCupsd> cupsd;
   std::unique_ptr<CupsPrinters> printers;
 };
+
+// The queue list asked in the background comes as the one asked in the caller's thread.
+TEST_F(CupsScheduler, TheQueueListAskedInTheBackgroundComes) {
+  ASSERT_TRUE(cupsd->add_holding_queue("alpha"));
+  ASSERT_TRUE(cupsd->add_pdf_queue("pdfonly"));
+  printers->ask_queues();
+  std::optional<QueueAnswer> answer;
+  EXPECT_TRUE(wait_until([&] { return (answer = printers->queue_answer()).has_value(); }));
+  ASSERT_TRUE(answer.has_value());
+  const std::vector<PrinterQueue> queues = printers->queues();
+  ASSERT_EQ(answer->queues.size(), queues.size());
+  for (std::size_t i = 0; i < queues.size(); ++i) {
+    EXPECT_EQ(answer->queues[i].name, queues[i].name);
+    EXPECT_EQ(answer->queues[i].format, queues[i].format);
+  }
+  EXPECT_FALSE(printers->queue_answer().has_value());  // handed over once
+}
+
+// Without a default printer, PRN and LPT1 print nowhere and say so (never on the first queue by
+// name); LPT2 still prints on the first queue that is not the default.
+TEST_F(CupsScheduler, WithoutADefaultPrinterPrnAndLpt1SaySo) {
+  ASSERT_TRUE(cupsd->add_holding_queue("alpha"));
+  ASSERT_TRUE(cupsd->add_holding_queue("beta"));
+  for (const DeviceName port : {DeviceName::prn, DeviceName::lpt1}) {
+    EXPECT_EQ(printers->open(port), nullptr);
+    EXPECT_EQ(printers->failure(), "there is no default printer");
+  }
+  const std::vector<PrinterQueue> queues = printers->queues();
+  ASSERT_EQ(queues.size(), 2u);
+  EXPECT_EQ(queues[0].port, 2);
+  EXPECT_EQ(queues[1].port, 0);
+  const auto job = printers->open(DeviceName::lpt2);
+  ASSERT_NE(job, nullptr);
+  EXPECT_TRUE(write_text(*job, "LPT2 line\r\n"));
+  EXPECT_TRUE(job->close());
+  EXPECT_EQ(cupsd->jobs("alpha").size(), 1u);
+  EXPECT_TRUE(cupsd->jobs("beta").empty());
+}
 
 TEST_F(CupsScheduler, PortsPrintOnTheirQueuesAndJobsArriveWhole) {
   ASSERT_TRUE(cupsd->add_holding_queue("alpha"));
@@ -263,6 +345,7 @@ TEST_F(CupsScheduler, APdfJobReachesAPdfOnlyPrinterWhole) {
 
 TEST_F(CupsScheduler, AJobReachesTheSchedulerWhileItIsWritten) {
   ASSERT_TRUE(cupsd->add_holding_queue("big"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-d big"));
   const std::string bytes = job_bytes(8 * 1024 * 1024);
   const auto job = printers->open(DeviceName::prn);
   ASSERT_NE(job, nullptr);
@@ -280,6 +363,7 @@ TEST_F(CupsScheduler, AJobReachesTheSchedulerWhileItIsWritten) {
 
 TEST_F(CupsScheduler, AQueueThatRejectsJobsFailsThePortAndTheJob) {
   ASSERT_TRUE(cupsd->add_holding_queue("office"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-d office"));
   EXPECT_EQ(printers->open_queue("elsewhere", QueueFormat::raw), nullptr);
   ASSERT_NE(printers->open_queue("office", QueueFormat::raw), nullptr);
 
@@ -338,6 +422,7 @@ TEST_F(CupsScheduler, QueuesAreListedWithTheirStatesReasonsAndPorts) {
 
 TEST_F(CupsScheduler, ASchedulerThatDiesMidJobFailsTheJob) {
   ASSERT_TRUE(cupsd->add_holding_queue("office"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-d office"));
   const std::string bytes = job_bytes(chunk);
   const auto job = printers->open(DeviceName::prn);
   ASSERT_NE(job, nullptr);
@@ -353,6 +438,8 @@ TEST_F(CupsScheduler, ASchedulerThatDiesMidJobFailsTheJob) {
 
 TEST_F(CupsScheduler, ASchedulerThatStopsAnsweringMidJobFailsTheJob) {
   ASSERT_TRUE(cupsd->add_holding_queue("office"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-d office"));
+  printers = std::make_unique<CupsPrinters>(cupsd->server(), short_wait());
   const std::string bytes = job_bytes(chunk);
   const auto job = printers->open(DeviceName::prn);
   ASSERT_NE(job, nullptr);
@@ -369,6 +456,37 @@ TEST_F(CupsScheduler, ASchedulerThatStopsAnsweringMidJobFailsTheJob) {
   EXPECT_TRUE(failed);
   cupsd->thaw();
   EXPECT_FALSE(job->close());
+}
+
+// A scheduler that pauses longer than a step took at most before (3 s) is waited for, the hook
+// told of the wait and of its end; `lp` waits for it too.
+TEST_F(CupsScheduler, ASchedulerThatPausesIsWaitedFor) {
+  ASSERT_TRUE(cupsd->add_holding_queue("office"));
+  ASSERT_TRUE(cupsd->admin("lpadmin", "-d office"));
+  std::vector<NetworkWait> told;
+  printers->set_wait_hook([&told](const NetworkWait& wait) {
+    told.push_back(wait);
+    return true;
+  });
+  const std::string bytes = "paused line\r\n";
+  const auto job = printers->open(DeviceName::prn);
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(write_text(*job, bytes));
+  told.clear();
+  cupsd->freeze();
+  std::thread thaw([&] {
+    std::this_thread::sleep_for(milliseconds(3500));
+    cupsd->thaw();
+  });
+  const bool closed = within_limit<bool>([&] { return job->close(); }, [&] { cupsd->thaw(); });
+  thaw.join();
+  EXPECT_TRUE(closed) << job->failure();
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_FALSE(told.front().over);
+  EXPECT_TRUE(told.back().over);
+  const auto jobs = cupsd->jobs("office");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(cupsd->document(jobs.front()), bytes);
 }
 
 }  // namespace

@@ -305,7 +305,26 @@ int SilentServer::new_connections() {
   return count;
 }
 
+int SilentServer::waiting_clients() {
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection < 0) break;
+    clients_.push_back(connection);
+  }
+  // A client that has closed its end reads as the end of the stream.
+  std::erase_if(clients_, [](int client) {
+    char byte = 0;
+    if (::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0) return false;
+    ::close(client);
+    return true;
+  });
+  return static_cast<int>(clients_.size());
+}
+
 void SilentServer::close() {
+  for (const int client : clients_) ::close(client);
+  clients_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }

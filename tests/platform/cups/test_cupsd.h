@@ -70,14 +70,17 @@ class SilentServer {
   SilentServer& operator=(const SilentServer&) = delete;
 
   CupsServer server() const { return {"127.0.0.1", port_}; }
-  // Connections made to it since the last call.
+  // Connections made to it since the last call (closed by it: their clients stop waiting).
   int new_connections();
+  // Clients connected to it and still waiting for an answer (kept open).
+  int waiting_clients();
   // Drops everything: a client still waiting gets its connection reset.
   void close();
 
  private:
   int fd_ = -1;
   int port_ = 0;
+  std::vector<int> clients_;
 };
 
 }  // namespace lorvane::platform::testing

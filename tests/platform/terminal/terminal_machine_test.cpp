@@ -12,6 +12,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/cups/cups_devices.h"
+#include "platform/cups/test_cupsd.h"
 #include "platform/terminal/pseudo_terminal.h"
 
 namespace lorvane::platform {
@@ -339,18 +341,31 @@ TEST_F(TerminalMachineTest, ClosingPutsTheTerminalBack) {
   EXPECT_NE(output.find("\x1b[?1000l"), std::string::npos);  // mouse reporting off
 }
 
+// What the program does once it has been told to end.
+enum class Afterwards { looks, is_busy, prints_on_a_silent_server };
+
 // The machine of a process of its own, taking its signals, on a pseudo-terminal; its end hook
-// says so on stderr. `after_start` ends it somehow; then the program waits for keys as usual
-// (or, with `looks` false, is busy without looking) for up to ten seconds.
-void run_until_ended(const std::function<void(PseudoTerminal&)>& after_start, bool looks = true) {
+// says so on stderr. `after_start` ends it somehow; then the program waits for keys as usual,
+// is busy without looking (the end grace made short), or prints on PRN through a print server
+// that never answers (and would be waited for far longer than the grace), for up to ten seconds.
+void run_until_ended(const std::function<void(PseudoTerminal&)>& after_start,
+                     Afterwards afterwards = Afterwards::looks) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   PseudoTerminal pty(25, 80);
   pty.discard_output();
+  testing::SilentServer silent;
   TerminalOptions options;
   options.input_fd = options.output_fd = pty.terminal_fd();
   options.term = "tmux-256color";
-  options.devices = std::make_unique<NoDevices>();
+  if (afterwards == Afterwards::prints_on_a_silent_server) {
+    options.devices = std::make_unique<CupsPrinters>(
+        silent.server(), CupsTimeouts{std::chrono::seconds(60), std::chrono::seconds(60),
+                                      std::chrono::milliseconds(10)});
+  } else {
+    options.devices = std::make_unique<NoDevices>();
+  }
   options.working_directory = "/tmp";
+  if (afterwards == Afterwards::is_busy) options.end_grace = std::chrono::milliseconds(100);
   std::string error;
   std::unique_ptr<TerminalMachine> machine = TerminalMachine::open(std::move(options), error);
   if (machine == nullptr) std::_Exit(2);
@@ -358,7 +373,14 @@ void run_until_ended(const std::function<void(PseudoTerminal&)>& after_start, bo
   after_start(pty);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < give_up) {
-    if (!looks) continue;
+    if (afterwards == Afterwards::is_busy) continue;
+    if (afterwards == Afterwards::prints_on_a_silent_server) {
+      DosHandle handle = 0;
+      if (machine->dos().open("PRN", OpenMode::write, handle) == dos_error::none) {
+        machine->dos().close(handle);
+      }
+      continue;
+    }
     if (machine->key_waiting()) machine->read_key();
     machine->idle();
   }
@@ -387,8 +409,19 @@ TEST_F(TerminalMachineEnd, TheTerminalGoneEndsTheProgramAsSighupDoes) {
 }
 
 TEST_F(TerminalMachineEnd, AProgramThatDoesNotLookIsEndedWithoutTheHook) {
-  EXPECT_EXIT(run_until_ended([](PseudoTerminal&) { ::kill(::getpid(), SIGTERM); }, false),
-              ::testing::KilledBySignal(SIGTERM), "^$");
+  EXPECT_EXIT(
+      run_until_ended([](PseudoTerminal&) { ::kill(::getpid(), SIGTERM); }, Afterwards::is_busy),
+      ::testing::KilledBySignal(SIGTERM), "^$");
+}
+
+// Waiting on a print server is looking: the settings are saved however long the server would
+// be waited for.
+TEST_F(TerminalMachineEnd, SighupAndSigtermWhileAPrintServerIsWaitedForRunTheEndHook) {
+  for (const int number : {SIGHUP, SIGTERM}) {
+    EXPECT_EXIT(run_until_ended([number](PseudoTerminal&) { ::kill(::getpid(), number); },
+                                Afterwards::prints_on_a_silent_server),
+                ::testing::KilledBySignal(number), "settings saved");
+  }
 }
 
 }  // namespace
