@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <system_error>
 #include <vector>
 
@@ -46,7 +45,8 @@ class Reporter {
 
   void failure(const std::string& name, const std::string& reason) {
     end_progress();
-    err_ << "lorvane: " << cli::printable(name) << ": " << reason << '\n';
+    // The reason may hold a print server's words.
+    err_ << "lorvane: " << cli::printable(name) << ": " << cli::printable(reason) << '\n';
     failed_ = true;
   }
   void progress(const std::string& name, int copy, int copies, std::uint16_t page) {
@@ -111,17 +111,8 @@ class StandardInput {
     std::error_code error;
     const fs::path base = fs::temp_directory_path(error);
     if (error) return false;
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-      const fs::path candidate = base / ("lorvane-" + std::to_string(random()));
-      if (fs::create_directory(candidate, error)) {
-        fs::permissions(candidate, fs::perms::owner_all, error);
-        directory_ = candidate;
-        platform::remove_on_interrupt(directory_.string());
-        return true;
-      }
-    }
-    return false;
+    directory_ = platform::make_removable_directory(base.string(), "lorvane-");
+    return !directory_.empty();
   }
 
   fs::path directory_;
@@ -279,15 +270,17 @@ bool open_output_file(platform::Dos& dos, const shell::TextSettings& text, const
   }
   platform::DosError error = platform::dos_error::none;
   if (print::is_pdf_name(path.string())) {
-    error = print::create_pdf_file(dos, path.string(), true, output.pdf, handle);
     // A PDF cut short by an interrupt is never left beside the file it was to replace.
-    if (error == platform::dos_error::none) platform::remove_on_interrupt(output.pdf.temp);
+    platform::make_removable([&] {
+      error = print::create_pdf_file(dos, path.string(), true, output.pdf, handle);
+      return error == platform::dos_error::none ? output.pdf.temp : std::string();
+    });
     output.pdf_paper = shell::job_paper(text, nullptr);
   } else {
     error = dos.create(platform::HostPath{path.string()}, 0, handle);
   }
   if (error == platform::dos_error::none) return true;
-  failure = create_failure(error);
+  failure = output.pdf.failure.empty() ? create_failure(error) : output.pdf.failure;
   return false;
 }
 
