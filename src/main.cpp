@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   std::string error;
   auto machine = lorvane::platform::TerminalMachine::open(std::move(options), error);
   if (machine == nullptr) {
-    std::fprintf(stderr, "lorvane: %s\n", error.c_str());
+    // The error may hold TERM's value as it was given.
+    std::fprintf(stderr, "lorvane: %s\n", lorvane::cli::printable(error).c_str());
     return 1;
   }
   return lorvane::shell::run_program(*machine, machine->start_notice(), start.file);

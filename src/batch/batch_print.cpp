@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <system_error>
 #include <vector>
 
@@ -44,7 +43,8 @@ class Reporter {
 
   void failure(const std::string& name, const std::string& reason) {
     end_progress();
-    err_ << "lorvane: " << cli::printable(name) << ": " << reason << '\n';
+    // The reason may hold a print server's words.
+    err_ << "lorvane: " << cli::printable(name) << ": " << cli::printable(reason) << '\n';
     failed_ = true;
   }
   void progress(const std::string& name, int copy, int copies, std::uint16_t page) {
@@ -109,17 +109,8 @@ class StandardInput {
     std::error_code error;
     const fs::path base = fs::temp_directory_path(error);
     if (error) return false;
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-      const fs::path candidate = base / ("lorvane-" + std::to_string(random()));
-      if (fs::create_directory(candidate, error)) {
-        fs::permissions(candidate, fs::perms::owner_all, error);
-        directory_ = candidate;
-        platform::remove_on_interrupt(directory_.string());
-        return true;
-      }
-    }
-    return false;
+    directory_ = platform::make_removable_directory(base.string(), "lorvane-");
+    return !directory_.empty();
   }
 
   fs::path directory_;
@@ -197,10 +188,9 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
     }
     return item;
   }
-  // A PDF cut short by an interrupt is never left beside the file it was to replace.
-  void output_opened(const std::string& partial_file) override {
-    partial_file_ = partial_file;
-    if (!partial_file_.empty()) platform::remove_on_interrupt(partial_file_);
+  // A PDF cut short by a signal is never left beside the file it was to replace.
+  void make_job_file(const std::function<std::string()>& make) override {
+    platform::make_removable([&] { return job_file_ = make(); });
   }
   void output_is_input(const print::PrintItem&) override {
     report_.failure(current_->shown, "is the output file: not printed into itself");
@@ -217,7 +207,7 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
   }
 
   ~BatchHost() override {
-    if (!partial_file_.empty()) platform::forget_on_interrupt(partial_file_);
+    if (!job_file_.empty()) platform::forget_on_interrupt(job_file_);
   }
   BatchHost(const BatchHost&) = delete;
   BatchHost& operator=(const BatchHost&) = delete;
@@ -230,7 +220,7 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
   std::size_t next_ = 0;
   const InputFile* current_ = nullptr;
   int copy_ = 0;
-  std::string partial_file_;
+  std::string job_file_;
 };
 
 std::string create_failure(platform::DosError error) {
@@ -305,9 +295,11 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
       print::run_job({settings, *target, false}, {dos, machine, choices}, host, host);
   report.end_progress();
   if (result.status == print::JobStatus::not_opened) {
-    report.failure(shown, target->kind == print::OutputTarget::Kind::file
-                              ? create_failure(result.open_error)
-                              : not_ready(dos));
+    std::string why = not_ready(dos);
+    if (target->kind == print::OutputTarget::Kind::file) {
+      why = result.open_failure.empty() ? create_failure(result.open_error) : result.open_failure;
+    }
+    report.failure(shown, why);
   } else if (result.status == print::JobStatus::failed) {
     report.failure(shown, result.output_is_file ? "cannot be written: disk full or write error"
                                                 : not_ready(dos));

@@ -257,16 +257,66 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   return Parser(arguments).run();
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text` and its code point; 0 when
+// the bytes there are no such sequence (a stray, overlong or cut one, or a surrogate).
+std::size_t utf8_sequence(std::string_view text, char32_t& code) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Characters a terminal acts on instead of showing: the C1 controls, and those that reorder or
+// break the text around them (bidirectional marks, embeddings and isolates, line and paragraph
+// separators), so a name cannot make the rest of a message read otherwise.
+bool acts_on_terminal(char32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
+         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+}  // namespace
+
 std::string printable(std::string_view text) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string shown;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) {
+  while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    char32_t code = byte;
+    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence(text, code);
+    if (length == 0 || byte < 0x20 || byte == 0x7F) {
       shown += {'\\', 'x', hex[byte >> 4], hex[byte & 0x0F]};
-    } else {
-      shown += ch;
+      text.remove_prefix(1);
+      continue;
     }
+    if (acts_on_terminal(code)) {
+      shown += {'\\',
+                'u',
+                hex[(code >> 12) & 0x0F],
+                hex[(code >> 8) & 0x0F],
+                hex[(code >> 4) & 0x0F],
+                hex[code & 0x0F]};
+    } else {
+      shown += text.substr(0, length);
+    }
+    text.remove_prefix(length);
   }
   return shown;
 }

@@ -48,7 +48,9 @@ struct CommandLine {
 // Parses the arguments after the program's name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
-// Text from the command line made safe to write to a terminal: control bytes become \xNN.
+// Text from outside (names, paths, a server's words) made safe to write to a terminal: control
+// bytes and bytes that are no UTF-8 become \xNN; C1 controls and the characters that reorder or
+// break a line (U+061C, U+200E, U+200F, U+2028-U+202E, U+2066-U+2069) become \uNNNN.
 std::string printable(std::string_view text);
 
 // The usage text, ending with a line end.

@@ -1,5 +1,6 @@
 #include "platform/batch_machine.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/host_files.h"
 #include "platform/local_clock.h"
 #include "platform/terminal/config_directory.h"
 
@@ -33,7 +35,12 @@ struct RemovedPath {
 };
 std::array<RemovedPath, 4> removed_paths;
 
-constexpr std::array<int, 3> interrupting_signals = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that comes from outside rather than
+// from a fault of the program's own: a quit, a closed pipe, a timer or a limit ends it as an
+// interrupt does.
+constexpr std::array<int, 12> interrupting_signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE,
+                                                      SIGALRM, SIGTERM, SIGUSR1,   SIGUSR2,
+                                                      SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 std::array<struct sigaction, interrupting_signals.size()> saved_actions;
 
 extern "C" void remove_and_end(int signal_number) {
@@ -58,6 +65,23 @@ void remove_on_interrupt(const std::string& path) {
   }
 }
 
+void make_removable(const std::function<std::string()>& make) {
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  for (const int number : interrupting_signals) sigaddset(&held, number);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  const std::string path = make();
+  if (!path.empty()) remove_on_interrupt(path);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+std::string make_removable_directory(const std::string& parent, const std::string& prefix) {
+  std::string directory;
+  make_removable([&] { return directory = make_private_directory(parent, prefix); });
+  return directory;
+}
+
 void forget_on_interrupt(const std::string& path) {
   for (RemovedPath& entry : removed_paths) {
     if (entry.in_use != 0 && path == entry.path.data()) entry.in_use = 0;
@@ -69,7 +93,9 @@ BatchMachine::BatchMachine(std::unique_ptr<DeviceBackend> devices)
   set_dos(std::make_unique<Dos>(root_drive(), 2, *devices_));
   struct sigaction action {};
   action.sa_handler = remove_and_end;
+  // One removal at a time: a second signal waits until the first ends the process.
   sigemptyset(&action.sa_mask);
+  for (const int number : interrupting_signals) sigaddset(&action.sa_mask, number);
   for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
     sigaction(interrupting_signals[i], &action, &saved_actions[i]);
     // A signal the caller ignores (a background job's SIGINT, nohup's SIGHUP) stays ignored.

@@ -5,6 +5,7 @@
 // here touches the terminal, so it runs without $TERM and with every output redirected.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,11 +39,20 @@ class BatchMachine final : public Machine {
 // True when standard error goes to a terminal (a person watches: progress may be shown).
 bool standard_error_is_terminal();
 
-// Files the command makes for a while (standard input kept, a PDF being made): when SIGINT,
-// SIGTERM or SIGHUP ends the command while a batch machine runs, they are removed (files, or
+// Files the command makes for a while (standard input kept, a PDF being made): when a signal
+// ends the command while a batch machine runs (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, and
+// the others that end a process unless the caller ignores them), they are removed (files, or
 // directories once empty, the last named first) before the process ends by the signal. At
 // most a few at a time; `forget_on_interrupt` once the command removed or kept one itself.
 void remove_on_interrupt(const std::string& path);
 void forget_on_interrupt(const std::string& path);
+
+// Runs `make` with those signals held back and enters the path it returns (none when empty) for
+// removal, so that no signal comes between a file made and its entry.
+void make_removable(const std::function<std::string()>& make);
+
+// A private directory (0700 from the start, a new random name after `prefix`) in `parent`,
+// already to be removed on an interrupt when it is returned; empty when none could be made.
+std::string make_removable_directory(const std::string& parent, const std::string& prefix);
 
 }  // namespace lorvane::platform

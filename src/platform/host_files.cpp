@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <random>
+#include <string_view>
 
 namespace lorvane::platform {
 
@@ -105,18 +108,58 @@ HostFile read_host_file(const std::string& path, std::size_t max_bytes) {
   return file;
 }
 
+int create_beside(const std::string& target, std::string& made) {
+  // A regular file's bits go to its replacement; a new file takes what the umask leaves of 0666,
+  // which the system applies when the file is made.
+  struct stat old {};
+  const bool kept_mode = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const std::string directory = directory_of(target);
+  std::string base = target.substr(target.find_last_of('/') + 1);
+  // The name with its random part must still be a name the file system takes.
+  constexpr std::size_t name_max = 255;
+  constexpr std::string_view suffix = ".part";
+  constexpr std::size_t random_length = 8;
+  base.resize(std::min(base.size(), name_max - suffix.size() - random_length - 1));
+  static constexpr char letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  constexpr int attempts = 100;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    std::string name = base + ".";
+    for (std::size_t i = 0; i < random_length; ++i) name += letters[pick(random)];
+    name += suffix;
+    const std::string path = directory == "/" ? "/" + name : directory + "/" + name;
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  kept_mode ? 0600 : 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    if (kept_mode && ::fchmod(fd, old.st_mode & 0777) != 0) {
+      const int saved = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      errno = saved;
+      return -1;
+    }
+    made = path;
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 bool write_host_file_atomically(const std::string& link_or_path,
                                 std::span<const std::uint8_t> bytes) {
   const std::optional<std::string> target = final_target(link_or_path);
   if (!target || !replaceable(*target)) return false;
   const std::string& path = *target;
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = create_beside(path, temporary);
   if (fd < 0) return false;
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  bool ok =
-      ::fchmod(fd, mode) == 0 && write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {
@@ -130,6 +173,14 @@ bool write_host_file_atomically(const std::string& link_or_path,
     ::close(dir);
   }
   return true;
+}
+
+std::string make_private_directory(const std::string& parent, const std::string& prefix) {
+  std::string pattern = parent;
+  if (pattern.empty() || pattern.back() != '/') pattern += '/';
+  pattern += prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
 }
 
 bool make_host_directories(const std::string& path) {

@@ -20,14 +20,15 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
 
   JobResult result;
   Output output;
-  result.open_error = output.open(request.target, services.files, services.choices, settings);
+  result.open_error = output.open(request.target, services.files, services.choices, settings, host);
   if (result.open_error != platform::dos_error::none) {
     result.status = JobStatus::not_opened;
+    result.open_failure = output.failure();
     return result;
   }
   result.output_is_file = output.is_file();
   s.output_path = output.file_path();
-  if (!counting) host.output_opened(output.partial_file());
+  if (!counting) host.output_opened();
   output.attach(s, settings);
 
   f.abort_state = abort_code::go_on;

@@ -36,6 +36,7 @@ enum class JobStatus : std::uint8_t {
 struct JobResult {
   JobStatus status = JobStatus::done;
   platform::DosError open_error = platform::dos_error::none;  // why, when not_opened
+  std::string open_failure;  // the same in words, when the error alone does not tell it
   // Counting: the pages the last item takes (0 when it could not be read).
   std::uint32_t pages = 0;
   int unreadable = 0;  // items that could not be opened or read

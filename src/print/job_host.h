@@ -3,6 +3,7 @@
 // full-screen program answers on the screen, a caller without one answers as it sees fit.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,9 +67,12 @@ class JobHost {
   virtual ~JobHost() = default;
   // The next file to print; none when the job is done or cancelled.
   virtual std::optional<PrintItem> next_item() = 0;
-  // The output is open and the job begins; `partial_file`, when not empty, is a file the job
-  // makes and removes or puts in place by its end.
-  virtual void output_opened(const std::string& /*partial_file*/) {}
+  // Makes a file that lasts only while the job runs (a PDF made beside the file it is to
+  // replace): `make` makes it and answers its Linux path (empty when it could not). A host may
+  // hold signals back meanwhile, so that no signal leaves the file behind.
+  virtual void make_job_file(const std::function<std::string()>& make) { make(); }
+  // The output is open and the job begins.
+  virtual void output_opened() {}
   // The look at the file before it is printed without its common indent: null when it could
   // not be read.
   virtual void file_inspected(const PrintItem& /*item*/, const Inspection* /*result*/) {}

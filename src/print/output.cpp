@@ -78,7 +78,8 @@ Output::~Output() {
 }
 
 platform::DosError Output::open(const OutputTarget& target, platform::Dos& dos,
-                                const QueueChoices& choices, const SettingsRecord& settings) {
+                                const QueueChoices& choices, const SettingsRecord& settings,
+                                JobHost& host) {
   using Kind = OutputTarget::Kind;
   if (target.kind == Kind::none) return platform::dos_error::none;
   dos_ = &dos;
@@ -87,7 +88,7 @@ platform::DosError Output::open(const OutputTarget& target, platform::Dos& dos,
   platform::DosError error = platform::dos_error::none;
   switch (target.kind) {
     case Kind::device:
-      error = open_device(dos, choices, settings, handle, pdf_paper);
+      error = open_device(dos, choices, settings, host, handle, pdf_paper);
       break;
     case Kind::queue: {
       platform::QueueFormat format = platform::QueueFormat::raw;
@@ -100,7 +101,7 @@ platform::DosError Output::open(const OutputTarget& target, platform::Dos& dos,
       break;
     }
     case Kind::file:
-      error = open_file(target, dos, handle);
+      error = open_file(target, dos, host, handle);
       if (!pdf_.file.empty()) pdf_paper = choices.paper(nullptr);
       break;
     case Kind::none:
@@ -126,13 +127,14 @@ void Output::attach(PrintState& s, const SettingsRecord& settings) {
 // leave a file of its name behind. A typed name ending in .pdf is a PDF file made whole; any
 // other typed name is a device, or a file that is created when missing and appended to.
 platform::DosError Output::open_device(platform::Dos& dos, const QueueChoices& choices,
-                                       const SettingsRecord& settings, platform::DosHandle& handle,
+                                       const SettingsRecord& settings, JobHost& host,
+                                       platform::DosHandle& handle,
                                        std::optional<platform::PaperSize>& pdf_paper) {
   const std::string name = device_text(settings);
   const bool typed = settings.device_choice == typed_device;
   const std::optional<platform::PrinterQueue> queue = typed ? named_queue(dos, name) : std::nullopt;
   if (typed && !queue && is_pdf_name(name)) {
-    const platform::DosError error = open_file(OutputTarget::dos_file(name), dos, handle);
+    const platform::DosError error = open_file(OutputTarget::dos_file(name), dos, host, handle);
     if (error == platform::dos_error::none) pdf_paper = choices.paper(nullptr);
     return error;
   }
@@ -152,11 +154,14 @@ platform::DosError Output::open_device(platform::Dos& dos, const QueueChoices& c
   return platform::dos_error::none;
 }
 
-platform::DosError Output::open_file(const OutputTarget& target, platform::Dos& dos,
+platform::DosError Output::open_file(const OutputTarget& target, platform::Dos& dos, JobHost& host,
                                      platform::DosHandle& handle) {
   platform::DosError error = platform::dos_error::none;
   if (is_pdf_name(target.name)) {
-    error = create_pdf_file(dos, target.name, target.host_path, pdf_, handle);
+    host.make_job_file([&] {
+      error = create_pdf_file(dos, target.name, target.host_path, pdf_, handle);
+      return error == platform::dos_error::none ? pdf_.temp : std::string();
+    });
   } else if (target.host_path) {
     error = dos.create(platform::HostPath{target.name}, 0, handle);
   } else {

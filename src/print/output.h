@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
+#include "print/job_host.h"
 #include "print/pdf_output.h"
 #include "print/print_job.h"
 #include "ui/settings_record.h"
@@ -81,7 +82,8 @@ class Output {
 
   // Opens the target; the error when it cannot be opened.
   platform::DosError open(const OutputTarget& target, platform::Dos& dos,
-                          const QueueChoices& choices, const SettingsRecord& settings);
+                          const QueueChoices& choices, const SettingsRecord& settings,
+                          JobHost& host);
   // Puts the open output on the job's port, through the page printer when it wants PDF.
   void attach(PrintState& s, const SettingsRecord& settings);
   // The end of the job's output: the PDF finished and what is held written (when nothing failed
@@ -93,14 +95,15 @@ class Output {
   bool is_file() const { return is_file_; }
   // The Linux path of a file written to, to tell whether the job would read it.
   const std::string& file_path() const { return file_path_; }
-  // The file a PDF is made in until it takes its place; empty when there is none.
-  std::string partial_file() const { return pdf_.file.empty() ? std::string() : pdf_.temp; }
+  // Why a PDF file could not be made, in words; empty when the open error says it all.
+  const std::string& failure() const { return pdf_.failure; }
 
  private:
   platform::DosError open_device(platform::Dos& dos, const QueueChoices& choices,
-                                 const SettingsRecord& settings, platform::DosHandle& handle,
+                                 const SettingsRecord& settings, JobHost& host,
+                                 platform::DosHandle& handle,
                                  std::optional<platform::PaperSize>& pdf_paper);
-  platform::DosError open_file(const OutputTarget& target, platform::Dos& dos,
+  platform::DosError open_file(const OutputTarget& target, platform::Dos& dos, JobHost& host,
                                platform::DosHandle& handle);
 
   platform::Dos* dos_ = nullptr;

@@ -1,8 +1,5 @@
 #include "print/pdf_output.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "print/print_job.h"
 
 namespace lorvane::print {
@@ -19,16 +16,35 @@ bool is_pdf_name(std::string_view name) {
 platform::DosError create_pdf_file(platform::Dos& dos, const std::string& name, bool host,
                                    PdfOutput& pdf, platform::DosHandle& handle) {
   pdf.host = host;
-  for (int i = 0; i < 100; ++i) {
-    pdf.temp = name + ".part" + (i == 0 ? std::string() : std::to_string(i));
-    std::uint8_t attr = 0;
-    const platform::DosError found = host ? dos.get_attributes(platform::HostPath{pdf.temp}, attr)
-                                          : dos.get_attributes(pdf.temp, attr);
-    if (found != platform::dos_error::none) break;
+  pdf.failure.clear();
+  std::string target = name;
+  platform::DosError error = host ? platform::dos_error::none : dos.host_path(name, target);
+  platform::HostPath made;
+  if (error == platform::dos_error::none) {
+    error = host ? dos.create_beside(platform::HostPath{name}, made, handle)
+                 : dos.create_beside(name, made, handle);
   }
-  const platform::DosError error =
-      host ? dos.create(platform::HostPath{pdf.temp}, 0, handle) : dos.create(pdf.temp, 0, handle);
-  if (error == platform::dos_error::none) pdf.file = name;
+  if (error == platform::dos_error::none) {
+    pdf.file = name;
+    pdf.temp = made.path;
+    pdf.target = target;
+    return error;
+  }
+  // A file that could be written but not replaced: the directory takes no new file beside it.
+  std::uint8_t attr = 0;
+  const bool writable_file =
+      (host ? dos.get_attributes(platform::HostPath{name}, attr)
+            : dos.get_attributes(name, attr)) == platform::dos_error::none &&
+      (attr & (platform::dos_attr::read_only | platform::dos_attr::directory |
+               platform::dos_attr::system)) == 0;
+  const char* why = error == platform::dos_error::access_denied     ? "permission denied"
+                    : error == platform::dos_error::write_protected ? "read-only file system"
+                    : error == platform::dos_error::disk_full       ? "no room"
+                                                                    : nullptr;
+  if (writable_file && why != nullptr) {
+    pdf.failure =
+        std::string("cannot be replaced: no new file can be made in its directory (") + why + ")";
+  }
   return error;
 }
 
@@ -42,33 +58,13 @@ void print_as_pdf(PrintState& s, const SettingsRecord& settings, platform::Paper
   s.job.output_kind = OutputKind::characters;
 }
 
-namespace {
-
-bool replace_file(platform::Dos& dos, const PdfOutput& pdf) {
-  std::string from = pdf.temp;
-  std::string to = pdf.file;
-  if (!pdf.host && (dos.host_path(pdf.temp, from) != platform::dos_error::none ||
-                    dos.host_path(pdf.file, to) != platform::dos_error::none)) {
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  return !error;
-}
-
-}  // namespace
-
 bool settle_pdf_file(platform::Dos& dos, PdfOutput& pdf, bool whole) {
   pdf.port.reset();
   if (pdf.file.empty()) return true;
-  const bool kept = whole && replace_file(dos, pdf);
-  if (!kept) {
-    if (pdf.host) {
-      dos.delete_file(platform::HostPath{pdf.temp});
-    } else {
-      dos.delete_file(pdf.temp);
-    }
-  }
+  const bool kept =
+      whole && dos.replace_file(platform::HostPath{pdf.temp}, platform::HostPath{pdf.target}) ==
+                   platform::dos_error::none;
+  if (!kept) dos.delete_file(platform::HostPath{pdf.temp});
   return kept || !whole;
 }
 

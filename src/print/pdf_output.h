@@ -16,15 +16,20 @@ struct PrintState;
 
 struct PdfOutput {
   std::optional<PdfPort> port;
-  std::string file;   // the .pdf file named; empty when no file is made
-  std::string temp;   // the file the PDF is made in
-  bool host = false;  // file and temp are host paths rather than DOS names
+  std::string file;    // the .pdf file named; empty when no file is made
+  std::string temp;    // the Linux path of the file the PDF is made in
+  std::string target;  // the Linux path of the file named
+  bool host = false;   // file is a host path rather than a DOS name
+  // Why the file could not be made, in words, when that is its directory's doing (the file
+  // named is there and could be written): empty otherwise.
+  std::string failure;
 };
 
 // A file name that asks for PDF: it ends in .pdf, in any case.
 bool is_pdf_name(std::string_view name);
 
-// Creates the file the PDF is made in, beside `name` (a host path when `host`).
+// Creates the file the PDF is made in, beside `name` (a host path when `host`), under a name no
+// file had, with the mode of the file it is to replace (`Dos::create_beside`).
 platform::DosError create_pdf_file(platform::Dos& dos, const std::string& name, bool host,
                                    PdfOutput& pdf, platform::DosHandle& handle);
 

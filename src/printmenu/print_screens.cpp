@@ -290,7 +290,7 @@ print::JobResult JobScreen::run(const print::OutputTarget& target) {
                         *this, format_);
 }
 
-void JobScreen::output_opened(const std::string&) {
+void JobScreen::output_opened() {
   if (on_open) on_open();
   set_cursor_slot(p_, {});
 }

@@ -77,7 +77,7 @@ class JobScreen : public print::JobHost {
   std::function<void()> on_open;
 
   std::optional<print::PrintItem> next_item() override;
-  void output_opened(const std::string& partial_file) override;
+  void output_opened() override;
   void file_inspected(const print::PrintItem& item, const print::Inspection* result) override;
   void output_is_input(const print::PrintItem& item) override;
   void file_started(const print::PrintItem& item, std::uint64_t size) override;

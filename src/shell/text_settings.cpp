@@ -237,29 +237,115 @@ std::string text_settings_text(const TextSettings& settings) {
   return text;
 }
 
-void load_text_settings(TextSettings& settings) {
+namespace {
+
+TextSettings::Choices choices_of(const TextSettings& settings) {
+  return {settings.paper, settings.pdf_font, settings.queue_choices, settings.file_encodings};
+}
+
+// What this run changed since the base: only these reach the file.
+struct Changes {
+  std::optional<PaperChoice> paper;
+  std::optional<std::string> pdf_font;
+  std::map<std::string, QueueChoice> queues;  // automatic: the choice removed
+  std::vector<std::pair<std::string, print::TextEncoding>> encodings;  // oldest first
+  std::vector<std::string> forgotten;
+
+  bool empty() const {
+    return !paper && !pdf_font && queues.empty() && encodings.empty() && forgotten.empty();
+  }
+};
+
+Changes changes_of(const TextSettings& settings) {
+  const TextSettings::Choices& base = settings.base;
+  Changes changes;
+  if (settings.paper != base.paper) changes.paper = settings.paper;
+  if (settings.pdf_font != base.pdf_font) changes.pdf_font = settings.pdf_font;
+  for (const auto& [queue, choice] : base.queue_choices) {
+    if (settings.queue_choices.count(queue) == 0) changes.queues[queue] = QueueChoice::automatic;
+  }
+  for (const auto& [queue, choice] : settings.queue_choices) {
+    const auto before = base.queue_choices.find(queue);
+    if (before == base.queue_choices.end() || before->second != choice) {
+      changes.queues[queue] = choice;
+    }
+  }
+  const auto in_base = [&base](const std::string& path) {
+    return std::find_if(base.file_encodings.begin(), base.file_encodings.end(),
+                        [&path](const auto& entry) { return entry.first == path; });
+  };
+  for (const auto& entry : settings.file_encodings) {
+    const auto before = in_base(entry.first);
+    if (before == base.file_encodings.end() || before->second != entry.second) {
+      changes.encodings.push_back(entry);
+    }
+  }
+  for (const std::string& path : settings.forgotten_encodings) {
+    if (in_base(path) != base.file_encodings.end() &&
+        file_encoding(settings, path) == print::TextEncoding::automatic) {
+      changes.forgotten.push_back(path);
+    }
+  }
+  return changes;
+}
+
+void apply(TextSettings& settings, const Changes& changes) {
+  if (changes.paper) settings.paper = *changes.paper;
+  if (changes.pdf_font) settings.pdf_font = *changes.pdf_font;
+  for (const auto& [queue, choice] : changes.queues) set_queue_choice(settings, queue, choice);
+  for (const std::string& path : changes.forgotten) {
+    set_file_encoding(settings, path, print::TextEncoding::automatic);
+  }
+  for (const auto& [path, encoding] : changes.encodings) {
+    set_file_encoding(settings, path, encoding);
+  }
+}
+
+// The file as it is now; false when it is there but cannot be read or is not the program's.
+bool read_file(TextSettings& settings) {
   const platform::HostFile file = platform::read_host_file(settings.path, max_file_size + 1);
-  settings.unreadable =
-      file.state == platform::HostFileState::unreadable || file.bytes.size() > max_file_size;
-  if (file.state == platform::HostFileState::read && !settings.unreadable) {
+  if (file.state == platform::HostFileState::unreadable || file.bytes.size() > max_file_size) {
+    return false;
+  }
+  if (file.state == platform::HostFileState::read) {
     read_text_settings(settings, std::string_view(reinterpret_cast<const char*>(file.bytes.data()),
                                                   file.bytes.size()));
   }
-  // What the file would be were nothing changed: a missing file is not made for the built-in
-  // settings, and an edit made while the program runs stays unless the program changed some.
-  settings.stored = text_settings_text(settings);
+  return true;
+}
+
+}  // namespace
+
+void load_text_settings(TextSettings& settings) {
+  settings.unreadable = !read_file(settings);
+  settings.base = choices_of(settings);
+  settings.forgotten_encodings.clear();
 }
 
 bool save_text_settings(TextSettings& settings) {
-  const std::string text = text_settings_text(settings);
-  if (text == settings.stored) return true;
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                            text.size());
-  if (settings.unreadable || !platform::write_host_file_atomically(settings.path, bytes)) {
+  const Changes changes = changes_of(settings);
+  if (changes.empty()) return true;
+  TextSettings now;
+  now.path = settings.path;
+  if (settings.unreadable || !read_file(now)) {
     settings.save_failed = true;
     return false;
   }
-  settings.stored = text;
+  apply(now, changes);
+  const std::string text = text_settings_text(now);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  if (!platform::write_host_file_atomically(settings.path, bytes)) {
+    settings.save_failed = true;
+    return false;
+  }
+  settings.paper = now.paper;
+  settings.pdf_font = now.pdf_font;
+  settings.queue_choices = std::move(now.queue_choices);
+  settings.file_encodings = std::move(now.file_encodings);
+  settings.lines = std::move(now.lines);
+  settings.base = choices_of(settings);
+  settings.forgotten_encodings.clear();
   return true;
 }
 
@@ -337,7 +423,11 @@ void set_file_encoding(TextSettings& settings, std::string_view path,
                        print::TextEncoding encoding) {
   auto& entries = settings.file_encodings;
   std::erase_if(entries, [path](const auto& entry) { return entry.first == path; });
-  if (encoding == print::TextEncoding::automatic) return;
+  if (encoding == print::TextEncoding::automatic) {
+    settings.forgotten_encodings.emplace(path);
+    return;
+  }
+  settings.forgotten_encodings.erase(std::string(path));
   entries.emplace_back(std::string(path), encoding);
   if (entries.size() > max_file_encodings) {
     entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(

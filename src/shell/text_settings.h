@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,9 +43,21 @@ struct TextSettings {
 
   // The file's lines as read, for the keys and comments the program does not know.
   std::vector<std::string> lines;
-  // The text as loaded or last written: an exit that changed nothing leaves the file alone (or
-  // absent), even when the user edited it meanwhile.
-  std::string stored;
+
+  // The choices as loaded or last written. A save applies only what differs from them (this
+  // run's changes) over what the file holds at that moment, so that what another instance or
+  // the user saved meanwhile stays; an exit that changed nothing leaves the file alone (or
+  // absent).
+  struct Choices {
+    PaperChoice paper = PaperChoice::automatic;
+    std::string pdf_font{default_pdf_font};
+    std::map<std::string, QueueChoice> queue_choices;
+    std::vector<std::pair<std::string, print::TextEncoding>> file_encodings;
+  };
+  Choices base;
+  // Files whose encoding this run set back to automatic since then: a save forgets these, not
+  // the ones that only fell out of the newest 200.
+  std::set<std::string> forgotten_encodings;
 };
 
 // "lorvane.conf" in the directory of the record's file.
@@ -59,9 +72,11 @@ std::string text_settings_text(const TextSettings& settings);
 // Reads `path` (a missing file is a first run); the settings keep their defaults when it cannot
 // be read.
 void load_text_settings(TextSettings& settings);
-// Writes the file when its text changed since it was loaded or written, atomically, through a
-// symbolic link; a file that was unreadable at start, is read-only or is not a regular file is left
-// as it is. False, with save_failed, when it could not be written.
+// When this run changed a choice since the load or the last save: reads the file again, puts
+// this run's changes (choices set, changed or forgotten) over what it holds now and writes it,
+// atomically, through a symbolic link; a file that was unreadable at start or is now, is
+// read-only or is not a regular file is left as it is. The settings then hold what was written.
+// False, with save_failed, when it could not be written.
 bool save_text_settings(TextSettings& settings);
 
 QueueChoice queue_choice(const TextSettings& settings, std::string_view queue);

@@ -145,6 +145,27 @@ TEST(CommandLine, PrintTakesAnEncodingByAnyOfItsNames) {
 TEST(CommandLine, PrintableKeepsTextButShowsControlBytes) {
   EXPECT_EQ(printable("caf\xC3\xA9 notes.txt"), "caf\xC3\xA9 notes.txt");
   EXPECT_EQ(printable("a\tb\x7F\n"), "a\\x09b\\x7F\\x0A");
+  // Characters a terminal acts on, however they are spelled, and bytes that are no UTF-8 (a
+  // lone 0x9B is CSI to a terminal in an 8-bit code).
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xC2\x9B"
+       "31m",
+       "\\u009B31m"},  // CSI as a C1 control
+      {"\xC2\x85\xC2\x80\xC2\x9F", "\\u0085\\u0080\\u009F"},
+      {"evil\xE2\x80\xAEtxt.exe", "evil\\u202Etxt.exe"},  // right-to-left override
+      {"\xE2\x80\xAA\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA9", "\\u202A\\u202D\\u2066\\u2069"},
+      {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\\u200E\\u200F\\u061C"},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       "a\\u2028b\\u2029"},  // line and paragraph separators
+      {"\x9B"
+       "2J",
+       "\\x9B2J"},  // not UTF-8: each byte shown
+      {"caf\xE9", "caf\\xE9"},
+      {"\xC0\xAF\xED\xA0\x80\xE2\x80", "\\xC0\\xAF\\xED\\xA0\\x80\\xE2\\x80"},
+      {"\xE2\x80\x8B\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xE2\x80\x8B\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << shown;
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // `lorvane print` run as a shell runs it: no terminal, no TERM, output redirected, a fresh
 // configuration directory, and no print server to be found.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,12 +15,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "platform/cups/test_cupsd.h"
+#include "platform/dos/dos_test_support.h"
 
 namespace lorvane::e2e {
 namespace {
@@ -46,6 +55,70 @@ std::string pdf_text(const fs::path& pdf) {
   const std::string command = "pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'";
   if (std::system(command.c_str()) != 0) return {};
   return read_all(text);
+}
+
+// Starts the program in `directory` as a shell would, without TERM, its temporary files in
+// `directory`/tmp: standard input and output on the descriptors given, standard error into
+// stderr.txt, every signal at its default (SIGPIPE ignored when asked), no core file.
+pid_t start_program(const std::string& directory, const std::vector<std::string>& arguments, int in,
+                    int out, bool ignore_pipe = false) {
+  std::vector<std::string> strings;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    bool replaced = false;
+    for (const char* name : {"TERM=", "TMPDIR=", "HOME=", "XDG_CONFIG_HOME=", "CUPS_SERVER="}) {
+      replaced = replaced || text.starts_with(name);
+    }
+    if (!replaced) strings.emplace_back(text);
+  }
+  strings.push_back("TMPDIR=" + directory + "/tmp");
+  strings.push_back("HOME=" + directory);
+  strings.push_back("XDG_CONFIG_HOME=" + directory + "/config");
+  strings.push_back("CUPS_SERVER=127.0.0.1:1");
+  std::vector<char*> environment;
+  for (std::string& entry : strings) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  std::vector<std::string> words = {LORVANE_PROGRAM};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string err = directory + "/stderr.txt";
+
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  for (int number = 1; number < NSIG; ++number) ::signal(number, SIG_DFL);
+  if (ignore_pipe) ::signal(SIGPIPE, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (::chdir(directory.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+      ::dup2(err_fd, 2) < 0) {
+    ::_exit(127);
+  }
+  ::execve(argv[0], argv.data(), environment.data());
+  ::_exit(127);
+}
+
+// Waits, in short steps, for something the program does; false when it never came.
+bool wait_until(const std::function<bool()>& done) {
+  for (int i = 0; i < 6000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+bool has_entry(const fs::path& directory, const std::function<bool(const fs::path&)>& wanted) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end;
+       it.increment(error)) {
+    if (wanted(it->path())) return true;
+  }
+  return false;
 }
 
 class PrintCommandTest : public ::testing::Test {
@@ -119,6 +192,10 @@ TEST_F(PrintCommandTest, FailuresAreToldOneLineEach) {
       {"print --copies=0 notes.txt", 2, "lorvane: option '--copies' takes a number"},
       {"print", 2, "lorvane: print needs at least one file\nUsage: lorvane"},
       {"print --right 10 --left 5 notes.txt", 2, "lorvane: the right margin (10) must be"},
+      // A name that would reorder the line or start a control sequence is shown escaped.
+      {"print -o out.prn " + shell_quote("\xC2\x9B"
+                                         "2Jevil\xE2\x80\xAEtxt.exe\x9B"),
+       1, "lorvane: \\u009B2Jevil\\u202Etxt.exe\\x9B: no such file\n"},
   };
   for (const Case& c : cases) {
     const Result result = run(c.arguments);
@@ -172,6 +249,15 @@ TEST_F(PrintCommandTest, AQueueGetsTheSameBytesAsAFileAndARefusingOneSaysWhy) {
   EXPECT_EQ(refused.err.rfind("lorvane: office: printer not ready", 0), 0u) << refused.err;
   EXPECT_NE(refused.err.find("Toner low"), std::string::npos) << refused.err;
   EXPECT_EQ(cupsd.jobs("office").size(), 1u);
+
+  // A server's words reach standard error with what a terminal would act on escaped.
+  ASSERT_TRUE(cupsd.admin("cupsreject", "-r " +
+                                            shell_quote("Jam \xE2\x80\xAE\xC2\x9B"
+                                                        "2J") +
+                                            " office"));
+  const Result hostile = run("print -d office notes.txt", "", server);
+  EXPECT_EQ(hostile.status, 1);
+  EXPECT_NE(hostile.err.find("Jam \\u202E\\u009B2J\n"), std::string::npos) << hostile.err;
 }
 
 // A .pdf output file, in any case, gets the page printer's PDF with the file's characters: UTF-8
@@ -194,6 +280,8 @@ TEST_F(PrintCommandTest, APdfFileHoldsTheTextAsCharacters) {
       EXPECT_NE(text.find(expected), std::string::npos) << name << ": " << expected << "\n" << text;
     }
     EXPECT_FALSE(fs::exists(pdf.string() + ".part")) << name;
+    EXPECT_FALSE(has_entry(directory, [](const fs::path& p) { return p.extension() == ".part"; }))
+        << name;
   }
 
   write("kept.pdf", "old");
@@ -201,33 +289,130 @@ TEST_F(PrintCommandTest, APdfFileHoldsTheTextAsCharacters) {
   EXPECT_EQ(read_all(fs::path(directory) / "kept.pdf"), "old");
 }
 
+// Another user's links where the PDF used to be made (NAME.part, .part1 ... .part99) lead
+// nowhere the PDF goes. The file replaced keeps its mode, a new one takes the umask; a file whose
+// directory takes no new file is left as it was, and the message says why.
+TEST_F(PrintCommandTest, APdfFileIsMadeBesideItsTargetUnderANameNoneHad) {
+  ASSERT_FALSE(directory.empty());
+  const fs::path dir(directory);
+  write("notes.txt", "Hello\n");
+  write("victim", "not yours");
+  write("out.pdf", "old");
+  fs::permissions(dir / "out.pdf", fs::perms::owner_read | fs::perms::owner_write);
+  for (int i = 0; i < 100; ++i) {
+    fs::create_symlink(dir / "victim",
+                       dir / ("out.pdf.part" + (i == 0 ? std::string() : std::to_string(i))));
+  }
+  const Result replaced = run("print -o out.pdf notes.txt");
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(read_all(dir / "victim"), "not yours");
+  EXPECT_EQ(read_all(dir / "out.pdf").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(fs::status(dir / "out.pdf").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_symlink(dir / "out.pdf.part99"));
+
+  const Result made = run("print -o new.pdf notes.txt", "umask 027 && ");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(fs::status(dir / "new.pdf").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  fs::create_directory(dir / "locked");
+  write("locked/out.pdf", "old");
+  if (!platform::testing::lock_directory(directory + "/locked")) {
+    GTEST_SKIP() << "no way to lock a directory here";
+  }
+  const Result refused = run("print -o locked/out.pdf notes.txt");
+  platform::testing::unlock_directory(directory + "/locked");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "lorvane: locked/out.pdf: cannot be replaced: no new file can be made in its "
+            "directory (permission denied)\n");
+  EXPECT_EQ(read_all(dir / "locked/out.pdf"), "old");
+}
+
 // A command ended by a signal leaves none of the files it made for a while: standard input
 // kept while it is still being read, and a PDF being made beside the file it is to replace.
+// Every signal that ends a process does so, and so does a write into a closed pipe.
 TEST_F(PrintCommandTest, AnInterruptedCommandLeavesNoFilesBehind) {
   ASSERT_FALSE(directory.empty());
-  fs::create_directory(fs::path(directory) / "tmp");
+  const fs::path dir(directory);
+  fs::create_directory(dir / "tmp");
   std::string big;
   for (int line = 0; big.size() < 20'000'000; ++line) big += "line " + std::to_string(line) + "\n";
   write("big.txt", big);
   write("old.pdf", "old");
-  const std::string env =
-      "env -u TERM TMPDIR=tmp HOME=. XDG_CONFIG_HOME=config CUPS_SERVER=127.0.0.1:1 " +
-      shell_quote(LORVANE_PROGRAM);
-  // Killed while it reads a pipe that stays open, then while it makes the PDF.
-  const std::string script =
-      "cd " + shell_quote(directory) + " && { sleep 5 | " + env +
-      " print -o piped.prn - & pid=$!; sleep 1; kill -TERM $pid; wait $pid; echo $? >piped; } "
-      "&& { " +
-      env +
-      " print -o old.pdf big.txt & pid=$!; "
-      "for i in $(seq 300); do [ -e old.pdf.part ] && break; sleep 0.05; done; "
-      "kill -TERM $pid; wait $pid; echo $? >made; }";
-  ASSERT_EQ(std::system(("bash -c " + shell_quote(script)).c_str()), 0);
-  EXPECT_EQ(read_all(fs::path(directory) / "piped"), "143\n");  // ended by SIGTERM
-  EXPECT_EQ(read_all(fs::path(directory) / "made"), "143\n");
-  EXPECT_TRUE(fs::is_empty(fs::path(directory) / "tmp"));
-  EXPECT_FALSE(fs::exists(fs::path(directory) / "old.pdf.part"));
-  EXPECT_EQ(read_all(fs::path(directory) / "old.pdf"), "old");
+  const auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "config") names.insert(name);  // where the settings would be looked for
+    }
+    return names;
+  };
+  const std::set<std::string> kept = {"big.txt", "old.pdf", "stderr.txt", "tmp"};
+  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  // A program that ended early must not end the test as it writes to it.
+  const auto pipe_before = ::signal(SIGPIPE, SIG_IGN);
+  ASSERT_GE(null_fd, 0);
+
+  for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(number));
+    // Killed while it reads a pipe that stays open.
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(input[1], "some text\n", 10), 10);
+    pid_t pid = start_program(directory, {"print", "-o", "piped.prn", "-"}, input[0], null_fd);
+    ::close(input[0]);
+    EXPECT_TRUE(wait_until([&] {
+      return has_entry(dir / "tmp", [](const fs::path& p) { return p.filename() == "stdin"; });
+    }));
+    ::kill(pid, number);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    fs::remove(dir / "piped.prn");
+
+    // Killed while it makes the PDF.
+    pid = start_program(directory, {"print", "-o", "old.pdf", "big.txt"}, null_fd, null_fd);
+    EXPECT_TRUE(wait_until([&] {
+      return has_entry(dir, [](const fs::path& p) {
+        return p.filename().string().starts_with("old.pdf.") && p.extension() == ".part";
+      });
+    }));
+    ::kill(pid, number);
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << status;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_FALSE(fs::exists(dir / "old.pdf.part"));
+    EXPECT_EQ(entries(), kept);
+    EXPECT_EQ(read_all(dir / "old.pdf"), "old");
+  }
+
+  // Its output a pipe nobody reads any more: SIGPIPE ends it, or, ignored, the write fails.
+  for (const bool ignore_pipe : {false, true}) {
+    SCOPED_TRACE(ignore_pipe ? "SIGPIPE ignored" : "SIGPIPE");
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    ::close(output[0]);
+    const pid_t pid =
+        start_program(directory, {"print", "--pages", "-"}, input[0], output[1], ignore_pipe);
+    ::close(input[0]);
+    ::close(output[1]);
+    ASSERT_EQ(::write(input[1], "some text\n", 10), 10);
+    ::close(input[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ignore_pipe) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  }
+  ::close(null_fd);
+  ::signal(SIGPIPE, pipe_before);
 }
 
 // A queue whose printer takes only PDF gets the job as PDF, and what it prints holds the text.

@@ -2,17 +2,21 @@
 // against the page-count preview, one page's look, and the redirect into a .pdf file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_test_support.h"
 #include "print/pdf_port.h"
 #include "print/text_encoding.h"
 #include "printmenu/output_device.h"
@@ -256,6 +260,14 @@ class PdfReplaceTest : public PdfOutputTest {
     options.byte_limits = {{'D', 4000}};
     return options;
   }
+  // The names in a drive's root, so that no file made for a while is left among them.
+  std::set<std::string> entries(char drive) const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(machine.drive_root(drive))) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
 };
 
 TEST_F(PdfReplaceTest, APdfReplacesTheFileWholeAndOnlyWhenTheJobWentWell) {
@@ -273,6 +285,8 @@ TEST_F(PdfReplaceTest, APdfReplacesTheFileWholeAndOnlyWhenTheJobWentWell) {
   for (const char drive : {'C', 'D'}) {
     EXPECT_FALSE(machine.file_exists(drive, "OUT.PDF.part")) << drive;
   }
+  EXPECT_EQ(entries('C'), (std::set<std::string>{"CORPUS.TXT", "OUT.PDF"}));
+  EXPECT_EQ(entries('D'), std::set<std::string>{"OUT.PDF"});
   EXPECT_EQ(open_handles(), 0u);
 }
 
@@ -295,7 +309,71 @@ TEST_F(PdfReplaceTest, ADeviceFileNamedPdfIsReplacedWholeAfterTheJob) {
   for (const char drive : {'C', 'D'}) {
     EXPECT_FALSE(machine.file_exists(drive, "OUT.PDF.part")) << drive;
   }
+  EXPECT_EQ(entries('C'), (std::set<std::string>{"CORPUS.TXT", "OUT.PDF"}));
+  EXPECT_EQ(entries('D'), std::set<std::string>{"OUT.PDF"});
   EXPECT_EQ(open_handles(), 0u);
+}
+
+// Another user's links where the PDF used to be made lead nowhere the PDF goes: the file they
+// point at stays as it was, and so do they. The file replaced keeps its mode; a new one takes
+// the user's umask.
+TEST_F(PdfReplaceTest, APdfIsNeverWrittenThroughALinkBesideIt) {
+  namespace fs = std::filesystem;
+  machine.write_file('C', "VICTIM", "not yours");
+  machine.write_file('C', "OUT.PDF", "old");
+  fs::permissions(path("OUT.PDF"), fs::perms::owner_read | fs::perms::owner_write);
+  std::set<std::string> links;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "OUT.PDF.part" + (i == 0 ? std::string() : std::to_string(i));
+    fs::create_symlink(path("VICTIM"), path(name));
+    links.insert(name);
+  }
+  redirect("OUT.PDF");
+  EXPECT_EQ(machine.read_file('C', "VICTIM"), "not yours");
+  EXPECT_TRUE(machine.read_file('C', "OUT.PDF").starts_with("%PDF-"));
+  EXPECT_EQ(fs::status(path("OUT.PDF")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  for (const std::string& name : links) EXPECT_TRUE(fs::is_symlink(path(name))) << name;
+
+  // The device file named in the settings is made the same way.
+  printmenu::set_device_choice(p.settings, 2);
+  printmenu::store_device_name(p.settings, "NEW.PDF");
+  const mode_t saved = ::umask(027);
+  tag(5, 1);
+  printmenu::run_print(p);
+  ::umask(saved);
+  EXPECT_EQ(machine.read_file('C', "VICTIM"), "not yours");
+  EXPECT_TRUE(machine.read_file('C', "NEW.PDF").starts_with("%PDF-"));
+  EXPECT_EQ(fs::status(path("NEW.PDF")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::set<std::string> expected = links;
+  expected.insert({"CORPUS.TXT", "OUT.PDF", "NEW.PDF", "VICTIM"});
+  EXPECT_EQ(entries('C'), expected);
+  EXPECT_EQ(open_handles(), 0u);
+}
+
+// A file that could be written but whose directory takes no new file is not replaced, and the
+// words say why.
+TEST_F(PdfReplaceTest, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
+  machine.write_file('C', "LOCKED/OUT.PDF", "old");
+  const std::string locked = machine.drive_root('C') + "/LOCKED";
+  if (!platform::testing::lock_directory(locked)) GTEST_SKIP() << "no way to lock a directory here";
+  PdfOutput pdf;
+  platform::DosHandle handle = 0;
+  const platform::DosError error =
+      create_pdf_file(p.machine.dos(), "LOCKED\\OUT.PDF", false, pdf, handle);
+  platform::testing::unlock_directory(locked);
+  EXPECT_EQ(error, platform::dos_error::access_denied);
+  EXPECT_EQ(pdf.failure,
+            "cannot be replaced: no new file can be made in its directory (permission denied)");
+  EXPECT_EQ(machine.read_file('C', "LOCKED/OUT.PDF"), "old");
+  EXPECT_EQ(open_handles(), 0u);
+
+  // A file that is itself read-only is the DOS refusal it always was.
+  std::filesystem::permissions(path("LOCKED/OUT.PDF"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(create_pdf_file(p.machine.dos(), "LOCKED\\OUT.PDF", false, pdf, handle),
+            platform::dos_error::access_denied);
+  EXPECT_EQ(pdf.failure, "");
 }
 
 // A sheet with boxes, compressed and normal text and the styles, drawn on Letter paper.

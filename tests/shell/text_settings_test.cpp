@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "ui/kit_fixture.h"
@@ -168,6 +169,56 @@ TEST_F(TextSettingsTest, NoFileIsMadeForTheBuiltInSettingsAndAnUnchangedOneIsNot
   write_text(settings.path, "paper = legal\n");
   ASSERT_TRUE(save_text_settings(settings));
   EXPECT_EQ(file_text(settings.path), "paper = legal\n");
+}
+
+// Two instances running at once each keep their own choices: a save puts what this run changed
+// (set, changed or forgotten) over what the file holds then, and leaves the rest as it is there.
+TEST_F(TextSettingsTest, ChoicesOfTwoInstancesAreMergedOnSave) {
+  write_text(settings.path,
+             "# mine\nqueue.lab.format = raw\nencoding./old.txt = cp437\n"
+             "encoding./both.txt = utf-8\n");
+  TextSettings first = loaded();
+  TextSettings second = loaded();
+
+  set_file_encoding(first, "/a.txt", TextEncoding::utf8);
+  set_file_encoding(first, "/old.txt", TextEncoding::automatic);
+  set_queue_choice(first, "office", QueueChoice::pdf);
+  first.paper = PaperChoice::a4;
+  ASSERT_TRUE(save_text_settings(first));
+
+  set_file_encoding(second, "/b.txt", TextEncoding::latin1);
+  set_file_encoding(second, "/both.txt", TextEncoding::cp437);
+  set_queue_choice(second, "lab", QueueChoice::automatic);
+  ASSERT_TRUE(save_text_settings(second));
+
+  const TextSettings merged = loaded();
+  EXPECT_EQ(merged.file_encodings, (std::vector<std::pair<std::string, TextEncoding>>{
+                                       {"/a.txt", TextEncoding::utf8},
+                                       {"/b.txt", TextEncoding::latin1},
+                                       {"/both.txt", TextEncoding::cp437}}));
+  EXPECT_EQ(merged.queue_choices,
+            (std::map<std::string, QueueChoice>{{"office", QueueChoice::pdf}}));
+  EXPECT_EQ(merged.paper, PaperChoice::a4);
+  EXPECT_TRUE(file_text(settings.path).starts_with("# mine\n")) << file_text(settings.path);
+  // The instance that saved last now holds what the file holds.
+  EXPECT_EQ(second.file_encodings, merged.file_encodings);
+  EXPECT_EQ(second.paper, PaperChoice::a4);
+
+  // A choice that only fell out of the newest 200 here is not taken from another instance that
+  // chose it again meanwhile.
+  TextSettings full = loaded();
+  for (std::size_t i = 0; i < max_file_encodings; ++i) {
+    set_file_encoding(full, "/f" + std::to_string(i), TextEncoding::utf8);
+  }
+  ASSERT_TRUE(save_text_settings(full));
+  TextSettings third = loaded();
+  set_file_encoding(full, "/one-more", TextEncoding::utf8);  // "/f0" falls out here
+  set_file_encoding(third, "/f0", TextEncoding::latin1);
+  ASSERT_TRUE(save_text_settings(third));
+  ASSERT_TRUE(save_text_settings(full));
+  EXPECT_EQ(file_encoding(loaded(), "/f0"), TextEncoding::latin1);
+  EXPECT_EQ(file_encoding(loaded(), "/one-more"), TextEncoding::utf8);
+  EXPECT_EQ(file_encoding(loaded(), "/f1"), TextEncoding::automatic);
 }
 
 // As the record's file: a file that could not be read at start, or is read-only, is never

@@ -179,6 +179,17 @@ class Dos {
   // Creates or truncates a file, open for reading and writing; a read-only file stays (5).
   DosError create(std::string_view path, std::uint8_t attr, DosHandle& handle);
   DosError create(const HostPath& path, std::uint8_t attr, DosHandle& handle);
+  // A new file beside the file `target` names, to take its place through `replace_file` once
+  // it is whole, so that the target never holds a part: made in the target's directory under a
+  // new random name (never an entry that is there, never through a link), open for reading and
+  // writing, with the target's permission bits (a new target's: 0666 less the umask). A target
+  // that is a directory, a device, a read-only file or no valid new name is refused (5, or 3
+  // for a bad name); a directory that takes no new file answers as a create there would.
+  DosError create_beside(std::string_view target, HostPath& made, DosHandle& handle);
+  DosError create_beside(const HostPath& target, HostPath& made, DosHandle& handle);
+  // Puts a file made by `create_beside` in the place of `target` in one step; a target that is
+  // a link is replaced by the file, what the link led to stays as it was.
+  DosError replace_file(const HostPath& made, const HostPath& target);
   // Devices are written only: a read gives no bytes.
   DosError read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done);
   // A full disk answers with fewer bytes written and no error, as DOS does.

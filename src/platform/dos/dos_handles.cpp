@@ -1,4 +1,5 @@
-// The handle table: opening, creating, reading, writing, copying, seeking, closing, stamps.
+// The handle table: opening, creating (also a file beside another, to replace it whole),
+// reading, writing, copying, seeking, closing, stamps.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/dos/dos_impl.h"
+#include "platform/host_files.h"
 
 namespace lorvane::platform {
 
@@ -197,6 +200,54 @@ DosError Dos::create(std::string_view typed, std::uint8_t attr, DosHandle& handl
   }
   if (error == dos_error::none) handle = slot;
   return error;
+}
+
+DosError Dos::create_beside(const HostPath& target, HostPath& made, DosHandle& handle) {
+  impl_->device_failure.clear();
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  struct stat st {};
+  if (::stat(target.path.c_str(), &st) == 0 &&
+      (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !impl_->user_can_write(st)))) {
+    return dos_error::access_denied;
+  }
+  impl_->forget_listings();
+  std::string path;
+  const int fd = platform::create_beside(target.path, path);
+  if (fd < 0) return errno == ENOENT ? dos_error::path_not_found : dos_error_from_errno(errno);
+  impl_->install(slot, fd, nullptr, OpenMode::read_write);
+  impl_->files[slot - first_handle].limit_drive = impl_->limit_of(path);
+  made.path = path;
+  handle = slot;
+  return dos_error::none;
+}
+
+DosError Dos::create_beside(std::string_view typed, HostPath& made, DosHandle& handle) {
+  const std::string path = linux_text(typed);
+  if (!path.empty() && path.front() == '/') return create_beside(HostPath{path}, made, handle);
+  DeviceName device{};
+  if (parse_device_name(path, device)) return dos_error::access_denied;
+  Impl::Target target;
+  DosError error = impl_->resolve(path, current_drive_, target);
+  if (error == dos_error::none && target.names_directory()) error = dos_error::access_denied;
+  if (error == dos_error::none && target.found) {
+    std::uint8_t attr = 0;
+    struct stat st {};
+    error = impl_->attributes_at(target.host(), target.name, attr, &st);
+    if (error == dos_error::none && (!S_ISREG(st.st_mode) || (attr & dos_attr::read_only) != 0)) {
+      error = dos_error::access_denied;
+    }
+  } else if (error == dos_error::none && !valid_new_name(target.name)) {
+    error = dos_error::path_not_found;
+  }
+  if (error != dos_error::none) return error;
+  return create_beside(HostPath{target.host()}, made, handle);
+}
+
+DosError Dos::replace_file(const HostPath& made, const HostPath& target) {
+  impl_->forget_listings();
+  if (::rename(made.path.c_str(), target.path.c_str()) != 0) return dos_error_from_errno(errno);
+  return dos_error::none;
 }
 
 DosError Dos::read(DosHandle handle, void* buffer, std::size_t count, std::size_t& done) {

@@ -1,6 +1,10 @@
 #pragma once
 // Temporary directories and a capturing device backend for the DOS service tests.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +56,31 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Makes a directory take no new entry while what is in it can still be written: its write bits
+// off, or, for root (whom the bits do not stop), the file system's immutable flag. False when
+// neither holds here.
+inline void unlock_directory(const std::string& path) {
+  if (::geteuid() == 0) {
+    std::system(("chattr -i '" + path + "' 2>/dev/null").c_str());
+  }
+  ::chmod(path.c_str(), 0755);
+}
+
+inline bool lock_directory(const std::string& path) {
+  if (::geteuid() == 0) {
+    std::system(("chattr +i '" + path + "' 2>/dev/null").c_str());
+  } else {
+    ::chmod(path.c_str(), 0555);
+  }
+  const std::string probe = path + "/probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return true;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  unlock_directory(path);
+  return false;
+}
 
 // Records what every device open receives; printer ports can be switched off.
 class CaptureDevices final : public DeviceBackend {

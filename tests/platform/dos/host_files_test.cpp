@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/dos/dos_test_support.h"
@@ -103,6 +108,83 @@ TEST(HostFiles, WhatCannotBeReadOrIsReadOnlyIsNeverReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "loop"));
   EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 4);
+}
+
+// The user's umask decides a new file's mode; a replaced file keeps its own, whatever the umask.
+TEST(HostFiles, NewFilesTakeTheUmaskAndReplacedFilesKeepTheirMode) {
+  struct Case {
+    mode_t umask;
+    int old_mode;  // -1: no file there yet
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {077, -1, 0600}, {022, -1, 0644},   {002, -1, 0664},   {0, -1, 0666},
+      {0, 0600, 0600}, {077, 0640, 0640}, {022, 0666, 0666},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.str() + "/lorv.cfg";
+    if (c.old_mode >= 0) {
+      dir.write("lorv.cfg", "old");
+      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.old_mode)), 0);
+    }
+    const mode_t saved = ::umask(c.umask);
+    const bool written = write_host_file_atomically(path, bytes_of("new"));
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.umask << " " << c.old_mode;
+    EXPECT_EQ(dir.read("lorv.cfg"), "new");
+  }
+}
+
+// The file made beside a target never takes a name that is there, whoever planted it: links to
+// another file stay links and their targets stay as they were.
+TEST(HostFiles, AFileMadeBesideATargetIsAlwaysANewOne) {
+  TempDir dir;
+  dir.write("victim", "mine");
+  for (const char* name : {"out.pdf.part", "out.pdf.part1", "out.pdf.part99", "out.pdf.XXXXXX"}) {
+    fs::create_symlink(dir.path() / "victim", dir.path() / name);
+  }
+  std::vector<std::string> made;
+  for (int i = 0; i < 20; ++i) {
+    std::string path;
+    const int fd = create_beside(dir.str() + "/out.pdf", path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
+    EXPECT_EQ(fs::path(path).parent_path(), dir.path());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path;
+    made.push_back(path);
+  }
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
+  EXPECT_EQ(dir.read("victim"), "mine");
+
+  // A directory that takes no new file says so; a name too long for one is cut to fit.
+  std::string path;
+  EXPECT_LT(create_beside(dir.str() + "/no/such/out.pdf", path), 0);
+  EXPECT_EQ(errno, ENOENT);
+  const int fd = create_beside(dir.str() + "/" + std::string(255, 'n'), path);
+  EXPECT_GE(fd, 0) << std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+}
+
+TEST(HostFiles, PrivateDirectoriesAreTheUsersAloneFromTheStart) {
+  TempDir dir;
+  const mode_t saved = ::umask(0);
+  const std::string made = make_private_directory(dir.str(), "lorvane-");
+  const std::string other = make_private_directory(dir.str(), "lorvane-");
+  ::umask(saved);
+  ASSERT_FALSE(made.empty());
+  EXPECT_NE(made, other);
+  EXPECT_EQ(fs::path(made).parent_path(), dir.path());
+  EXPECT_TRUE(fs::path(made).filename().string().starts_with("lorvane-"));
+  struct stat st {};
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_TRUE(make_private_directory(dir.str() + "/missing", "lorvane-").empty());
 }
 
 TEST(HostFiles, MakeDirectoriesCreatesEveryLevel) {
