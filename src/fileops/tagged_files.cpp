@@ -167,13 +167,9 @@ void refuse_self_copy(Program& p) {
   ui::delay(p.kit, 90);
 }
 
-// The size of a file by seeking its end; nothing when it cannot be opened.
-std::optional<std::uint64_t> file_size(Dos& dos, const platform::HostPath& path) {
+bool can_open(Dos& dos, const platform::HostPath& path) {
   OpenHandle file(dos);
-  if (file.open(path) != dos_error::none) return std::nullopt;
-  std::uint64_t size = 0;
-  if (dos.seek(file.get(), 0, platform::SeekOrigin::end, size) != dos_error::none) return 0;
-  return size;
+  return file.open(path) == dos_error::none;
 }
 
 // The size of an open file, its position put back at the start.
@@ -277,6 +273,8 @@ class TaggedCopy {
       }
       switch (ask_overwrite(p_)) {
         case Answer::yes:
+          // The rename has found room for the move with this file's room counted, so it goes
+          // only for a move that can be made.
           if (const DosError removed = dos_.delete_file(target); removed != dos_error::none) {
             show_write_error(p_, removed);
             return Next::finish;
@@ -364,19 +362,20 @@ class TaggedCopy {
     return Next::done;
   }
 
-  // Before an existing file is truncated: a source larger than it must fit into the free space
-  // of the file system that holds the destination, which need not be the drive's.
+  // Before an existing file is truncated: the source must fit into the free space of the file
+  // system that holds it (which need not be the drive's) with what the old file really holds,
+  // which is not its length when it is sparse.
   bool room_to_replace(std::uint64_t size, const platform::HostPath& target) {
-    std::uint64_t old_size = 0;
-    if (const auto found = file_size(dos_, target)) {
-      old_size = *found;
-    } else {
+    // Two warning beeps tell a destination that cannot be opened.
+    if (!can_open(dos_, target)) {
       ui::beep(p_.kit, ui::beep_warning);
       ui::beep(p_.kit, ui::beep_warning);
     }
-    if (size <= old_size) return true;
+    // Named to DOS by the short name its directory shows for it.
+    const std::string old_file =
+        destination_ + dos_.short_name_of(destination_host_, last_part(target.path));
     platform::DiskSpace space;
-    return dos_.free_space(destination_, space) == dos_error::none && size <= space.free_bytes;
+    return dos_.free_space(old_file, space) == dos_error::none && size <= space.free_bytes;
   }
 
   Program& p_;

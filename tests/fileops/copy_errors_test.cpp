@@ -33,7 +33,7 @@ struct Overwrite {
 
 class NearlyFullTest : public SmallDriveTest, public ::testing::WithParamInterface<Overwrite> {};
 
-// 3,000 bytes onto an existing file with 100 bytes free: room when the old file is as large.
+// 3,000 bytes onto an existing file with 100 bytes free: the old file's room counts as free.
 TEST_P(NearlyFullTest, OverwriteNeedsRoomOnlyForWhatTheSourceAdds) {
   const std::string old(GetParam().existing, 'b');
   machine.write_file('C', "A.TXT", std::string(3000, 'a'));
@@ -51,7 +51,8 @@ TEST_P(NearlyFullTest, OverwriteNeedsRoomOnlyForWhatTheSourceAdds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NearlyFullTest,
-                         ::testing::Values(Overwrite{3000, true}, Overwrite{1000, false}));
+                         ::testing::Values(Overwrite{3000, true}, Overwrite{2900, true},
+                                           Overwrite{2899, false}, Overwrite{1000, false}));
 
 TEST_F(SmallDriveTest, ACopyThatDoesNotFitIsRemovedAndTheNextFileGoesOn) {
   machine.write_file('C', "BIG.TXT", std::string(12000, 'x'));
@@ -88,6 +89,39 @@ TEST_F(SmallDriveTest, AMoveThatDoesNotFitKeepsItsSourceAndTellsTheDiskIsFull) {
   ASSERT_TRUE(machine.program_finished());
   EXPECT_EQ(cells(), before);
 }
+
+struct SparseTarget {
+  const char* typed;  // where C:\A.TXT goes; C:\SMALL is D: reached through a link
+  bool move;
+};
+
+class SparseTargetTest : public SmallDriveTest,
+                         public ::testing::WithParamInterface<SparseTarget> {};
+
+// D:\A.TXT is 50,000 bytes long and holds no block of the disk, so replacing it frees nothing:
+// 3,000 bytes with 1,000 free do not fit, and the old file stays as it was.
+TEST_P(SparseTargetTest, AnOldFileIsCountedByWhatItHolds) {
+  const std::string source(3000, 'a');
+  machine.write_file('C', "A.TXT", source);
+  machine.write_file('D', "A.TXT", "");
+  fs::resize_file(path_of('D', "A.TXT"), 50000);
+  leave_free(1000, 0);
+  fs::create_directory_symlink(machine.drive_root('D'), path_of('C', "SMALL"));
+  rebuild();
+  tag({"A.TXT"});
+  copy_to(GetParam().typed, GetParam().move, {"y"});
+  ASSERT_TRUE(machine.file_exists('D', "A.TXT"));
+  EXPECT_EQ(fs::file_size(path_of('D', "A.TXT")), 50000u);
+  EXPECT_EQ(machine.read_file('C', "A.TXT"), source);
+  EXPECT_TRUE(tagged("A.TXT"));
+  EXPECT_EQ(beeps(), std::vector{warning});
+  EXPECT_FALSE(p.file_ops.ran_out_of_space);
+  EXPECT_EQ(machine.dos().open_handle_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyAndMoves, SparseTargetTest,
+                         ::testing::Values(SparseTarget{"d:", false}, SparseTarget{"d:", true},
+                                           SparseTarget{"\\small", true}));
 
 struct TransferError {
   const char* typed;
