@@ -107,18 +107,21 @@ Answer ask_overwrite(Program& p) {
   return *answer;
 }
 
-void show_no_room(Program& p) {
+// A framed notice that goes by itself, for a file skipped.
+void show_skipped(Program& p, const char* text) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_highlight;
   ui::set_window(s, 5, 1, 7, 78);
   ui::save_window(p.kit);
   ui::draw_frame(p.kit);
-  ui::put_text_at(p.kit, 6, 9,
-                  p.file_ops.move_mode ? "No room to move file!" : "No room to copy file!",
-                  p.settings.attr_highlight);
+  ui::put_text_at(p.kit, 6, 9, text, p.settings.attr_highlight);
   ui::beep(p.kit, ui::beep_warning);
   ui::delay(p.kit, 90);
   ui::restore_window(p.kit);
+}
+
+void show_no_room(Program& p) {
+  show_skipped(p, p.file_ops.move_mode ? "No room to move file!" : "No room to copy file!");
 }
 
 // An unframed box on rows 1 to 3 in the current colour.
@@ -356,7 +359,12 @@ class TaggedCopy {
     }
     source.close();
     if (ops_.move_mode) {
-      dos_.delete_file(name);
+      // A source that cannot go (read-only) was copied, not moved: the copy stays, the source
+      // keeps its tag.
+      if (dos_.delete_file(name) != dos_error::none) {
+        show_skipped(p_, "File copied, NOT moved!");
+        return Next::next_file;
+      }
       p_.shell.rescan_request = true;
     }
     return Next::done;
@@ -584,9 +592,8 @@ void delete_tagged(Program& p) {
     if (escape_waiting(p)) break;
     browser::toggle_tag(p);
     browser::paint_slot_state(p);
-    p.machine.dos().delete_file(name);
+    if (p.machine.dos().delete_file(name) == dos_error::none) ++ops.delete_count;
     p.shell.rescan_request = true;
-    ++ops.delete_count;
     if (!step_to_next_slot(p)) break;
   }
 

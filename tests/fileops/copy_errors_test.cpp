@@ -165,6 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
                       TransferError{"d:", true, false, "WRITE PROTECT ON / Too many Files"},
                       TransferError{"d:", true, true, "WRITE PROTECT ON / Too many Files"}));
 
+// A read-only source cannot be deleted: moved to another drive, it is copied and not moved, and
+// the next file goes on.
+TEST_F(FileOpsTest, AMoveThatCannotRemoveItsSourceLeavesItTagged) {
+  machine.write_file('C', "A.TXT", "alpha");
+  machine.write_file('C', "B.TXT", "beta");
+  make_read_only('C', "A.TXT");
+  rebuild();
+  tag({"A.TXT", "B.TXT"});
+  copy_to("d:", true);
+  EXPECT_EQ(machine.read_file('C', "A.TXT"), "alpha");
+  EXPECT_EQ(machine.read_file('D', "A.TXT"), "alpha");
+  EXPECT_TRUE(tagged("A.TXT"));
+  EXPECT_FALSE(machine.file_exists('C', "B.TXT"));
+  EXPECT_EQ(machine.read_file('D', "B.TXT"), "beta");
+  EXPECT_FALSE(tagged("B.TXT"));
+  EXPECT_EQ(beeps(), std::vector{warning});
+  EXPECT_EQ(machine.dos().open_handle_count(), 0u);
+}
+
 class ReadErrorTest : public FileOpsTest, public ::testing::WithParamInterface<bool> {};
 
 // A source whose reading fails part way: /proc/self/mem cannot be read at address 0.
