@@ -141,8 +141,10 @@ void show_transfer_error(Program& p, const char* text) {
 }
 
 void show_write_error(Program& p, DosError error) {
-  show_transfer_error(p, error == dos_error::access_denied ? "WRITE PROTECT ON / Too many Files"
-                                                           : "WRITE ERROR!  Disk in drive? ");
+  const bool protected_or_too_many =
+      error == dos_error::access_denied || error == dos_error::too_many_open_files;
+  show_transfer_error(p, protected_or_too_many ? "WRITE PROTECT ON / Too many Files"
+                                               : "WRITE ERROR!  Disk in drive? ");
 }
 
 void show_read_error(Program& p) {
@@ -151,7 +153,9 @@ void show_read_error(Program& p) {
 
 // The source could not be opened: N goes on, Q or Esc ends.
 Next ask_after_not_found(Program& p, DosError error) {
-  std::string text = error == dos_error::file_not_found ? "Can't find file!" : "Path not found";
+  std::string text = error == dos_error::file_not_found        ? "Can't find file!"
+                     : error == dos_error::too_many_open_files ? "Too many open files"
+                                                               : "Path not found";
   text += " [N]ext file   [Q]uit";
   open_error_box(p, text.c_str());
   std::optional<Next> next;
