@@ -2,18 +2,22 @@
 
 #include <clocale>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "batch/batch_print.h"
 #include "cli/command_line.h"
+#include "cli/out_of_memory.h"
 #include "platform/cups/cups_devices.h"
 #include "platform/terminal/start_directory.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/run.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   const lorvane::cli::CommandLine command =
       lorvane::cli::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.action) {
@@ -55,4 +59,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return lorvane::shell::run_program(*machine, machine->start_notice(), start.file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return lorvane::cli::exit_status_of([&] { return run(argc, argv); }, std::cerr);
 }

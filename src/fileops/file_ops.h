@@ -30,7 +30,7 @@ struct FileOpsState {
   bool same_drive_checked = false;  // on the current drive and compared with its directory
   bool same_dir = false;            // that comparison found the current directory
   bool ran_out_of_space = false;    // the last file begun did not fit
-  std::uint16_t delete_count = 0;
+  std::uint16_t delete_count = 0;   // files deleted, not those refused
 
   ui::InputRecord new_name{65};      // rename
   ui::InputRecord new_dir_name{20};  // make directory

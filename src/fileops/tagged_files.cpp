@@ -107,18 +107,21 @@ Answer ask_overwrite(Program& p) {
   return *answer;
 }
 
-void show_no_room(Program& p) {
+// A framed notice that goes by itself, for a file skipped.
+void show_skipped(Program& p, const char* text) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_highlight;
   ui::set_window(s, 5, 1, 7, 78);
   ui::save_window(p.kit);
   ui::draw_frame(p.kit);
-  ui::put_text_at(p.kit, 6, 9,
-                  p.file_ops.move_mode ? "No room to move file!" : "No room to copy file!",
-                  p.settings.attr_highlight);
+  ui::put_text_at(p.kit, 6, 9, text, p.settings.attr_highlight);
   ui::beep(p.kit, ui::beep_warning);
   ui::delay(p.kit, 90);
   ui::restore_window(p.kit);
+}
+
+void show_no_room(Program& p) {
+  show_skipped(p, p.file_ops.move_mode ? "No room to move file!" : "No room to copy file!");
 }
 
 // An unframed box on rows 1 to 3 in the current colour.
@@ -138,8 +141,10 @@ void show_transfer_error(Program& p, const char* text) {
 }
 
 void show_write_error(Program& p, DosError error) {
-  show_transfer_error(p, error == dos_error::access_denied ? "WRITE PROTECT ON / Too many Files"
-                                                           : "WRITE ERROR!  Disk in drive? ");
+  const bool protected_or_too_many =
+      error == dos_error::access_denied || error == dos_error::too_many_open_files;
+  show_transfer_error(p, protected_or_too_many ? "WRITE PROTECT ON / Too many Files"
+                                               : "WRITE ERROR!  Disk in drive? ");
 }
 
 void show_read_error(Program& p) {
@@ -148,7 +153,9 @@ void show_read_error(Program& p) {
 
 // The source could not be opened: N goes on, Q or Esc ends.
 Next ask_after_not_found(Program& p, DosError error) {
-  std::string text = error == dos_error::file_not_found ? "Can't find file!" : "Path not found";
+  std::string text = error == dos_error::file_not_found        ? "Can't find file!"
+                     : error == dos_error::too_many_open_files ? "Too many open files"
+                                                               : "Path not found";
   text += " [N]ext file   [Q]uit";
   open_error_box(p, text.c_str());
   std::optional<Next> next;
@@ -167,13 +174,9 @@ void refuse_self_copy(Program& p) {
   ui::delay(p.kit, 90);
 }
 
-// The size of a file by seeking its end; nothing when it cannot be opened.
-std::optional<std::uint64_t> file_size(Dos& dos, const platform::HostPath& path) {
+bool can_open(Dos& dos, const platform::HostPath& path) {
   OpenHandle file(dos);
-  if (file.open(path) != dos_error::none) return std::nullopt;
-  std::uint64_t size = 0;
-  if (dos.seek(file.get(), 0, platform::SeekOrigin::end, size) != dos_error::none) return 0;
-  return size;
+  return file.open(path) == dos_error::none;
 }
 
 // The size of an open file, its position put back at the start.
@@ -269,6 +272,8 @@ class TaggedCopy {
       }
       switch (ask_overwrite(p_)) {
         case Answer::yes:
+          // The rename has found room for the move with this file's room counted, so it goes
+          // only for a move that can be made.
           if (const DosError removed = dos_.delete_file(target); removed != dos_error::none) {
             show_write_error(p_, removed);
             return Next::finish;
@@ -350,25 +355,31 @@ class TaggedCopy {
     }
     source.close();
     if (ops_.move_mode) {
-      dos_.delete_file(name);
+      // A source that cannot go (read-only) was copied, not moved: the copy stays, the source
+      // keeps its tag.
+      if (dos_.delete_file(name) != dos_error::none) {
+        show_skipped(p_, "File copied, NOT moved!");
+        return Next::next_file;
+      }
       p_.shell.rescan_request = true;
     }
     return Next::done;
   }
 
-  // Before an existing file is truncated: a source larger than it must fit into the free space
-  // of the file system that holds the destination, which need not be the drive's.
+  // Before an existing file is truncated: the source must fit into the free space of the file
+  // system that holds it (which need not be the drive's) with what the old file really holds,
+  // which is not its length when it is sparse.
   bool room_to_replace(std::uint64_t size, const platform::HostPath& target) {
-    std::uint64_t old_size = 0;
-    if (const auto found = file_size(dos_, target)) {
-      old_size = *found;
-    } else {
+    // Two warning beeps tell a destination that cannot be opened.
+    if (!can_open(dos_, target)) {
       ui::beep(p_.kit, ui::beep_warning);
       ui::beep(p_.kit, ui::beep_warning);
     }
-    if (size <= old_size) return true;
+    // Named to DOS by the short name its directory shows for it.
+    const std::string old_file =
+        destination_ + dos_.short_name_of(destination_host_, last_part(target.path));
     platform::DiskSpace space;
-    return dos_.free_space(destination_, space) == dos_error::none && size <= space.free_bytes;
+    return dos_.free_space(old_file, space) == dos_error::none && size <= space.free_bytes;
   }
 
   Program& p_;
@@ -572,9 +583,8 @@ void delete_tagged(Program& p) {
     if (escape_waiting(p)) break;
     browser::toggle_tag(p);
     browser::paint_slot_state(p);
-    p.machine.dos().delete_file(name);
+    if (p.machine.dos().delete_file(name) == dos_error::none) ++ops.delete_count;
     p.shell.rescan_request = true;
-    ++ops.delete_count;
     if (!step_to_next_slot(p)) break;
   }
 

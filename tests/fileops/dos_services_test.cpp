@@ -46,6 +46,10 @@ TEST_F(DosServicesTest, WritesStopAtTheLimitWithAShortCount) {
   EXPECT_EQ(free_on(3), 1000u);
   machine.write_file('D', "SUB/HELD.BIN", std::string(300, 'h'));
   EXPECT_EQ(free_on(3), 700u);
+  // A sparse file holds only its blocks, whatever its length.
+  machine.write_file('D', "SPARSE.BIN", "");
+  fs::resize_file(fs::path(machine.drive_root('D')) / "SPARSE.BIN", 100000);
+  EXPECT_EQ(free_on(3), 700u);
   EXPECT_EQ(write("D:\\A.BIN", 500), 500u);
   EXPECT_EQ(write("D:\\B.BIN", 500), 200u);
   EXPECT_EQ(fs::file_size(fs::path(machine.drive_root('D')) / "B.BIN"), 200u);

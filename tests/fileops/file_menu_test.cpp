@@ -101,10 +101,10 @@ class DeleteTaggedTest : public FileOpsTest {
   }
 };
 
-TEST_F(DeleteTaggedTest, CountsEveryTaggedFileAndARefusedOneComesBack) {
+TEST_F(DeleteTaggedTest, CountsTheFilesDeletedAndARefusedOneComesBack) {
   machine.press("y");
   delete_tagged(p);
-  EXPECT_EQ(p.file_ops.delete_count, 3);
+  EXPECT_EQ(p.file_ops.delete_count, 2);
   EXPECT_FALSE(machine.file_exists('C', "A.TXT"));
   EXPECT_FALSE(machine.file_exists('C', "C.TXT"));
   EXPECT_TRUE(machine.file_exists('C', "B.TXT"));
@@ -124,7 +124,7 @@ TEST_F(DeleteTaggedTest, AsksInAFrameOfTheCursorColour) {
   machine.press("y");
   machine.settle();
   ASSERT_TRUE(machine.program_finished());
-  EXPECT_EQ(p.file_ops.delete_count, 3);
+  EXPECT_EQ(p.file_ops.delete_count, 2);
 }
 
 TEST_F(DeleteTaggedTest, NoOrEscDeletesNothing) {

@@ -232,11 +232,11 @@ class Dos {
   // moved onto another Linux file system is copied and then removed; one that does not fit
   // there gives 0x27 and stays where it was.
   DosError rename(std::string_view from, std::string_view to);
-  // The same onto a Linux path, whatever drive it lies on; one that would not fit gives 0x27
-  // before a file already there gives 5.
+  // The same onto a Linux path, whatever drive it lies on; one that would not fit (the room a file
+  // there holds counted) gives 0x27 before that file gives 5, so it goes only for a move that fits.
   DosError rename(std::string_view from, const HostPath& to);
-  // The space of the file system that holds the drive's current directory, or the directory
-  // `path` names; under a byte limit, what the limit leaves.
+  // The space of the file system that holds the drive's current directory, or the entry `path`
+  // names, plus the blocks a regular file there holds (not its length); within any byte limit.
   DosError free_space(int drive, DiskSpace& space) const;
   DosError free_space(std::string_view path, DiskSpace& space);
 

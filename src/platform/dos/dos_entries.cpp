@@ -13,13 +13,12 @@
 
 namespace lorvane::platform {
 
-namespace {
-
-// The directory a Linux path lies in ("/" for the root and for a bare name's).
-std::string parent_of(const std::string& path) {
+std::string dos_internal::parent_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
 }
+
+namespace {
 
 // Moves a regular file to another file system: copy with its mode and times,
 // then remove the original. A failed copy leaves nothing behind.
@@ -78,20 +77,17 @@ DosError Dos::Impl::movable_source(std::string_view typed, int current_drive, Ta
 }
 
 bool Dos::Impl::move_fits(const std::string& from_host, const std::string& to_host) const {
-  const int to_limit = limit_of(parent_of(to_host));
-  std::uint64_t room = 0;
   struct stat st {};
-  if (to_limit == limit_of(parent_of(from_host)) || !room_left(to_limit, room) ||
-      ::stat(from_host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::stat(from_host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  const std::string to_dir = parent_of(to_host);
+  struct stat dir {};
+  if (limit_of(to_dir) == limit_of(parent_of(from_host)) && ::stat(to_dir.c_str(), &dir) == 0 &&
+      dir.st_dev == st.st_dev) {
     return true;
   }
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  struct stat replaced {};
-  if (::stat(to_host.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
-      size <= static_cast<std::uint64_t>(replaced.st_size)) {
-    return true;
-  }
-  return size <= room;
+  // A file it replaces is removed before the move: what that file holds is room.
+  bool fits = false;
+  return room_for(to_host, static_cast<std::uint64_t>(st.st_size), fits) != dos_error::none || fits;
 }
 
 DosError Dos::Impl::move_entry(const Target& source, const std::string& to_host) {

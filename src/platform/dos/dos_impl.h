@@ -56,6 +56,13 @@ std::string base_name(std::string_view path);
 // A path with its links and dots resolved, as far as it exists.
 std::string canonical_path(const std::string& path);
 
+// The directory a Linux path lies in ("/" for the root and for a bare name's).
+std::string parent_of(const std::string& path);
+
+// The bytes a file takes on its disk: its blocks, never more than its length. A sparse file
+// holds less than its length, and its room is what replacing it gives back.
+std::uint64_t held_bytes(const struct stat& st);
+
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -159,7 +166,7 @@ struct Dos::Impl {
   void forget_listings() { listings.clear(); }
 
   // Free space and byte limits: dos_space.cpp.
-  // Bytes the regular files below a drive's root hold together.
+  // Bytes the regular files below a drive's root hold together (`held_bytes`).
   std::uint64_t bytes_used(int drive) const;
   // The drive with a byte limit whose root holds the Linux path (the innermost), or -1.
   int limit_of(const std::string& host) const;
@@ -168,8 +175,11 @@ struct Dos::Impl {
   // What a drive's byte limit leaves, or nothing to say when it has none.
   bool room_left(int drive, std::uint64_t& room) const;
   // The part of a write that the drive's byte limit lets through: bytes that lengthen the file
-  // count against it.
+  // count against it, and every byte written into a sparse one.
   std::size_t writable_count(const OpenFile& entry, std::size_t count) const;
+  // Whether `size` bytes fit at a Linux path, what a regular file there holds counted as room
+  // (a link there is replaced itself, and frees nothing).
+  DosError room_for(const std::string& host, std::uint64_t size, bool& fits) const;
 
   // Listings and short names: dos_listings.cpp.
   std::shared_ptr<const Listing> listing_of(const std::string& dir_host);
@@ -196,8 +206,9 @@ struct Dos::Impl {
   // The entry a rename takes: it exists, and it is neither the current directory of its drive
   // nor one above it.
   DosError movable_source(std::string_view typed, int current_drive, Target& source);
-  // Whether an entry moved to a Linux path fits there: within its file system always; onto
-  // another one, a file must fit into the room there, a file it replaces counted as room.
+  // Whether an entry moved to a Linux path fits there: within its file system (and its byte
+  // limit) always; onto another one, a file must fit into the room there, what a file it
+  // replaces holds counted as room.
   bool move_fits(const std::string& from_host, const std::string& to_host) const;
   // Moves an entry to a Linux path where nothing is. Onto another file system a file is copied
   // and then removed, when it fits there.

@@ -23,6 +23,11 @@ bool lies_in(const std::string& path, const std::string& root) {
 
 }  // namespace
 
+std::uint64_t dos_internal::held_bytes(const struct stat& st) {
+  const auto length = static_cast<std::uint64_t>(st.st_size);
+  return std::min(length, static_cast<std::uint64_t>(st.st_blocks) * 512);
+}
+
 std::uint64_t Dos::Impl::bytes_used(int drive) const {
   std::uint64_t used = 0;
   std::error_code error;
@@ -31,10 +36,8 @@ std::uint64_t Dos::Impl::bytes_used(int drive) const {
            it(root, std::filesystem::directory_options::skip_permission_denied, error),
        end;
        !error && it != end; it.increment(error)) {
-    std::error_code ignored;
-    if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
-      used += static_cast<std::uint64_t>(it->file_size(ignored));
-    }
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) used += held_bytes(st);
   }
   return used;
 }
@@ -79,10 +82,24 @@ std::size_t Dos::Impl::writable_count(const OpenFile& entry, std::size_t count) 
   if (::fstat(entry.fd, &st) != 0 || position < 0) return count;
   const auto end = static_cast<std::uint64_t>(position) + count;
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  const std::uint64_t growth = end > size ? end - size : 0;
+  // Where a sparse file's holes lie is not known here: all of the write may fill them.
+  const std::uint64_t growth = held_bytes(st) < size ? count : end > size ? end - size : 0;
   if (growth <= room) return count;
   const std::uint64_t over = growth - room;
   return over >= count ? 0 : count - static_cast<std::size_t>(over);
+}
+
+DosError Dos::Impl::room_for(const std::string& host, std::uint64_t size, bool& fits) const {
+  fits = false;
+  struct stat st {};
+  const bool replaced = ::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  DiskSpace space;
+  if (const DosError error = space_at(replaced ? host : parent_of(host), space);
+      error != dos_error::none) {
+    return error;
+  }
+  fits = size <= space.free_bytes + (replaced ? held_bytes(st) : 0);
+  return dos_error::none;
 }
 
 DosError Dos::free_space(int drive, DiskSpace& space) const {
@@ -94,13 +111,21 @@ DosError Dos::free_space(int drive, DiskSpace& space) const {
 
 DosError Dos::free_space(std::string_view typed, DiskSpace& space) {
   const std::string path = linux_text(typed);
-  if (!path.empty() && path.front() == '/') return impl_->space_at(path, space);
-  Impl::Target target;
-  if (const DosError error = impl_->resolve(path, current_drive_, target);
-      error != dos_error::none) {
-    return error;
+  std::string host = path;
+  if (path.empty() || path.front() != '/') {
+    Impl::Target target;
+    if (const DosError error = impl_->resolve(path, current_drive_, target);
+        error != dos_error::none) {
+      return error;
+    }
+    host = target.found ? target.host() : target.dir_host;
   }
-  return impl_->space_at(target.found ? target.host() : target.dir_host, space);
+  if (const DosError error = impl_->space_at(host, space); error != dos_error::none) return error;
+  // A file created in its place gets what it holds back.
+  if (struct stat st{}; ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    space.free_bytes += held_bytes(st);
+  }
+  return dos_error::none;
 }
 
 }  // namespace lorvane::platform
