@@ -5,16 +5,22 @@ namespace lorvane::platform {
 Machine::Machine(bool mouse_installed) : mouse_(mouse_installed, [this] { pump_input(); }) {}
 
 bool Machine::key_waiting() {
+  drop_paste();
   if (!keys_.empty()) return true;
   pump_input();
+  drop_paste();
   return !keys_.empty();
 }
 
 KeyCode Machine::read_key() {
   while (!key_waiting()) idle();
-  const KeyCode code = keys_.front();
+  const KeyCode code = keys_.front().code;
   keys_.pop_front();
   return code;
+}
+
+void Machine::drop_paste() {
+  while (!paste_typed_ && !keys_.empty() && keys_.front().pasted) keys_.pop_front();
 }
 
 void Machine::run_end_hook() {
