@@ -1,5 +1,5 @@
 // The whole program fed what a terminal sends: strings nobody asked for change nothing, pasted
-// text is typed and never run.
+// text is typed and never run, and no prompt writes past its frame.
 
 #include <gtest/gtest.h>
 
@@ -106,6 +106,69 @@ TEST(TerminalInputScenario, APastedLineIsTypedIntoThePromptAndEnterIsTheUsers) {
   EXPECT_FALSE(run.machine.file_exists('D', "NOTE.TXT"));
   run.keys({"Enter"});
   EXPECT_TRUE(run.machine.file_exists('D', "NOTE.TXT")) << run.machine.screen_dump();
+}
+
+// Every prompt whose entry is longer than a few characters: typed beyond its length, it writes
+// nothing outside its frame, keeps its cursor inside, and Esc leaves the screen as Esc alone does.
+TEST(TerminalInputScenario, NoPromptWritesPastItsFrame) {
+  const struct {
+    const char* what;
+    std::vector<std::string> open;  // from the file screen, the bar on NOTE.TXT
+    int top, left, bottom, right;   // the frame
+  } cases[] = {
+      {"copy", {"Space", "f", "c"}, 14, 25, 18, 72},
+      {"move", {"Space", "f", "m"}, 14, 25, 18, 72},
+      {"rename", {"Alt-R"}, 9, 0, 12, 77},
+      {"make directory", {"F5"}, 7, 7, 14, 73},
+      {"change directory", {"d", "d"}, 20, 0, 23, 79},
+      {"find in the viewer", {"v", "v", "/"}, 10, 8, 12, 71},
+      {"redirect to a file", {"p", "r"}, 0, 0, 4, 79},
+      {"another file to print", {"p", "p", "x"}, 4, 1, 6, 69},
+      {"device name", {"s", "s", "Alt-S"}, 12, 20, 19, 62},
+      {"page range", {"Ctrl-P", "Enter"}, 10, 25, 15, 55},
+  };
+  const std::string typed(70, 'w');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Cell> after_esc_alone;
+    {
+      Program run;
+      run.keys(c.open);
+      run.keys({"Esc"});
+      after_esc_alone = screen_cells(run.machine);
+    }
+    Program run;
+    run.keys(c.open);
+    const std::vector<Cell> opened = screen_cells(run.machine);
+    run.machine.type(typed);
+    run.machine.settle();
+    const std::vector<Cell> full = screen_cells(run.machine);
+    for (int row = 0; row < platform::screen_rows; ++row) {
+      for (int col = 0; col < platform::screen_cols; ++col) {
+        if (row >= c.top && row <= c.bottom && col >= c.left && col <= c.right) continue;
+        const std::size_t at = static_cast<std::size_t>(row * platform::screen_cols + col);
+        ASSERT_TRUE(full[at] == opened[at]) << "row " << row << " col " << col << "\n"
+                                            << run.machine.screen_dump();
+      }
+    }
+    const int cursor_row = run.machine.video().cursor_row();
+    const int cursor_col = run.machine.video().cursor_col();
+    EXPECT_TRUE(cursor_row > c.top && cursor_row < c.bottom && cursor_col > c.left &&
+                cursor_col < c.right)
+        << "cursor at row " << cursor_row << " col " << cursor_col << "\n"
+        << run.machine.screen_dump();
+    run.keys({"Esc"});
+    const std::vector<Cell> after = screen_cells(run.machine);
+    for (std::size_t at = 0; at < after.size(); ++at) {
+      if (!(after[at] == after_esc_alone[at])) {
+        ADD_FAILURE() << "DIFF at " << at / 80 << "," << at % 80 << " '" << after[at].ch << "' vs '"
+                      << after_esc_alone[at].ch << "' attr " << int(after[at].attr) << " vs "
+                      << int(after_esc_alone[at].attr);
+        break;
+      }
+    }
+    EXPECT_TRUE(screen_cells(run.machine) == after_esc_alone) << run.machine.screen_dump();
+  }
 }
 
 }  // namespace
