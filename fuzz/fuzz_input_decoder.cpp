@@ -1,5 +1,6 @@
-// Feeds what a terminal may send (keys, mouse reports, pastes, garbage) to the input decoder: no
-// crash, events that make sense, and the same events however the bytes are split into reads.
+// Feeds what a terminal may send (keys, mouse reports, control strings, pastes, garbage) to the
+// input decoder: no crash, events that make sense (pasted text is never a control), and the same
+// events however the bytes are split into reads.
 //
 // Input: byte 0 picks the character set (bit 0: UTF-8, else bit 1: ISO-8859-1 characters, else
 // the C locale's Meta bit), byte 1 seeds the sizes of the reads, the rest is what the terminal
@@ -58,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(event.row >= 0 && event.col >= 0);
     if (event.kind == InputKind::key) {
       check(event.key != 0);
+    } else if (event.kind == InputKind::paste) {
+      check(key_char(event.key) >= 0x20 && key_char(event.key) != 0x7F);  // never a control
     } else if (event.kind == InputKind::wheel) {
       check(event.notches == 1 || event.notches == -1);
     } else {

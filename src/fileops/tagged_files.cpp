@@ -463,7 +463,8 @@ void copy_tagged(Program& p) {
   s.cursor_col = 26;
   ui::set_cursor(kit);
   ui::cursor_show(kit);
-  ui::input_line(kit, ops.dest_path);
+  // A path longer than the frame's inside (columns 26 to 71) scrolls within it.
+  ui::input_line(kit, ops.dest_path, 71 - 26 + 1);
   ui::cursor_hide(kit);
   ui::restore_window(kit);
   // Enter on an empty line names no destination: nothing is copied, as with Esc.

@@ -46,6 +46,10 @@ class Machine : public DateClock {
   KeyCode read_key();
   // Takes the next key when it is `code`; any other stays where it is.
   bool take_key(KeyCode code);
+  // Pasted text is typed only where text is entered: while on, pasted characters come as keys;
+  // otherwise each is dropped as it comes up, so that no paste runs a command.
+  void set_paste_typed(bool on) { paste_typed_ = on; }
+  bool paste_typed() const { return paste_typed_; }
 
   MouseDriver& mouse() { return mouse_; }
 
@@ -77,8 +81,10 @@ class Machine : public DateClock {
   // Moves input that has arrived into the key queue and the mouse driver.
   virtual void pump_input() = 0;
   // Appends a key to the keyboard buffer. The PC's held 15 keys and dropped the rest; this one
-  // keeps every key, so that typed and pasted input is never lost.
-  void push_key(KeyCode code) { keys_.push_back(code); }
+  // keeps every key, so that typed input is never lost.
+  void push_key(KeyCode code) { keys_.push_back({code, false}); }
+  // Appends a character of pasted text (a key that types it).
+  void push_pasted(KeyCode code) { keys_.push_back({code, true}); }
   std::size_t keys_buffered() const { return keys_.size(); }
   void set_dos(std::unique_ptr<Dos> dos) { dos_ = std::move(dos); }
   // Runs the end hook the first time only.
@@ -92,7 +98,15 @@ class Machine : public DateClock {
   BiosData bios_;
   MouseDriver mouse_;
   std::unique_ptr<Dos> dos_;
-  std::deque<KeyCode> keys_;
+  struct BufferedKey {
+    KeyCode code;
+    bool pasted;
+  };
+  // Drops the pasted characters at the head of the buffer unless pasted text is typed.
+  void drop_paste();
+
+  std::deque<BufferedKey> keys_;
+  bool paste_typed_ = false;
   std::function<void()> end_hook_;
   NetworkWaitHook network_wait_hook_;
   bool end_hook_ran_ = false;

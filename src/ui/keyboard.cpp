@@ -15,6 +15,22 @@ constexpr std::uint16_t longest_delay_hundredths = 6000;
 
 constexpr std::uint32_t timer_input_count = 1'323'648;
 
+// While a line is entered, pasted text is typed into it.
+class PasteTyped {
+ public:
+  explicit PasteTyped(platform::Machine& machine)
+      : machine_(machine), before_(machine.paste_typed()) {
+    machine_.set_paste_typed(true);
+  }
+  ~PasteTyped() { machine_.set_paste_typed(before_); }
+  PasteTyped(const PasteTyped&) = delete;
+  PasteTyped& operator=(const PasteTyped&) = delete;
+
+ private:
+  platform::Machine& machine_;
+  bool before_;
+};
+
 }  // namespace
 
 KeyCode read_key(Kit& kit) {
@@ -69,12 +85,27 @@ std::uint8_t to_upper(std::uint8_t ch) {
   return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
 }
 
-void input_line(Kit& kit, InputRecord& record) {
+void input_line(Kit& kit, InputRecord& record, int field_width) {
+  const PasteTyped paste(kit.machine);
   auto& bytes = record.bytes;
   const std::uint8_t maximum = bytes[0];
   std::uint8_t count = 0;
   bool abandoned = false;
   unsigned offset = cell_offset(kit.screen);
+  const unsigned field_offset = offset;
+  const int field_cell = kit.screen.cursor_row * platform::screen_cols + kit.screen.cursor_col;
+  const auto scrolled = [&](int length) { return field_width > 0 && length >= field_width; };
+  // The end of the text in the field and the cursor in its last cell, on a blank.
+  const auto show_end = [&] {
+    const int shown = std::min<int>(count, field_width - 1);
+    unsigned at = field_offset;
+    for (int i = count - shown; i < count; ++i) at = put_cell(kit, bytes[2 + i], at);
+    put_cell(kit, ' ', at);
+    offset = at;
+    kit.screen.cursor_row = static_cast<std::uint8_t>((field_cell + shown) / platform::screen_cols);
+    kit.screen.cursor_col = static_cast<std::uint8_t>((field_cell + shown) % platform::screen_cols);
+    set_cursor(kit);
+  };
 
   for (bool done = false; !done;) {
     mouse_poll(kit);
@@ -107,8 +138,11 @@ void input_line(Kit& kit, InputRecord& record) {
         done = true;
         break;
       case 0x08:
-        if (count > 0) {
-          --count;
+        if (count == 0) break;
+        --count;
+        if (scrolled(count + 1)) {
+          show_end();
+        } else {
           cursor_back(kit.screen);
           set_cursor(kit);
           offset = cell_offset(kit.screen);
@@ -119,9 +153,13 @@ void input_line(Kit& kit, InputRecord& record) {
         if (ch < 0x1C && ch != 0x1A) break;  // Tab and the other control characters
         if (count >= maximum) break;
         bytes[2 + count] = ch;
-        put_cell(kit, ch, offset);
-        offset = cursor_advance(kit);
         ++count;
+        if (scrolled(count)) {
+          show_end();
+        } else {
+          put_cell(kit, ch, offset);
+          offset = cursor_advance(kit);
+        }
         break;
     }
   }

@@ -58,7 +58,10 @@ std::uint8_t to_upper(std::uint8_t ch);
 // Edits a line at the cursor in text_attr into the record (its maximum set by the caller):
 // Enter finishes, Esc or the right mouse button abandon, Backspace and Left delete. Takes
 // pending_key first when one was handed over. Sets input_count, input_start and input_last.
-void input_line(Kit& kit, InputRecord& record);
+// Pasted text is typed as it comes (see Machine::set_paste_typed). With a `field_width`, the
+// entry keeps to that many cells: a longer text scrolls, its end shown with the cursor in the
+// last cell; without, it runs on along the screen's rows.
+void input_line(Kit& kit, InputRecord& record, int field_width = 0);
 // The value of the typed digits; nothing, after a warning beep, for more than five characters,
 // a non-digit, an empty entry or a value above 65535.
 std::optional<std::uint16_t> parse_number(Kit& kit, const InputRecord& record);

@@ -83,5 +83,47 @@ TEST(ProgramEndToEnd, StartedDeeperThanThePathLimitItSaysSoAndStartsAtHome) {
   EXPECT_EQ(std::system(("rm -rf " + shell_quote(home)).c_str()), 0);
 }
 
+// A paste is typed, never run: "q", a line end and "y" on the file screen quit nothing, and
+// bracketed paste is off again once the program has ended.
+TEST(ProgramEndToEnd, APasteRunsNoCommandAndTheTerminalPastesPlainlyAfterwards) {
+  if (!TmuxSession::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  std::string pattern = "/tmp/lorvane-paste-e2e-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string home = pattern;
+
+  TmuxOptions options;
+  options.environment = {
+      {"LANG", "C.UTF-8"}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+  {
+    TmuxSession session("cd " + shell_quote(home) + " && " + shell_quote(LORVANE_PROGRAM) +
+                            "; echo EXIT-STATUS=$?; exec cat",
+                        options);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.wait_for_text(" Press a key ")) << session.screen();
+    session.send_keys("Space");
+    ASSERT_TRUE(session.wait_for_text("LORVANE V6.6")) << session.screen();
+    session.paste("q\ny\n");
+    // Keys are read in order: once the next prompt shows, the paste has been read.
+    session.send_keys("F5");
+    ASSERT_TRUE(session.wait_for_text("Enter name of the new directory")) << session.screen();
+    EXPECT_EQ(session.screen().find("Quit Lorvane?"), std::string::npos) << session.screen();
+    session.paste("PASTED\n");
+    ASSERT_TRUE(session.wait_for_text("PASTED")) << session.screen();
+    EXPECT_NE(session.screen().find("Enter name of the new directory"), std::string::npos)
+        << "the line end entered nothing\n"
+        << session.screen();
+    session.send_keys("Escape");
+    session.send_keys("q");
+    ASSERT_TRUE(session.wait_for_text("Quit Lorvane?")) << session.screen();
+    session.send_keys("y");
+    ASSERT_TRUE(session.wait_for_text("EXIT-STATUS=0")) << session.screen();
+    session.paste("AFTER\n");
+    ASSERT_TRUE(session.wait_for_text("AFTER")) << session.screen();
+    EXPECT_EQ(session.screen().find("200~"), std::string::npos) << session.screen();
+  }
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+}
+
 }  // namespace
 }  // namespace lorvane::e2e

@@ -94,6 +94,11 @@ void TmuxSession::send_bytes(const std::string& bytes) {
   tmux("send-keys -t lorvane -H" + hex);
 }
 
+void TmuxSession::paste(const std::string& text) {
+  tmux("set-buffer -b lorvane -- " + shell_quote(text));
+  tmux("paste-buffer -p -d -b lorvane -t lorvane");
+}
+
 void TmuxSession::resize(int rows, int cols) {
   tmux("resize-window -t lorvane -x " + std::to_string(cols) + " -y " + std::to_string(rows));
 }

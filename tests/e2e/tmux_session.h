@@ -34,6 +34,9 @@ class TmuxSession {
   void send_keys(const std::string& keys);
   // Bytes exactly as given, as the terminal would send them.
   void send_bytes(const std::string& bytes);
+  // Pastes text as the terminal does (each line end a CR), in paste marks when the program asked
+  // for them.
+  void paste(const std::string& text);
   void resize(int rows, int cols);
 
   // The screen's text, one line per row; with `escapes`, with the attribute sequences too.

@@ -16,14 +16,15 @@ using platform::BeepKind;
 class KeyboardTest : public KitTest {
  protected:
   // Runs input_line at row 10, column `col` over a field pre-filled with dots.
-  InputRecord enter(std::uint8_t maximum, const std::vector<std::string>& keys, int col = 5) {
+  InputRecord enter(std::uint8_t maximum, const std::vector<std::string>& keys, int col = 5,
+                    int field_width = 0) {
     for (int c = 0; c < 80; ++c) machine.video().at(10, c) = {'.', 0x07};
     script(keys);
     kit.screen.cursor_row = 10;
     kit.screen.cursor_col = static_cast<std::uint8_t>(col);
     kit.screen.text_attr = 0x70;
     InputRecord record(maximum);
-    input_line(kit, record);
+    input_line(kit, record, field_width);
     return record;
   }
 
@@ -82,6 +83,55 @@ TEST_F(KeyboardTest, EchoWrapsToTheNextRowAndUsesTextAttr) {
   EXPECT_EQ(machine.attr(11, 0), 0x70);
   EXPECT_EQ(kit.screen.cursor_row, 11);
   EXPECT_EQ(kit.screen.cursor_col, 1);
+}
+
+// A field of 5 cells at column 5 (columns 5 to 9): the whole text is kept, its end shown.
+TEST_F(KeyboardTest, AnEntryLongerThanItsFieldScrollsInsideIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string text;
+    std::string field;  // row 10 from column 4
+    int cursor_col;
+  };
+  const std::vector<std::string> seven = {"a", "b", "c", "d", "e", "f", "g"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> keys = seven;
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  const Case cases[] = {
+      {"text that fits shows as without a field", {"a", "b", "c", "Enter"}, "abc", ".abc....", 8},
+      {"longer text shows its end", with({"Enter"}), "abcdefg", ".defg ..", 9},
+      {"backspace brings the start back", with({"Backspace", "Backspace", "Backspace", "Enter"}),
+       "abcd", ".abcd ..", 9},
+      {"then typing scrolls again", with({"Backspace", "Backspace", "Backspace", "X", "Enter"}),
+       "abcdX", ".bcdX ..", 9},
+      {"up to the maximum and no further", with({"h", "i", "j", "Enter"}), "abcdefgh", ".efgh ..",
+       9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const InputRecord record = enter(8, c.keys, 5, 5);
+    EXPECT_EQ(record.text(), c.text);
+    EXPECT_EQ(machine.text(10, 4, 8), c.field);
+    EXPECT_EQ(machine.video().cursor_row(), 10);
+    EXPECT_EQ(machine.video().cursor_col(), c.cursor_col);
+  }
+}
+
+// Pasted text (line ends as a blank, the last one dropped) is typed into a line being entered;
+// anywhere else it is no key at all.
+TEST_F(KeyboardTest, PastedTextIsTypedIntoALineAndIsNoKeyElsewhere) {
+  machine.receive("\x1b[200~C:\\OLD\r\nNEW\r\n\x1b[201~");
+  const InputRecord record = enter(20, {"Enter"});
+  EXPECT_EQ(record.text(), "C:\\OLD NEW");
+  EXPECT_FALSE(machine.paste_typed());
+
+  machine.receive("\x1b[200~q\ry\x1b[201~");
+  machine.type("z");
+  EXPECT_EQ(read_key(kit), 0x2C7A);
+  EXPECT_TRUE(machine.script_empty());
 }
 
 TEST_F(KeyboardTest, PendingKeyIsTakenFirstAndOnce) {

@@ -347,6 +347,8 @@ std::size_t InputDecoder::decode_one(std::string_view input, bool final,
   if (skipping_) {
     if (const std::size_t taken = skip(input)) return taken;
   }
+  if (inside_ == Inside::paste) return decode_paste(input, final, events);
+  if (inside_ != Inside::nothing) return skip_string(input, final);
   const auto byte = static_cast<std::uint8_t>(input[0]);
   if (byte == 0x1B) return decode_escape(input, final, events);
   if (byte >= 0x80) return decode_high(input, final, events);
@@ -368,8 +370,16 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
     return final ? 1 : 0;
   }
   const char second = input[1];
-  if ((second == '[' || second == 'O') && input.size() == 2 && final) {
+  const bool starts_string =
+      second == ']' || second == 'P' || second == 'X' || second == '^' || second == '_';
+  if ((second == '[' || second == 'O' || starts_string) && input.size() == 2) {
+    // With nothing after it, it was Alt and a key.
+    if (!final) return 0;
     add_key(events, alt_key(static_cast<std::uint8_t>(second)));
+    return 2;
+  }
+  if (starts_string) {
+    inside_ = second == ']' ? Inside::osc : Inside::control_string;
     return 2;
   }
   if (second == 'O') {
@@ -386,50 +396,7 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
     }
     return at + 1;
   }
-  if (second == '[') {
-    if (input.size() == 2) return incomplete();
-    const char third = input[2];
-    if (third == 'M') {  // mouse report in bytes: ESC [ M button column row
-      if (input.size() < 6) return incomplete();
-      const int field = static_cast<std::uint8_t>(input[3]) - 32;
-      const int col = static_cast<std::uint8_t>(input[4]) - 33;
-      const int row = static_cast<std::uint8_t>(input[5]) - 33;
-      add_report(events, field, false, row, col);
-      return 6;
-    }
-    if (third == '[') {  // the Linux console's F1 to F5
-      if (input.size() < 4) return incomplete();
-      if (input[3] >= 'A' && input[3] <= 'E')
-        add_key(events, function_key(input[3] - 'A' + 1, Modifier::none));
-      return 4;
-    }
-    const bool mouse = third == '<';
-    Parameters parameters;
-    std::size_t at = read_parameters(input, mouse ? 3 : 2, parameters);
-    // Private markers and intermediates of sequences nobody asked for are skipped.
-    while (at < input.size() && at < max_sequence && static_cast<std::uint8_t>(input[at]) >= 0x20 &&
-           static_cast<std::uint8_t>(input[at]) < 0x40)
-      ++at;
-    if (at >= max_sequence) return too_long(at);
-    if (at >= input.size()) return incomplete();
-    const auto last = static_cast<std::uint8_t>(input[at]);
-    if (last < 0x40 || last > 0x7E) return at;  // broken: the byte goes on as input of its own
-    if (mouse) {
-      if ((last == 'M' || last == 'm') && parameters.count == 3)
-        add_report(events, parameters.get(0, 0), last == 'm', parameters.get(2, 1) - 1,
-                   parameters.get(1, 1) - 1);
-      return at + 1;
-    }
-    const Modifier modifier = modifier_from_parameter(parameters.get(1, 1));
-    if (last == '~') {
-      add_key(events, tilde_key(parameters.get(0, 0), modifier));
-    } else if (last == 'Z') {
-      add_key(events, 0x0F00);  // Shift-Tab
-    } else {
-      add_key(events, letter_key(static_cast<char>(last), modifier));
-    }
-    return at + 1;
-  }
+  if (second == '[') return decode_csi(input, 2, final, events);
   const auto next = static_cast<std::uint8_t>(second);
   const std::optional<KeyCode> alt = alt_key(next);
   if (next == 0x1B || next >= 0x80 || !alt) {
@@ -441,35 +408,205 @@ std::size_t InputDecoder::decode_escape(std::string_view input, bool final,
   return 2;
 }
 
+std::size_t InputDecoder::decode_csi(std::string_view input, std::size_t start, bool final,
+                                     std::vector<InputEvent>& events) {
+  const auto incomplete = [&]() -> std::size_t { return final ? input.size() : 0; };
+  // The limit counts from the Esc of the two-byte introducer.
+  const std::size_t limit = max_sequence - 2 + start;
+  if (input.size() == start) return incomplete();
+  const char third = input[start];
+  if (third == 'M') {  // mouse report in bytes: CSI M button column row
+    if (input.size() < start + 4) return incomplete();
+    const int field = static_cast<std::uint8_t>(input[start + 1]) - 32;
+    const int col = static_cast<std::uint8_t>(input[start + 2]) - 33;
+    const int row = static_cast<std::uint8_t>(input[start + 3]) - 33;
+    add_report(events, field, false, row, col);
+    return start + 4;
+  }
+  if (third == '[') {  // the Linux console's F1 to F5
+    if (input.size() < start + 2) return incomplete();
+    if (input[start + 1] >= 'A' && input[start + 1] <= 'E')
+      add_key(events, function_key(input[start + 1] - 'A' + 1, Modifier::none));
+    return start + 2;
+  }
+  const bool mouse = third == '<';
+  Parameters parameters;
+  const std::size_t numbers_end = read_parameters(input, mouse ? start + 1 : start, parameters);
+  std::size_t at = numbers_end;
+  // Private markers and intermediates of sequences nobody asked for are skipped.
+  while (at < input.size() && at < limit && static_cast<std::uint8_t>(input[at]) >= 0x20 &&
+         static_cast<std::uint8_t>(input[at]) < 0x40)
+    ++at;
+  if (at >= limit) {
+    skipping_ = true;  // whatever follows up to the sequence's end is dropped too
+    return at;
+  }
+  if (at >= input.size()) return incomplete();
+  const auto last = static_cast<std::uint8_t>(input[at]);
+  if (last < 0x40 || last > 0x7E) return at;  // broken: the byte goes on as input of its own
+  if (mouse) {
+    if ((last == 'M' || last == 'm') && parameters.count == 3)
+      add_report(events, parameters.get(0, 0), last == 'm', parameters.get(2, 1) - 1,
+                 parameters.get(1, 1) - 1);
+    return at + 1;
+  }
+  if (last == '~' && at == numbers_end && parameters.count == 1 && parameters.get(0, 0) == 200) {
+    inside_ = Inside::paste;
+    pasted_text_ = false;
+    paste_line_ended_ = false;
+    paste_mark_ = 0;
+    return at + 1;
+  }
+  const Modifier modifier = modifier_from_parameter(parameters.get(1, 1));
+  if (last == '~') {
+    add_key(events, tilde_key(parameters.get(0, 0), modifier));
+  } else if (last == 'Z') {
+    add_key(events, 0x0F00);  // Shift-Tab
+  } else {
+    add_key(events, letter_key(static_cast<char>(last), modifier));
+  }
+  return at + 1;
+}
+
+bool InputDecoder::c1_control(std::uint8_t byte) const {
+  // A UTF-8 terminal sends no such byte alone; an 8-bit one sends it unless the locale makes it
+  // a character.
+  return byte >= 0x80 && byte <= 0x9F && (utf8_ || high_[byte - 0x80u] == 0);
+}
+
 std::size_t InputDecoder::decode_high(std::string_view input, bool final,
                                       std::vector<InputEvent>& events) {
   const auto lead = static_cast<std::uint8_t>(input[0]);
-  const auto meta = [&]() -> std::size_t {
+  if (c1_control(lead)) {
+    const bool csi = lead == 0x9B;
+    const bool starts_string =
+        lead == 0x90 || lead == 0x98 || lead == 0x9D || lead == 0x9E || lead == 0x9F;
+    if ((csi || starts_string) && input.size() > 1) {
+      if (csi) return decode_csi(input, 1, final, events);
+      inside_ = lead == 0x9D ? Inside::osc : Inside::control_string;
+      return 1;
+    }
+    // Alone it is the Meta key it always was.
+    if ((csi || starts_string) && !final) return 0;
+  }
+  std::uint8_t character = 0;
+  bool meta = false;
+  const std::size_t taken = read_high(input, final, character, meta);
+  if (meta) {
     add_key(events, alt_key(lead & 0x7F));
-    return 1;
-  };
+  } else if (character != 0) {
+    add_key(events, static_cast<KeyCode>(character));
+  }
+  return taken;
+}
+
+std::size_t InputDecoder::read_high(std::string_view input, bool final, std::uint8_t& character,
+                                    bool& meta) const {
+  const auto lead = static_cast<std::uint8_t>(input[0]);
+  character = 0;
+  meta = false;
   if (!utf8_) {
-    const char32_t character = high_[lead - 0x80u];
-    if (character == 0) return meta();
-    if (const auto byte = cp437_upper_from_unicode(character))
-      add_key(events, static_cast<KeyCode>(*byte));
+    const char32_t wide = high_[lead - 0x80u];
+    if (wide == 0) {
+      meta = true;
+    } else {
+      character = cp437_upper_from_unicode(wide).value_or(0);
+    }
     return 1;
   }
   const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                              : lead >= 0xE0 && lead <= 0xEF ? 3
                              : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                             : 0;
-  if (length == 0) return meta();
-  char32_t character = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= input.size()) return final ? meta() : 0;
-    const auto next = static_cast<std::uint8_t>(input[i]);
-    if ((next & 0xC0) != 0x80) return meta();
-    character = character << 6 | (next & 0x3F);
+  if (length == 0) {
+    meta = true;
+    return 1;
   }
-  if (const auto byte = cp437_upper_from_unicode(character))
-    add_key(events, static_cast<KeyCode>(*byte));
+  char32_t wide = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= input.size() && !final) return 0;
+    if (i >= input.size() || (static_cast<std::uint8_t>(input[i]) & 0xC0) != 0x80) {
+      meta = true;
+      return 1;
+    }
+    wide = wide << 6 | (static_cast<std::uint8_t>(input[i]) & 0x3F);
+  }
+  character = cp437_upper_from_unicode(wide).value_or(0);
   return length;
+}
+
+std::size_t InputDecoder::skip_string(std::string_view input, bool final) {
+  for (std::size_t at = 0; at < input.size(); ++at) {
+    const auto byte = static_cast<std::uint8_t>(input[at]);
+    // BEL ends an OSC as xterm has it; the C1 ST only where bytes are not UTF-8, in which it may
+    // be part of a character.
+    if ((byte == 0x07 && inside_ == Inside::osc) || (byte == 0x9C && !utf8_ && c1_control(byte))) {
+      inside_ = Inside::nothing;
+      return at + 1;
+    }
+    if (byte != 0x1B) continue;
+    if (at + 1 < input.size()) {
+      if (input[at + 1] == '\\') {
+        inside_ = Inside::nothing;
+        return at + 2;
+      }
+      continue;  // any other Esc is part of the string
+    }
+    if (!final) return at;  // the byte after the Esc decides
+    inside_ = Inside::nothing;
+    return at + 1;
+  }
+  return input.size();
+}
+
+std::size_t InputDecoder::decode_paste(std::string_view input, bool final,
+                                       std::vector<InputEvent>& events) {
+  // The end mark is matched in the decoder's state, not kept as bytes that wait: however long
+  // the terminal pauses within it, it ends the paste, and nothing typed after it is pasted text.
+  constexpr std::string_view end_mark = "\x1b[201~";
+  const auto byte = static_cast<std::uint8_t>(input[0]);
+  if (paste_mark_ > 0 && input[0] == end_mark[paste_mark_]) {
+    if (++paste_mark_ == end_mark.size()) {
+      inside_ = Inside::nothing;
+      paste_mark_ = 0;
+    }
+    return 1;
+  }
+  if (paste_mark_ > 0) {
+    // Not the end after all: the Esc in the pasted text is dropped, what followed it is text.
+    for (std::size_t i = 1; i < paste_mark_; ++i) add_pasted(events, *plain_key(end_mark[i]));
+    paste_mark_ = 0;
+  }
+  if (byte == 0x1B) {
+    paste_mark_ = 1;
+    return 1;
+  }
+  if (byte == '\r' || byte == '\n') {
+    if (pasted_text_) paste_line_ended_ = true;
+    return 1;
+  }
+  if (byte == '\t') {
+    add_pasted(events, key::space);
+    return 1;
+  }
+  if (byte < 0x80) {
+    if (byte >= 0x20 && byte < 0x7F) add_pasted(events, *plain_key(byte));
+    return 1;
+  }
+  std::uint8_t character = 0;
+  bool meta = false;
+  const std::size_t taken = read_high(input, final, character, meta);
+  if (character != 0) add_pasted(events, static_cast<KeyCode>(character));
+  return taken;
+}
+
+void InputDecoder::add_pasted(std::vector<InputEvent>& events, KeyCode code) {
+  // A run of line ends between two pieces of text is one blank: a one-line entry takes a pasted
+  // list as one line, and a copied line's own line end adds nothing.
+  if (paste_line_ended_) events.push_back({InputKind::paste, key::space});
+  paste_line_ended_ = false;
+  pasted_text_ = true;
+  events.push_back({InputKind::paste, code});
 }
 
 std::vector<InputEvent> decode_input(std::string_view bytes, bool utf8,

@@ -410,6 +410,10 @@ void TerminalMachine::apply(std::vector<InputEvent>& events) {
       push_key(event.key);
       continue;
     }
+    if (event.kind == InputKind::paste) {
+      push_pasted(event.key);
+      continue;
+    }
     if (!mouse().installed()) continue;
     if (event.kind == InputKind::release && (pressed_now & 1u << event.button) != 0) break;
     const bool on_screen = event.row < screen_rows && event.col < screen_cols;
@@ -433,6 +437,7 @@ void TerminalMachine::apply(std::vector<InputEvent>& events) {
         mouse().turn_wheel(event.notches);
         break;
       case InputKind::key:
+      case InputKind::paste:
         break;
     }
   }

@@ -25,6 +25,10 @@ namespace {
 
 constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char mouse_off[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Bracketed paste: pasted text comes marked, so that it is typed and never run. A terminal
+// without it ignores the mode.
+constexpr char paste_on[] = "\x1b[?2004h";
+constexpr char paste_off[] = "\x1b[?2004l";
 
 // A terminfo string without its padding marks ("$<5>"), which only tputs understands.
 std::string without_padding(const char* value) {
@@ -168,7 +172,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(int output_fd, const std::s
     }
   }
   self->allocate_pairs();
-  self->enter_ = capability("sgr0") + capability("smcup") + capability("smkx") +
+  self->enter_ = capability("sgr0") + capability("smcup") + capability("smkx") + paste_on +
                  (self->mouse_reporting_ ? std::string(mouse_on) : std::string());
   self->update_size();
   return self;
@@ -245,8 +249,8 @@ void TerminalScreen::make_leave_sequences() {
       scroll_reset_ = save + whole + restore;
     }
   }
-  leave_ = std::string(mouse_off) + scroll_reset_ + capability("sgr0") + capability("cnorm") +
-           capability("rmkx") + capability("rmcup");
+  leave_ = std::string(mouse_off) + paste_off + scroll_reset_ + capability("sgr0") +
+           capability("cnorm") + capability("rmkx") + capability("rmcup");
 }
 
 void TerminalScreen::resume() {
@@ -447,7 +451,7 @@ void TerminalScreen::close() {
   set_term(screen_);
   // Before ncurses leaves the alternate screen, where the scroll region may be reset freely.
   flush();
-  send((mouse_reporting_ ? std::string(mouse_off) : std::string()) + scroll_reset_);
+  send((mouse_reporting_ ? std::string(mouse_off) : std::string()) + paste_off + scroll_reset_);
   endwin();
   flush();
 }

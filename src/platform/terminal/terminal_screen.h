@@ -47,10 +47,10 @@ class TerminalScreen {
   bool fits() const { return rows_ >= screen_rows && cols_ >= screen_cols; }
   // Mouse events are asked for and will come.
   bool mouse_reporting() const { return mouse_reporting_; }
-  // What puts the terminal back as the shell had it (mouse reporting off, the scroll region the
-  // whole window, attributes reset, cursor shown, keypad off, alternate screen left) and what
-  // takes it again. Plain bytes, so that a signal handler can send them; the leave sequence
-  // changes with the window's size.
+  // What puts the terminal back as the shell had it (mouse reporting and bracketed paste off,
+  // the scroll region the whole window, attributes reset, cursor shown, keypad off, alternate
+  // screen left) and what takes it again. Plain bytes, so that a signal handler can send them; the
+  // leave sequence changes with the window's size.
   const std::string& leave_sequence() const { return leave_; }
   const std::string& enter_sequence() const { return enter_; }
 

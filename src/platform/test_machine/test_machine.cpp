@@ -9,12 +9,14 @@
 #include <set>
 #include <sstream>
 
+#include "platform/terminal/input_decoder.h"
+
 namespace lorvane::platform {
 
 namespace fs = std::filesystem;
 
 struct TestMachine::Step {
-  enum class Kind { key, move, down, up, pause, wheel } kind;
+  enum class Kind { key, pasted, move, down, up, pause, wheel } kind;
   KeyCode key = 0;
   int row = 0;
   int col = 0;
@@ -280,6 +282,32 @@ void TestMachine::type(std::string_view text) {
   }
 }
 
+void TestMachine::receive(std::string_view bytes) {
+  for (const InputEvent& event : decode_input(bytes, true)) {
+    switch (event.kind) {
+      case InputKind::key:
+        press(event.key);
+        break;
+      case InputKind::paste:
+        add_step({Step::Kind::pasted, event.key});
+        break;
+      case InputKind::press:
+        mouse_down(event.row, event.col, event.button);
+        break;
+      case InputKind::release:
+        mouse_move(event.row, event.col);
+        mouse_up(event.button);
+        break;
+      case InputKind::move:
+        mouse_move(event.row, event.col);
+        break;
+      case InputKind::wheel:
+        wheel(event.notches);
+        break;
+    }
+  }
+}
+
 void TestMachine::mouse_move(int row, int col) {
   add_step({Step::Kind::move, 0, row, col});
 }
@@ -319,6 +347,9 @@ void TestMachine::apply(const Step& step) {
   switch (step.kind) {
     case Step::Kind::key:
       push_key(step.key);
+      break;
+    case Step::Kind::pasted:
+      push_pasted(step.key);
       break;
     case Step::Kind::move:
       mouse().move_to(step.col * 8, step.row * 8);

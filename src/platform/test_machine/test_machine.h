@@ -66,6 +66,9 @@ class TestMachine : public Machine {
   void press(std::string_view key_name);  // "Enter", "Alt-P", "F5", "y"...
   void press(KeyCode code);
   void type(std::string_view text);  // every character as its key
+  // Bytes as a UTF-8 terminal sends them, decoded as the terminal machine decodes them: keys,
+  // pasted text and mouse reports each become a step.
+  void receive(std::string_view bytes);
   void mouse_move(int row, int col);
   void mouse_down(int row, int col, int button = 0);
   void mouse_up(int button = 0, int after_hundredths = 0);

@@ -27,6 +27,20 @@ InputEvent move(int row, int col, int button = 0) {
 InputEvent wheel(int notches, int row, int col) {
   return {InputKind::wheel, 0, 0, row, col, notches};
 }
+// The pasted characters of `text`, ASCII and code page 437 bytes.
+std::vector<InputEvent> pasted(std::string_view text) {
+  std::vector<InputEvent> events;
+  for (const char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    events.push_back({InputKind::paste, byte < 0x80 ? *key_for_char(ch) : KeyCode{byte}});
+  }
+  return events;
+}
+std::vector<InputEvent> operator+(std::vector<InputEvent> first,
+                                  const std::vector<InputEvent>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
 
 struct Case {
   const char* what;
@@ -98,6 +112,81 @@ TEST(InputDecoder, CursorAndFunctionKeys) {
       {"keypad Enter and digits", "\x1bOM\x1bOq", {key(key::enter), key(0x0231)}},
       {"answers nobody asked for are skipped", "\x1b[?1;2cq\x1b[200~", {key(0x1071)}},
   });
+}
+
+// Strings a terminal may send (answers to queries nobody here made, or worse) give no key, and
+// what follows them is read as before.
+TEST(InputDecoder, ControlStringsAreSkippedWhole) {
+  const InputEvent y = key(0x1579);
+  check({
+      {"OSC colour answer ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\y", {y}},
+      {"OSC title ended by BEL", "\x1b]2;q\ry\x07y", {y}},
+      {"DCS answer (not Alt-P and its text)", "\x1bP1$r0;1m\x1b\\y", {y}},
+      {"APC, PM and SOS", "\x1b_Gi=1;OK\x1b\\\x1b^b\x1b\\\x1bX12\x1b\\y", {y}},
+      {"BEL ends only an OSC", "\x1bPq\x07b\x1b\\y", {y}},
+      {"an Esc inside is part of the string",
+       "\x1b]0;\x1b"
+       "B\x1b[A\x07y",
+       {y}},
+      {"Esc Esc backslash ends it", "\x1bP\x1b\x1b\\y", {y}},
+      {"UTF-8 text inside, 0x9C as part of a character",
+       "\x1b]2;\xe2\x80\x9c"
+       "1\x07y",
+       {y}},
+      {"a raw C1 DCS on a UTF-8 terminal",
+       "\x90"
+       "1$r0m\x1b\\y",
+       {y}},
+      {"the 8-bit forms",
+       "\x9d"
+       "0;t\x07\x90"
+       "1$r\x9c\x9f"
+       "G\x9cy\x9b"
+       "A",
+       {y, key(key::up)},
+       false},
+      {"a control sequence of any length with intermediates",
+       "\x1b[?2004;1$y\x1b[>41;" + std::string(100, '9') + "c\x1b[1 qy",
+       {y}},
+      {"an introducer alone is still its Alt key", "\x1bP", {key(0x1900)}},
+      {"Alt-] alone", "\x1b]", {key(0x1B00)}},
+      {"an 8-bit DCS alone is still Meta-Ctrl-P", "\x90", {key(0x1900)}, false},
+      {"an Esc alone inside ends the string", "\x1b]0;never ended\x1b", {}},
+  });
+}
+
+TEST(InputDecoder, AStringThatNeverEndsKeepsNothingAndEscFreesTheKeyboard) {
+  InputDecoder decoder(true);
+  std::vector<InputEvent> events;
+  decoder.feed("\x1b]52;c;", events);
+  const std::string chunk(4096, 'Q');
+  for (int i = 0; i < 256; ++i) {  // a megabyte
+    decoder.feed(chunk, events);
+    ASSERT_FALSE(decoder.waiting()) << "nothing kept";
+  }
+  decoder.expire(events);  // the terminal pauses: the string goes on
+  decoder.feed("q\x1b", events);
+  EXPECT_TRUE(events.empty());
+  decoder.expire(events);  // Esc on its own
+  decoder.feed("y", events);
+  EXPECT_EQ(events, std::vector<InputEvent>{key(0x1579)});
+}
+
+// Pasted text comes as pasted characters, however it is read; no Enter, Esc or other control.
+TEST(InputDecoder, BracketedPasteIsTextNeverKeys) {
+  check({
+      {"a newline does not end the line", "\x1b[200~q\ny\x1b[201~", pasted("q y")},
+      {"line ends at either end dropped, a run of them one blank",
+       "\x1b[200~\r\nC:\\DOCS\r\n\r\n\nnext\r\n\x1b[201~", pasted("C:\\DOCS next")},
+      {"a tab is a blank, controls and escape sequences are not typed",
+       "\x1b[200~a\tb\x1b\x03\x7f\x1b[2~\x1b[201~", pasted("a b[2~")},
+      {"characters above ASCII", "\x1b[200~caf\xc3\xa9\xe2\x82\xac\x1b[201~", pasted("caf\x82")},
+      {"keys again after the paste", "\x1b[200~q\x1b[201~y\r",
+       pasted("q") + std::vector{key(0x1579), key(key::enter)}},
+      {"not the end mark after all", "\x1b[200~x\x1b[201\x1b[20y\x1b[201~", pasted("x[201[20y")},
+  });
+  EXPECT_EQ(decode_input("\x1b[200~\xe9\n\x81\x1b[201~", false), pasted(""))
+      << "a byte that is no character in the locale is no Meta key either";
 }
 
 TEST(InputDecoder, CharactersAboveAscii) {
@@ -190,6 +279,9 @@ TEST(InputDecoder, SplitsIntoReadsNeverChangeTheResult) {
       "\x1b[" + std::string(47, '9') + "~q\x1b[<" + std::string(45, '1') + "Mr",
       std::string("\x1b[M") + char(32) + char(40) + char(40) + "\x1b[[A\x1b\x1b[",
       "\xe2\x95\x94\xe2\x82\xac\xf0\x9f\x98\x80\xc3",
+      "\x1b]11;rgb:0/0/0\x1b\\q\x1bP1$r\x1b\x1b\\\x1b]0;\x07\x90"
+      "x\x1b\\\x1b_",
+      "\x1b[200~a\r\n\x1b\x1b[201\x1b[201~\x1b[200~\xc3\xa9\r\x1b[201~\x1bP",
   };
   for (const std::string& bytes : samples) {
     const std::vector<InputEvent> whole = decode_input(bytes, true);
@@ -219,6 +311,13 @@ TEST(InputDecoder, SingleByteLocaleCharacters) {
       << "a character code page 437 lacks is dropped";
   EXPECT_EQ(decode_input("\xe9", false), std::vector<InputEvent>{key(0x1700)})
       << "without characters for the byte it stays Meta-i";
+  HighCharacters c1_as_character{};
+  c1_as_character[0x1D] = U'\u00e9';
+  EXPECT_EQ(decode_input("\x9d"
+                         "0\x07",
+                         false, c1_as_character),
+            (std::vector<InputEvent>{key(0x82), key(0x0B30), key(0x2207)}))
+      << "a byte the locale makes a character starts no string";
 }
 
 }  // namespace

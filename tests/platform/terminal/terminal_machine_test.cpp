@@ -339,6 +339,19 @@ TEST_F(TerminalMachineTest, ClosingPutsTheTerminalBack) {
   const std::string output = pty_->take_output();
   EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);  // alternate screen left
   EXPECT_NE(output.find("\x1b[?1000l"), std::string::npos);  // mouse reporting off
+  EXPECT_NE(output.find("\x1b[?2004l"), std::string::npos);  // bracketed paste off
+}
+
+TEST_F(TerminalMachineTest, PastedTextIsMarkedAndTypedOnlyWhereTextIsEntered) {
+  start();
+  machine_->present();
+  EXPECT_NE(pty_->take_output().find("\x1b[?2004h"), std::string::npos);
+  pty_->type("\x1b[200~q\ry\x1b[201~x");
+  EXPECT_EQ(next_key(), KeyCode{0x2D78}) << "the paste is no key";
+  machine_->set_paste_typed(true);
+  pty_->type("\x1b[200~q\ry\x1b[201~");
+  for (const KeyCode expected : {KeyCode{0x1071}, key::space, KeyCode{0x1579}})
+    EXPECT_EQ(next_key(), expected);
 }
 
 // What the program does once it has been told to end.
