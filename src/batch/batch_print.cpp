@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -49,7 +50,7 @@ class Reporter {
     err_ << "lorvane: " << cli::printable(name) << ": " << reason << '\n';
     failed_ = true;
   }
-  void progress(const std::string& name, int copy, int copies, std::uint16_t page) {
+  void progress(const std::string& name, int copy, int copies, std::uint64_t page) {
     if (!progress_) return;
     err_ << "\rprinting " << cli::printable(name);
     if (copies > 1) err_ << " (copy " << copy << " of " << copies << ")";
@@ -214,11 +215,11 @@ class BatchHost final : public print::JobHost, public print::FormatHost {
 
   bool input_waiting() override { return false; }
   std::optional<std::uint8_t> check_abort(bool) override { return std::nullopt; }
-  void page_started(std::uint16_t page) override {
+  void page_started(std::uint64_t page) override {
     if (current_ != nullptr) report_.progress(current_->shown, copy_, copies_, page);
   }
   void progress(std::uint64_t, bool) override {}
-  bool single_sheet_pause(std::uint16_t) override { return true; }
+  bool single_sheet_pause(std::uint64_t) override { return true; }
   bool write_failed() override { return false; }
 
  private:
@@ -237,9 +238,9 @@ class SilentFormat final : public print::FormatHost {
  public:
   bool input_waiting() override { return false; }
   std::optional<std::uint8_t> check_abort(bool) override { return std::nullopt; }
-  void page_started(std::uint16_t) override {}
+  void page_started(std::uint64_t) override {}
   void progress(std::uint64_t, bool) override {}
-  bool single_sheet_pause(std::uint16_t) override { return true; }
+  bool single_sheet_pause(std::uint64_t) override { return true; }
   bool write_failed() override { return false; }
 };
 
@@ -411,8 +412,8 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   f.preview = false;
   f.range_done = false;
   f.range_active = request.first_page.has_value();
-  f.start_page = static_cast<std::uint16_t>(request.first_page.value_or(1));
-  f.last_page = static_cast<std::uint16_t>(request.last_page.value_or(0xFFFF));
+  f.start_page = request.first_page.value_or(1);
+  f.last_page = request.last_page.value_or(std::numeric_limits<std::uint64_t>::max());
   f.page_number = 1;
   BatchHost host(files, encodings, request.copies, s, report);
   s.job.host = &host;
@@ -445,7 +446,7 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   }
 }
 
-std::string page_word(std::uint16_t count) {
+std::string page_word(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " page" : " pages");
 }
 
@@ -493,7 +494,7 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
   return {};
 }
 
-std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
+std::array<std::uint64_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
                                          const std::string& name, print::TextEncoding encoding) {
   auto state = std::make_unique<print::PrintState>();
   print::PrintState& s = *state;
@@ -505,7 +506,7 @@ std::array<std::uint16_t, 4> count_pages(platform::Machine& machine, SettingsRec
   f.range_done = false;
   s.redirect_mode = false;
   f.range_active = false;
-  std::array<std::uint16_t, 4> pages{};
+  std::array<std::uint64_t, 4> pages{};
   for (std::uint8_t mode = 0; mode < 4; ++mode) {
     settings.print_mode = mode;
     f.page_number = 1;
@@ -555,7 +556,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
   const FileEncodings encodings(text, request.encoding);
   if (request.count_pages) {
     for (const InputFile& file : files) {
-      const std::array<std::uint16_t, 4> pages =
+      const std::array<std::uint64_t, 4> pages =
           count_pages(machine, settings, file.job_name, encodings.of(file.path));
       streams.out << cli::printable(file.shown);
       for (std::size_t mode = 0; mode < pages.size(); ++mode) {

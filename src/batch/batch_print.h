@@ -49,7 +49,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
 // The pages the file would take in each of the four print modes, counted as the full screen's
 // page preview counts them, read in `encoding`. The file is named as the job names it (a DOS name
 // or a Linux path).
-std::array<std::uint16_t, 4> count_pages(
+std::array<std::uint64_t, 4> count_pages(
     platform::Machine& machine, SettingsRecord settings, const std::string& name,
     print::TextEncoding encoding = print::TextEncoding::automatic);
 

@@ -24,12 +24,12 @@ class FormatHost {
   // file at once, without a question.
   virtual std::optional<std::uint8_t> check_abort(bool counting) = 0;
   // A page ended; `page` is the number of the next one.
-  virtual void page_started(std::uint16_t page) = 0;
+  virtual void page_started(std::uint64_t page) = 0;
   // A block of `bytes` input bytes was formatted; `skipping` while pages before the range's
   // first are formatted without output.
   virtual void progress(std::uint64_t bytes, bool skipping) = 0;
   // Single-sheet feed: the next sheet (from 1) goes in; false when the user refused it.
-  virtual bool single_sheet_pause(std::uint16_t sheet) = 0;
+  virtual bool single_sheet_pause(std::uint64_t sheet) = 0;
   // A write failed or fell short: true writes the rest again, false gives up.
   virtual bool write_failed() = 0;
 };

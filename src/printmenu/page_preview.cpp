@@ -19,7 +19,9 @@ namespace lorvane::printmenu {
 namespace {
 
 constexpr int first_mode_row = 18;
-constexpr int count_col = 45;
+// A count ends in column 49, where the box shows its first 1, and widens into the blanks before.
+constexpr int count_col = 40;
+constexpr int count_digits = 10;
 
 void draw_box(Program& p) {
   ui::Kit& kit = p.kit;
@@ -77,6 +79,7 @@ void preview_pages(Program& p) {
     f.start_page = 1;
     counter.page_row = first_mode_row + mode;
     counter.page_col = count_col;
+    counter.page_digits = count_digits;
     const std::string name = browser::current_name_text(p.file_list);
     PreviewJob file(kit, name, shell::chosen_encoding(p.text_settings, p.machine.dos(), name));
     kit.screen.cursor_row = 0;
@@ -89,7 +92,7 @@ void preview_pages(Program& p) {
       ui::CursorKeeper at(kit);
       kit.screen.cursor_row = first_mode_row;
       kit.screen.cursor_col = count_col;
-      put_number(kit, f.page_number, 5, false);
+      put_count(kit, f.page_number, count_digits, count_digits);
     }
     print::close_job_handles(s, p.machine.dos());
     stopped = f.abort_state == print::abort_code::this_file;

@@ -547,8 +547,8 @@ Tweak range(int start, int last) {
   return [=](FormatFixture& f) {
     pages(1, 3, 3)(f);
     f.state.range_active = true;
-    f.state.start_page = static_cast<std::uint16_t>(start);
-    f.state.last_page = static_cast<std::uint16_t>(last);
+    f.state.start_page = static_cast<std::uint64_t>(start);
+    f.state.last_page = static_cast<std::uint64_t>(last);
     f.state.skipping = start > 1;
   };
 }
@@ -572,6 +572,35 @@ TEST(LineFormatter, PageRangesPrintTheirPagesOnly) {
        {six_pages},
        "\r\n3\f"},
   });
+}
+
+// Pages past 65,535 from a modest text: in mode 0 each form feed of the text ends a page.
+TEST(LineFormatter, PagesAndRangesRunPast65535) {
+  std::string text;
+  for (int page = 1; page <= 70000; ++page) text += std::to_string(page) + "\f";
+  FormatFixture count;
+  pages(0, 66, 58)(count);
+  count.state.preview = true;
+  count.format(text);
+  EXPECT_EQ(count.state.page_number, 70001u);
+  EXPECT_EQ(count.machine.text(2, 30, 6), "70001 ");
+
+  FormatFixture range;
+  pages(0, 66, 58)(range);
+  range.state.range_active = true;
+  range.state.start_page = 65537;
+  range.state.last_page = 65538;
+  range.state.skipping = true;
+  EXPECT_EQ(range.format(text), "\r\n65537\f\r\n65538\f");
+
+  // The status window widens past five digits and narrows again.
+  FormatFixture wide;
+  pages(0, 66, 58)(wide);
+  wide.state.preview = true;
+  wide.screen.new_page_field(123456);
+  EXPECT_EQ(wide.machine.text(2, 30, 7), "123456 ");
+  wide.format("\f\f");
+  EXPECT_EQ(wide.machine.text(2, 30, 7), "    3  ");
 }
 
 TEST(LineFormatter, LineNumbersOfARangeContinueTheWholeFile) {
@@ -682,7 +711,7 @@ TEST(LineFormatter, SingleSheetsPauseAfterEachFormFeed) {
     c.setup(f);
     f.settings.single_sheet = 1;
     int pauses = 0;
-    f.screen.sheet = [&](std::uint16_t) {
+    f.screen.sheet = [&](std::uint64_t) {
       ++pauses;
       return true;
     };
@@ -697,7 +726,7 @@ TEST(LineFormatter, EscAtASheetPauseEndsTheBlock) {
   FormatFixture f;
   pages(1, 3, 3)(f);
   f.settings.single_sheet = 1;
-  f.screen.sheet = [](std::uint16_t) { return false; };
+  f.screen.sheet = [](std::uint64_t) { return false; };
   EXPECT_EQ(f.format("1\n2\n3\n4\n5\n"), "1\r\n2\f");
   EXPECT_EQ(f.state.abort_state, abort_code::at_sheet_pause);
   EXPECT_EQ(f.state.last_char, 0x0C);
