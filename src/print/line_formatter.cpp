@@ -606,7 +606,11 @@ void Formatter::new_line(bool skip) {
       state_.page_empty = true;
     }
   }
-  if (state_.range_ended_by_feed) return;
+  if (state_.range_ended_by_feed) {
+    // The code is finished output, not the start of a line that a line end would translate.
+    line_out_start_ = out_.size();
+    return;
+  }
 
   if (skip && skip_budget_ != 0) skip_blanks(skip_budget_);
   std::uint8_t* to = out_.reserve(2);

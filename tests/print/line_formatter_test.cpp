@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -571,6 +572,51 @@ TEST(LineFormatter, PageRangesPrintTheirPagesOnly) {
        },
        {six_pages},
        "\r\n3\f"},
+  });
+}
+
+// The form-feed code that ends a range's last page is the printer's, never text: it goes out as
+// it stands, however the input was split.
+TEST(LineFormatter, TheCodeEndingARangeIsSentAsItStands) {
+  const auto ended_by = [](std::vector<std::uint8_t> code, Tweak more = {}) -> Tweak {
+    return [=](FormatFixture& f) {
+      range(1, 1)(f);
+      std::fill(f.settings.code_formfeed.begin(), f.settings.code_formfeed.end(), 0xFF);
+      std::copy(code.begin(), code.end(), f.settings.code_formfeed.begin());
+      if (more) more(f);
+    };
+  };
+  const Tweak box = [](FormatFixture& f) { f.settings.box_mode = 1; };
+  // As the formatter's fuzz target found it: margins 7 apart, mode 3 pages of 20 lines, a range
+  // of the first page, Latin-1 text.
+  const Tweak found = [](FormatFixture& f) {
+    f.settings.left_margin = 13;
+    f.settings.right_margin = 20;
+    pages(3, 0, 20)(f);
+    f.state.page_lines = 6;  // after a header box
+  };
+  const auto lines = [](std::initializer_list<std::string_view> texts) {
+    std::string out;
+    for (std::string_view text : texts) out += "\r\n" + std::string(13, ' ') + std::string(text);
+    return out + std::string(8, '\0') + "\x83";
+  };
+  run_text_cases({
+      {"a code byte above 0x7F", TextEncoding::latin1, ended_by({0x1B, 0x83}), "1\n2\n3\n",
+       "1\r\n2\x1B\x83", "1\r\n2\x1B\x83"},
+      {"a code byte the box characters would change", TextEncoding::cp437,
+       ended_by({0x1B, 0xC4}, box), "1\n2\n3\n", "1\r\n2\x1B\xC4", "1\r\n2\x1B\xC4"},
+      {"the fuzz target's input", TextEncoding::latin1,
+       ended_by({0, 0, 0, 0, 0, 0, 0, 0, 0x83}, found),
+       "aaaaaaaaaaaaaaa\xFA"
+       "aaaaa\x9F"
+       "aaaaaaaa aaaaa.aa\xCC"
+       "aaaa\xF2"
+       "aaa aaa\x9F"
+       "aaa,aaaaaaaa",
+       lines({"aaaaaaa", "aaaaaaa", "a\xA3", "aaaaa?", "aaaaaaa", "a", "aaaaa.", "aa?", "aaaa\x95",
+              "aaa", "aaa?", "aaa,", "aaaaaaa"}),
+       lines({"aaaaaaa", "aaaaaaa", "a\u00FA", "aaaaa\u0178", "aaaaaaa", "a", "aaaaa.", "aa\u00CC",
+              "aaaa\u00F2", "aaa", "aaa\u0178", "aaa,", "aaaaaaa"})},
   });
 }
 
