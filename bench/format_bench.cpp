@@ -55,9 +55,9 @@ class BenchHost : public print::FormatHost {
     machine_.read_key();
     return print::abort_code::go_on;
   }
-  void page_started(std::uint16_t) override {}
+  void page_started(std::uint64_t) override {}
   void progress(std::uint64_t, bool) override {}
-  bool single_sheet_pause(std::uint16_t) override { return true; }
+  bool single_sheet_pause(std::uint64_t) override { return true; }
   bool write_failed() override { return false; }
 
  private:

@@ -128,7 +128,7 @@ Setup read_setup(Reader& in) {
   state.file_start = true;
   state.range_active = in.byte() & 1;
   state.start_page = in.byte() % 8;
-  state.last_page = static_cast<std::uint16_t>(state.start_page + in.byte() % 8);
+  state.last_page = state.start_page + in.byte() % 8;
   state.skipping = state.range_active && state.start_page > 1;
   state.preview = (in.byte() & 7) == 0;
   state.page_lines = in.byte() & 1 ? 6 : 1;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -47,7 +48,7 @@ class Reporter {
     err_ << "lorvane: " << cli::printable(name) << ": " << cli::printable(reason) << '\n';
     failed_ = true;
   }
-  void progress(const std::string& name, int copy, int copies, std::uint16_t page) {
+  void progress(const std::string& name, int copy, int copies, std::uint64_t page) {
     if (!progress_) return;
     err_ << "\rprinting " << cli::printable(name);
     if (copies > 1) err_ << " (copy " << copy << " of " << copies << ")";
@@ -183,8 +184,8 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
                           std::nullopt};
     if (request_.first_page) {
       item.range =
-          print::PageRange{static_cast<std::uint32_t>(*request_.first_page),
-                           static_cast<std::uint32_t>(request_.last_page.value_or(0xFFFF))};
+          print::PageRange{*request_.first_page,
+                           request_.last_page.value_or(std::numeric_limits<std::uint64_t>::max())};
     }
     return item;
   }
@@ -202,7 +203,7 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
   void file_unreadable(const print::PrintItem&) override {
     report_.failure(current_->shown, "cannot be read");
   }
-  void page_started(std::uint16_t page) override {
+  void page_started(std::uint64_t page) override {
     if (current_ != nullptr) report_.progress(current_->shown, copy_, request_.copies, page);
   }
 
@@ -306,7 +307,7 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   }
 }
 
-std::string page_word(std::uint32_t count) {
+std::string page_word(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " page" : " pages");
 }
 
@@ -354,9 +355,9 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
   return {};
 }
 
-std::array<std::uint32_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
+std::array<std::uint64_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
                                          const std::string& path, print::TextEncoding encoding) {
-  std::array<std::uint32_t, 4> pages{};
+  std::array<std::uint64_t, 4> pages{};
   const print::QueueDefaults choices;
   print::QuietFormat quiet;
   for (std::uint8_t mode = 0; mode < 4; ++mode) {
@@ -403,7 +404,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
   const FileEncodings encodings(text, request.encoding);
   if (request.count_pages) {
     for (const InputFile& file : files) {
-      const std::array<std::uint32_t, 4> pages =
+      const std::array<std::uint64_t, 4> pages =
           count_pages(machine, settings, file.path.string(), encodings.of(file.path));
       streams.out << cli::printable(file.shown);
       for (std::size_t mode = 0; mode < pages.size(); ++mode) {

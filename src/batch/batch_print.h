@@ -48,7 +48,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
 
 // The pages the file at the Linux `path` would take in each of the four print modes, counted as
 // the full screen's page preview counts them, read in `encoding`.
-std::array<std::uint32_t, 4> count_pages(
+std::array<std::uint64_t, 4> count_pages(
     platform::Machine& machine, SettingsRecord settings, const std::string& path,
     print::TextEncoding encoding = print::TextEncoding::automatic);
 

@@ -71,6 +71,20 @@ std::optional<int> parse_int(std::string_view text, int low, int high) {
   return value;
 }
 
+// A page number, up to the ten digits the screen shows.
+constexpr std::uint64_t last_page_number = 9'999'999'999;
+
+std::optional<std::uint64_t> parse_page(std::string_view text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [rest, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || rest != end || value < 1 ||
+      value > last_page_number) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string quoted(std::string_view text) {
   return "'" + printable(text) + "'";
 }
@@ -224,12 +238,12 @@ class Parser {
   void take_page_range(const std::string& shown, const std::string& value) {
     const std::size_t dash = value.find('-');
     const std::string_view text(value);
-    const std::optional<int> first = parse_int(text.substr(0, dash), 1, 65535);
-    std::optional<int> last;
-    if (dash != std::string_view::npos) last = parse_int(text.substr(dash + 1), 1, 65535);
+    const std::optional<std::uint64_t> first = parse_page(text.substr(0, dash));
+    std::optional<std::uint64_t> last;
+    if (dash != std::string_view::npos) last = parse_page(text.substr(dash + 1));
     if (!first || (dash != std::string_view::npos && !last) || (last && *last < *first)) {
-      fail("option " + quoted(shown) + " takes pages as FIRST or FIRST-LAST (1 to 65535), not " +
-           quoted(value));
+      fail("option " + quoted(shown) + " takes pages as FIRST or FIRST-LAST (1 to " +
+           std::to_string(last_page_number) + "), not " + quoted(value));
       return;
     }
     result_.print.first_page = first;

@@ -2,6 +2,7 @@
 // The command line: what the user asked for when starting the program, parsed and checked
 // before anything opens the terminal or a printer.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,8 @@ struct PrintRequest {
   std::string queue;               // -d: a CUPS queue by name
   std::string output_file;         // -o: a file
   int copies = 1;
-  std::optional<int> first_page;
-  std::optional<int> last_page;  // empty with first_page set: to the end
+  std::optional<std::uint64_t> first_page;
+  std::optional<std::uint64_t> last_page;  // empty with first_page set: to the end
   std::optional<int> print_mode;
   std::optional<bool> header;
   std::optional<bool> line_numbers;

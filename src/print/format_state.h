@@ -19,9 +19,10 @@ struct FormatState {
   std::uint16_t work_right = 0;  // right margin in force (6 less with line numbers); 0 = none
   std::uint32_t line_used = 0;   // characters on the output line after margin and number
   std::uint16_t page_lines = 1;  // 1 at the start of a file, 6 after a header box
-  std::uint16_t page_number = 1;
-  std::uint16_t start_page = 1;
-  std::uint16_t last_page = 1;
+  // Pages are counted in 64 bits: a file of form feeds has as many pages as bytes.
+  std::uint64_t page_number = 1;
+  std::uint64_t start_page = 1;
+  std::uint64_t last_page = 1;
   bool range_active = false;  // a page range was asked for
   bool skipping = false;      // pages before start_page are formatted without output
   bool range_done = false;    // the last page of the range is complete

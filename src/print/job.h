@@ -38,7 +38,7 @@ struct JobResult {
   platform::DosError open_error = platform::dos_error::none;  // why, when not_opened
   std::string open_failure;  // the same in words, when the error alone does not tell it
   // Counting: the pages the last item takes (0 when it could not be read).
-  std::uint32_t pages = 0;
+  std::uint64_t pages = 0;
   int unreadable = 0;  // items that could not be opened or read
   bool output_is_file = false;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,8 @@ struct Inspection;
 
 // Pages first to last, counted from 1 in each copy of a file.
 struct PageRange {
-  std::uint32_t first = 1;
-  std::uint32_t last = 0xFFFF;
+  std::uint64_t first = 1;
+  std::uint64_t last = std::numeric_limits<std::uint64_t>::max();
 };
 
 // One file of a job.
@@ -40,12 +41,12 @@ class FormatHost {
   // file at once, without a question.
   virtual std::optional<std::uint8_t> check_abort(bool counting) = 0;
   // A page ended; `page` is the number of the next one.
-  virtual void page_started(std::uint16_t page) = 0;
+  virtual void page_started(std::uint64_t page) = 0;
   // A block of `bytes` input bytes was formatted; `skipping` while pages before the range's
   // first are formatted without output.
   virtual void progress(std::uint64_t bytes, bool skipping) = 0;
   // Single-sheet feed: the next sheet (from 1) goes in; false when the user refused it.
-  virtual bool single_sheet_pause(std::uint16_t sheet) = 0;
+  virtual bool single_sheet_pause(std::uint64_t sheet) = 0;
   // A write failed or fell short: true writes the rest again, false gives up.
   virtual bool write_failed() = 0;
 };
@@ -55,9 +56,9 @@ class QuietFormat : public FormatHost {
  public:
   bool input_waiting() override { return false; }
   std::optional<std::uint8_t> check_abort(bool) override { return std::nullopt; }
-  void page_started(std::uint16_t) override {}
+  void page_started(std::uint64_t) override {}
   void progress(std::uint64_t, bool) override {}
-  bool single_sheet_pause(std::uint16_t) override { return true; }
+  bool single_sheet_pause(std::uint64_t) override { return true; }
   bool write_failed() override { return false; }
 };
 

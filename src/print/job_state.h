@@ -22,7 +22,7 @@ struct JobState {
   std::uint8_t output_error = 0;
   bool write_failed = false;  // a write of the formatter failed; ends the job
 
-  std::uint16_t sheet_count = 1;  // sheets asked for in single-sheet mode, from 1
+  std::uint64_t sheet_count = 1;  // sheets asked for in single-sheet mode, from 1
   bool first_sheet = true;        // the next sheet pause is the file's first
 
   // From the last file inspection: every measured line indented, and by how much at least.

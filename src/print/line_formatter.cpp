@@ -606,7 +606,11 @@ void Formatter::new_line(bool skip) {
       state_.page_empty = true;
     }
   }
-  if (state_.range_ended_by_feed) return;
+  if (state_.range_ended_by_feed) {
+    // The code is finished output, not the start of a line that a line end would translate.
+    line_out_start_ = out_.size();
+    return;
+  }
 
   if (skip && skip_budget_ != 0) skip_blanks(skip_budget_);
   std::uint8_t* to = out_.reserve(2);
@@ -648,7 +652,7 @@ void Formatter::emit_lead() {
 
 void Formatter::page_break(bool with_code) {
   const bool was_skipping = state_.skipping;
-  if (static_cast<std::uint32_t>(state_.page_number) + 1 >= state_.start_page) {
+  if (state_.page_number + 1 >= state_.start_page) {
     state_.skipping = false;
   }
   if (state_.range_active && state_.last_page <= state_.page_number) state_.range_done = true;
@@ -890,8 +894,8 @@ bool Formatter::write_sheets(const std::uint8_t* bytes, std::size_t count) {
 }
 
 bool Formatter::sheet_pause() {
-  if (state_.range_active &&
-      static_cast<int>(job_.sheet_count) > state_.last_page - state_.start_page) {
+  if (state_.range_active && (state_.last_page < state_.start_page ||
+                              job_.sheet_count > state_.last_page - state_.start_page)) {
     return true;
   }
   key_seen_ = true;

@@ -41,8 +41,8 @@ class InputCloser {
 // The formatter's per-file fields, fresh for each file and each copy.
 void reset_for_file(FormatState& f, const std::optional<PageRange>& range) {
   f.range_active = range.has_value();
-  f.start_page = static_cast<std::uint16_t>(range ? range->first : 1);
-  f.last_page = static_cast<std::uint16_t>(range ? range->last : 0xFFFF);
+  f.start_page = range ? range->first : 1;
+  f.last_page = range ? range->last : PageRange{}.last;
   f.page_number = 1;
   f.range_done = false;
   f.skipping = f.range_active && f.start_page > 1;

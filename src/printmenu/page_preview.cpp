@@ -19,7 +19,9 @@ namespace lorvane::printmenu {
 namespace {
 
 constexpr int first_mode_row = 18;
-constexpr int count_col = 45;
+// A count ends in column 49, where the box shows its first 1, and widens into the blanks before.
+constexpr int count_col = 40;
+constexpr int count_digits = 10;
 
 void draw_box(Program& p) {
   ui::Kit& kit = p.kit;
@@ -72,6 +74,7 @@ void preview_pages(Program& p) {
     p.settings.print_mode = static_cast<std::uint8_t>(mode);
     counter.page_row = first_mode_row + mode;
     counter.page_col = count_col;
+    counter.page_digits = count_digits;
     PreviewJob file(kit, item);
     kit.screen.cursor_row = 0;
     kit.screen.cursor_col = 0;
@@ -82,7 +85,7 @@ void preview_pages(Program& p) {
       ui::CursorKeeper at(kit);
       kit.screen.cursor_row = first_mode_row;
       kit.screen.cursor_col = count_col;
-      put_number(kit, static_cast<std::uint16_t>(result.pages), 5, false);
+      put_count(kit, result.pages, count_digits, count_digits);
     }
     stopped = result.status == print::JobStatus::cancelled;
   }

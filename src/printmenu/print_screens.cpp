@@ -27,6 +27,8 @@ using ui::WindowKeeper;
 constexpr std::uint8_t status_attr = 0x07;
 constexpr std::uint8_t not_ready_attr = 0x40;
 constexpr std::size_t typed_name_max = 65;
+// Page numbers take up to ten positions on the screen.
+constexpr int max_page_digits = 10;
 
 SlotPosition cursor_slot(const Program& p) {
   return browser::cursor_slot(p);
@@ -55,8 +57,7 @@ std::int16_t show_copies(Program& p) {
   return count;
 }
 
-void show_status_window(Program& p, const std::string& name, bool redirect,
-                        std::uint32_t first_page) {
+void show_status_window(Program& p, const std::string& name, bool redirect) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   clear_area(kit, 1, 1, 3, 78, status_attr);
@@ -68,8 +69,6 @@ void show_status_window(Program& p, const std::string& name, bool redirect,
   // A typed name may be long: it stops short of the page number.
   ui::put_text_at(kit, 2, 3, std::string_view(name).substr(0, 16), status_attr);
   ui::put_text_at(kit, 2, 20, " PAGE # : ", status_attr);
-  move_cursor(kit, 2, 30);
-  put_number(kit, static_cast<std::uint16_t>(first_page), 5, false);
 }
 
 // The bar back where the job found it, and the lines of the file screen that the job covered.
@@ -161,11 +160,23 @@ std::optional<std::uint8_t> FormatScreen::check_abort(bool counting) {
   return answer_code;
 }
 
-void FormatScreen::page_started(std::uint16_t page) {
+void FormatScreen::page_started(std::uint64_t page) {
   ui::CursorKeeper keeper(kit_);
   kit_.screen.cursor_row = static_cast<std::uint8_t>(page_row);
   kit_.screen.cursor_col = static_cast<std::uint8_t>(page_col);
-  put_number(kit_, page, 5, false);
+  const int cells = put_count(kit_, page, page_digits, max_page_digits);
+  // A shorter number than the one before (the pages skipped before a range count from 1 again)
+  // leaves none of its digits behind.
+  for (int cell = cells; cell < page_cells_; ++cell) {
+    ui::put_cell(kit_, ' ', ui::cell_offset(kit_.screen));
+    ui::cursor_advance(kit_);
+  }
+  page_cells_ = cells;
+}
+
+void FormatScreen::new_page_field(std::uint64_t page) {
+  page_cells_ = 0;
+  page_started(page);
 }
 
 bool FormatScreen::write_failed() {
@@ -189,7 +200,7 @@ bool FormatScreen::write_failed() {
   return again;
 }
 
-bool FormatScreen::single_sheet_pause(std::uint16_t sheet) {
+bool FormatScreen::single_sheet_pause(std::uint64_t sheet) {
   ui::Kit& kit = kit_;
   ui::CursorKeeper keep(kit);
   const WindowKeeper window(kit);
@@ -202,7 +213,8 @@ bool FormatScreen::single_sheet_pause(std::uint16_t sheet) {
                       "\r\rInsert page:       and press a key.",
                   attr);
   move_cursor(kit, 12, 21);
-  put_number(kit, sheet, 5, false);
+  // Up to six digits, a blank short of "and".
+  put_count(kit, sheet, 5, 6);
 
   const platform::KeyCode key = ui::wait_key(kit);
   const bool go = !kit.keys.key_waiting || platform::key_scan(key) != 0x01;
@@ -306,7 +318,8 @@ void JobScreen::output_is_input(const print::PrintItem&) {
 
 void JobScreen::file_started(const print::PrintItem& item, std::uint64_t size) {
   format_.bar.start(size);
-  show_status_window(p_, item.name, redirect_, item.range ? item.range->first : 1);
+  show_status_window(p_, item.name, redirect_);
+  format_.new_page_field(item.range ? item.range->first : 1);
 }
 
 void JobScreen::file_unreadable(const print::PrintItem&) {
@@ -374,34 +387,42 @@ std::optional<print::PageRange> ask_page_range(Program& p) {
   open_framed_box(kit, 10, 25, 15, 55, attr);
 
   // One number: nothing when Esc abandoned it; an empty entry is told apart from a typed 0.
+  // Pages are counted past 65535, so the entry takes as many digits as the status window shows.
   struct Entry {
     bool empty = false;
-    std::uint16_t value = 0;
+    std::uint64_t value = 0;
   };
   const auto ask = [&](int row, std::string_view label) -> std::optional<Entry> {
     for (;;) {
       {
+        // The label, the digits and the cursor after them.
         const WindowKeeper inner(kit);
-        clear_area(kit, row, 27, row, 46, attr);
+        clear_area(kit, row, 27, row, 27 + 14 + max_page_digits, attr);
       }
       ui::put_text_at(kit, row, 27, label, attr);
       ui::set_cursor(kit);
       ui::cursor_show(kit);
-      ui::InputRecord record(3);
+      ui::InputRecord record(max_page_digits);
       input_line(kit, record);
       ui::cursor_hide(kit);
       if (record.abandoned()) return std::nullopt;
       if (record.count() == 0) return Entry{true, 0};
-      if (const auto value = ui::parse_number(kit, record)) return Entry{false, *value};
+      const std::string_view text = record.text();
+      if (std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        std::uint64_t value = 0;
+        for (const char ch : text) value = value * 10 + static_cast<std::uint64_t>(ch - '0');
+        return Entry{false, value};
+      }
+      ui::beep(kit, ui::beep_warning);
     }
   };
 
   if (const auto first = ask(11, "Start at page:")) {
-    const std::uint16_t start = first->empty ? 1 : std::max<std::uint16_t>(first->value, 1);
+    const std::uint64_t start = first->empty ? 1 : std::max<std::uint64_t>(first->value, 1);
     for (;;) {
       const auto last = ask(14, "Last page    :");
       if (!last) break;
-      const std::uint16_t value = last->empty ? start : last->value;
+      const std::uint64_t value = last->empty ? start : last->value;
       if (value < start) continue;
       range = print::PageRange{start, value};
       break;

@@ -43,21 +43,27 @@ class FormatScreen : public print::FormatHost {
   bool input_waiting() override;
   // Esc asks "[Esc] Abort ALL  [T]his file  or  [C]ontinue" (only stops while counting).
   std::optional<std::uint8_t> check_abort(bool counting) override;
-  void page_started(std::uint16_t page) override;
+  void page_started(std::uint64_t page) override;
   // The progress bar (the first call of a file draws the empty bar).
   void progress(std::uint64_t bytes, bool skipping) override;
   // "Insert page: n and press a key"; Esc refuses.
-  bool single_sheet_pause(std::uint16_t sheet) override;
+  bool single_sheet_pause(std::uint64_t sheet) override;
   // "Print Error!  [C]ontinue    [Esc]".
   bool write_failed() override;
 
-  // Where the page number is shown: the status window, or a row of the page preview.
+  // The page number's field was drawn anew, blank: `page` goes in it.
+  void new_page_field(std::uint64_t page);
+
+  // Where the page number is shown: the status window, or a row of the page preview. It takes
+  // `page_digits` positions, and more (up to ten) for a number that has more.
   int page_row = 2;
   int page_col = 30;
+  int page_digits = 5;
   ProgressBar bar;
 
  private:
   ui::Kit& kit_;
+  int page_cells_ = 0;  // the positions the number shown takes
 };
 
 // The job's questions on the file screen: the files are the tagged entries (each with its count

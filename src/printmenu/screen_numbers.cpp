@@ -23,6 +23,16 @@ void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros) 
   put_chars(kit, std::string_view(positions, static_cast<std::size_t>(count)));
 }
 
+int put_count(ui::Kit& kit, std::uint64_t value, int digits, int most) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) > most) text.assign(static_cast<std::size_t>(most), '9');
+  if (static_cast<int>(text.size()) < digits) {
+    text.insert(0, static_cast<std::size_t>(digits) - text.size(), ' ');
+  }
+  put_chars(kit, text);
+  return static_cast<int>(text.size());
+}
+
 void show_date(ui::Kit& kit, const print::DateFields& date) {
   put_chars(kit, print::date_text(date));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -159,9 +160,9 @@ TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
     const std::string name = shown.substr(0, shown.find(' '));
     std::string path;
     ASSERT_EQ(batch_machine.dos().host_path(name, path), platform::dos_error::none) << name;
-    const std::array<std::uint32_t, 4> counted = count_pages(batch_machine, batch_settings, path);
+    const std::array<std::uint64_t, 4> counted = count_pages(batch_machine, batch_settings, path);
     for (int mode = 0; mode < 4; ++mode) {
-      EXPECT_EQ(std::stoi(machine.text(18 + mode, 45, 5)), counted[mode])
+      EXPECT_EQ(std::stoull(machine.text(18 + mode, 45, 5)), counted[mode])
           << name << " mode " << mode;
     }
     machine.press("Enter");
@@ -180,6 +181,28 @@ TEST_F(BatchPrintTest, PagesAreToldForEachFileInsteadOfPrinting) {
             "TABS.TXT: mode 0: 1 page, mode 1: 1 page, mode 2: 1 page, mode 3: 1 page\n"
             "PAGES.TXT: mode 0: 1 page, mode 1: 2 pages, mode 2: 2 pages, mode 3: 2 pages\n");
   EXPECT_EQ(batch_printed(), "");
+}
+
+// In mode 0 every form feed of the text ends a page: 70,000 pages from a modest file.
+TEST_F(BatchPrintTest, PagesPast65535AreCountedAndPrinted) {
+  std::string text;
+  for (int page = 1; page <= 70000; ++page) text += "P" + std::to_string(page) + "\f";
+  batch_machine.write_file('C', "MANY.TXT", text);
+  cli::PrintRequest request;
+  request.files = {"MANY.TXT"};
+  request.count_pages = true;
+  EXPECT_EQ(run(request), exit_done) << err.str();
+  EXPECT_EQ(out.str().substr(0, 29), "MANY.TXT: mode 0: 70000 pages");
+
+  // To the end, past 65,535.
+  request.count_pages = false;
+  request.print_mode = 0;
+  request.first_page = 65530;
+  EXPECT_EQ(run(request), exit_done) << err.str();
+  const std::string printed = batch_printed();
+  EXPECT_EQ(printed.substr(0, 11), "\x1B@\r\nP65530\f");
+  EXPECT_EQ(printed.substr(printed.size() - 12), "P70000\f\r\n\r\x1B\x45");
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 70000 - 65530 + 1);
 }
 
 TEST_F(BatchPrintTest, AFileThatCannotBeReadIsToldAndTheOthersPrint) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,11 +40,16 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"print", "--length", "256", "f"},
        "option '--length' takes a number from 0 to 255, not '256'"},
       {{"print", "-P", "5-3", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 65535), not '5-3'"},
+       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '5-3'"},
       {{"print", "-P", "0", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 65535), not '0'"},
+       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '0'"},
       {{"print", "-P", "2-", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 65535), not '2-'"},
+       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '2-'"},
+      {{"print", "-P", "10000000000", "f"},
+       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '10000000000'"},
+      {{"print", "-P", "1-18446744073709551617", "f"},
+       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not "
+       "'1-18446744073709551617'"},
       {{"print", "-d", "q", "-o", "x.prn", "f"},
        "give either a printer (-d) or an output file (-o), not both"},
       {{"print", "-Vx", "f"}, "unknown option '-Vx'"},
@@ -107,6 +114,21 @@ TEST(CommandLine, PrintTakesEveryOverrideInEitherForm) {
   EXPECT_EQ(print.page_length, 60);
   EXPECT_FALSE(print.count_pages);
   EXPECT_EQ(print.files, (std::vector<std::string>{"a.txt", "-", "--odd name"}));
+}
+
+TEST(CommandLine, PageRangesRunPast65535) {
+  struct Case {
+    const char* range;
+    std::uint64_t first;
+    std::optional<std::uint64_t> last;
+  };
+  for (const Case& c : {Case{"65530", 65530, std::nullopt}, Case{"65536-70000", 65536, 70000},
+                        Case{"1-9999999999", 1, 9999999999}}) {
+    const CommandLine line = parse_command_line({"print", "-P", c.range, "f"});
+    ASSERT_EQ(line.action, Action::print) << c.range << ": " << line.error;
+    EXPECT_EQ(line.print.first_page, c.first) << c.range;
+    EXPECT_EQ(line.print.last_page, c.last) << c.range;
+  }
 }
 
 TEST(CommandLine, PrintLeavesUnsetOverridesEmpty) {

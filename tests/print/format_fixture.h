@@ -37,11 +37,11 @@ class CapturePort : public OutputPort {
 class FixtureScreen : public printmenu::FormatScreen {
  public:
   using FormatScreen::FormatScreen;
-  bool single_sheet_pause(std::uint16_t number) override {
+  bool single_sheet_pause(std::uint64_t number) override {
     return sheet ? sheet(number) : FormatScreen::single_sheet_pause(number);
   }
 
-  std::function<bool(std::uint16_t)> sheet;
+  std::function<bool(std::uint64_t)> sheet;
 };
 
 struct FormatFixture {

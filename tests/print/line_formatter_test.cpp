@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -547,8 +548,8 @@ Tweak range(int start, int last) {
   return [=](FormatFixture& f) {
     pages(1, 3, 3)(f);
     f.state.range_active = true;
-    f.state.start_page = static_cast<std::uint16_t>(start);
-    f.state.last_page = static_cast<std::uint16_t>(last);
+    f.state.start_page = static_cast<std::uint64_t>(start);
+    f.state.last_page = static_cast<std::uint64_t>(last);
     f.state.skipping = start > 1;
   };
 }
@@ -572,6 +573,80 @@ TEST(LineFormatter, PageRangesPrintTheirPagesOnly) {
        {six_pages},
        "\r\n3\f"},
   });
+}
+
+// The form-feed code that ends a range's last page is the printer's, never text: it goes out as
+// it stands, however the input was split.
+TEST(LineFormatter, TheCodeEndingARangeIsSentAsItStands) {
+  const auto ended_by = [](std::vector<std::uint8_t> code, Tweak more = {}) -> Tweak {
+    return [=](FormatFixture& f) {
+      range(1, 1)(f);
+      std::fill(f.settings.code_formfeed.begin(), f.settings.code_formfeed.end(), 0xFF);
+      std::copy(code.begin(), code.end(), f.settings.code_formfeed.begin());
+      if (more) more(f);
+    };
+  };
+  const Tweak box = [](FormatFixture& f) { f.settings.box_mode = 1; };
+  // As the formatter's fuzz target found it: margins 7 apart, mode 3 pages of 20 lines, a range
+  // of the first page, Latin-1 text.
+  const Tweak found = [](FormatFixture& f) {
+    f.settings.left_margin = 13;
+    f.settings.right_margin = 20;
+    pages(3, 0, 20)(f);
+    f.state.page_lines = 6;  // after a header box
+  };
+  const auto lines = [](std::initializer_list<std::string_view> texts) {
+    std::string out;
+    for (std::string_view text : texts) out += "\r\n" + std::string(13, ' ') + std::string(text);
+    return out + std::string(8, '\0') + "\x83";
+  };
+  run_text_cases({
+      {"a code byte above 0x7F", TextEncoding::latin1, ended_by({0x1B, 0x83}), "1\n2\n3\n",
+       "1\r\n2\x1B\x83", "1\r\n2\x1B\x83"},
+      {"a code byte the box characters would change", TextEncoding::cp437,
+       ended_by({0x1B, 0xC4}, box), "1\n2\n3\n", "1\r\n2\x1B\xC4", "1\r\n2\x1B\xC4"},
+      {"the fuzz target's input", TextEncoding::latin1,
+       ended_by({0, 0, 0, 0, 0, 0, 0, 0, 0x83}, found),
+       "aaaaaaaaaaaaaaa\xFA"
+       "aaaaa\x9F"
+       "aaaaaaaa aaaaa.aa\xCC"
+       "aaaa\xF2"
+       "aaa aaa\x9F"
+       "aaa,aaaaaaaa",
+       lines({"aaaaaaa", "aaaaaaa", "a\xA3", "aaaaa?", "aaaaaaa", "a", "aaaaa.", "aa?", "aaaa\x95",
+              "aaa", "aaa?", "aaa,", "aaaaaaa"}),
+       lines({"aaaaaaa", "aaaaaaa", "a\u00FA", "aaaaa\u0178", "aaaaaaa", "a", "aaaaa.", "aa\u00CC",
+              "aaaa\u00F2", "aaa", "aaa\u0178", "aaa,", "aaaaaaa"})},
+  });
+}
+
+// Pages past 65,535 from a modest text: in mode 0 each form feed of the text ends a page.
+TEST(LineFormatter, PagesAndRangesRunPast65535) {
+  std::string text;
+  for (int page = 1; page <= 70000; ++page) text += std::to_string(page) + "\f";
+  FormatFixture count;
+  pages(0, 66, 58)(count);
+  count.state.preview = true;
+  count.format(text);
+  EXPECT_EQ(count.state.page_number, 70001u);
+  EXPECT_EQ(count.machine.text(2, 30, 6), "70001 ");
+
+  FormatFixture range;
+  pages(0, 66, 58)(range);
+  range.state.range_active = true;
+  range.state.start_page = 65537;
+  range.state.last_page = 65538;
+  range.state.skipping = true;
+  EXPECT_EQ(range.format(text), "\r\n65537\f\r\n65538\f");
+
+  // The status window widens past five digits and narrows again.
+  FormatFixture wide;
+  pages(0, 66, 58)(wide);
+  wide.state.preview = true;
+  wide.screen.new_page_field(123456);
+  EXPECT_EQ(wide.machine.text(2, 30, 7), "123456 ");
+  wide.format("\f\f");
+  EXPECT_EQ(wide.machine.text(2, 30, 7), "    3  ");
 }
 
 TEST(LineFormatter, LineNumbersOfARangeContinueTheWholeFile) {
@@ -682,7 +757,7 @@ TEST(LineFormatter, SingleSheetsPauseAfterEachFormFeed) {
     c.setup(f);
     f.settings.single_sheet = 1;
     int pauses = 0;
-    f.screen.sheet = [&](std::uint16_t) {
+    f.screen.sheet = [&](std::uint64_t) {
       ++pauses;
       return true;
     };
@@ -697,7 +772,7 @@ TEST(LineFormatter, EscAtASheetPauseEndsTheBlock) {
   FormatFixture f;
   pages(1, 3, 3)(f);
   f.settings.single_sheet = 1;
-  f.screen.sheet = [](std::uint16_t) { return false; };
+  f.screen.sheet = [](std::uint64_t) { return false; };
   EXPECT_EQ(f.format("1\n2\n3\n4\n5\n"), "1\r\n2\f");
   EXPECT_EQ(f.state.abort_state, abort_code::at_sheet_pause);
   EXPECT_EQ(f.state.last_char, 0x0C);

@@ -76,6 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {"    1", "    2", "    2", "    2"}}));
 
+// Past five digits a count widens into the blanks before it; in mode 0 each form feed of the
+// text ends a page.
+TEST_F(PrintTest, CountsPast99999WidenToTheLeft) {
+  show_files({{"T.TXT", std::string(123456, '\f')}});
+  start([&] { printmenu::preview_pages(p); });
+  EXPECT_EQ(machine.text(18, 30, 30), "\xBA         123456 page(s). ");
+  EXPECT_EQ(machine.text(19, 30, 30), "\xBA              1 page(s). ");
+  machine.press("Enter");
+  finish();
+}
+
 TEST_F(PrintTest, EscStopsThePreview) {
   show_files({{"T.TXT", lines(200)}});
   machine.type_ahead(platform::key::escape);

@@ -147,6 +147,25 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"an empty last page is the start page", "2\r\r", "L03", "L05", "L06"},
         RangeCase{"to the end", "4\r9\r", "L09", "L10", ""}));
 
+// A range past 65,535 pages, to the end of a long file (in mode 0 every form feed of the text
+// ends a page).
+TEST_F(PrintJobTest, ARangePast65535IsTakenOnTheScreen) {
+  std::string text;
+  for (int page = 1; page <= 70000; ++page) text += "P" + std::to_string(page) + "\f";
+  show_files({{"MANY.TXT", text}});
+  p.settings.print_mode = 0;
+  p.shell.print_range_request = true;
+  start([&] { printmenu::run_print(p); });
+  machine.press("Enter");
+  machine.type("69999\r9999999999");
+  machine.settle();
+  EXPECT_EQ(machine.text(11, 27, 25), "Start at page:69999      ");
+  EXPECT_EQ(machine.text(14, 27, 25), "Last page    :9999999999 ");
+  machine.type("\r");
+  finish();
+  EXPECT_EQ(printed(), std::string(init) + "\r\nP69999\f\r\nP70000\f\r\n\r" + std::string(end));
+}
+
 class PageRangeEscTest : public PrintJobTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PageRangeEscTest, PrintsNothing) {
