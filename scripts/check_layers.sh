@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a lower folder of src/ includes a folder above it. Layers, bottom first:
-#   platform/  <  ui/  <  print/  <  everything else (the screens, the shell, the command line).
+#   text/  <  platform/  <  ui/  <  print/  <  everything else (the screens, the shell, the command line).
 # The engine (print/) may take from ui/ only the settings record, so it never draws or reads keys.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -19,7 +19,8 @@ check() {
   done < <(grep -rHE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$folder" || true)
 }
 
-check platform 'platform'
-check ui 'platform|ui'
-check print 'platform|print|ui/settings_record\.h'
+check text 'text'
+check platform 'text|platform'
+check ui 'text|platform|ui'
+check print 'text|platform|print|ui/settings_record\.h'
 exit $status

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "print/job_host.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 
