@@ -20,7 +20,7 @@
 
 #include "platform/machine.h"
 #include "print/line_formatter.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 #include "ui/settings_record.h"
 
 namespace {

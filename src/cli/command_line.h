@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::cli {
 

@@ -11,7 +11,7 @@
 
 #include "platform/dos/dos.h"
 #include "print/job_state.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 

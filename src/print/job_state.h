@@ -8,7 +8,7 @@
 
 #include "print/job_host.h"
 #include "print/output_buffer.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 

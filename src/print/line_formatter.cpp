@@ -10,8 +10,8 @@
 #include "print/box_chars.h"
 #include "print/code_string.h"
 #include "print/dates.h"
-#include "print/text_encoding.h"
-#include "print/utf8_text.h"
+#include "text/text_encoding.h"
+#include "text/utf8_text.h"
 
 namespace lorvane::print {
 
@@ -914,7 +914,8 @@ void format_block(FormatContext& context, std::span<const std::uint8_t> block) {
     const std::size_t length = std::min(block.size(), piece);
     if (transcode) {
       made.clear();
-      Transcoder(context.state, context.job.encoding).run(block.first(length), made);
+      Transcoder({context.state.partial, context.state.partial_length}, context.job.encoding)
+          .run(block.first(length), made);
       Formatter(context, made, length).run();
     } else {
       Formatter(context, block.first(length), length).run();
@@ -930,7 +931,8 @@ void format_block(FormatContext& context, std::span<const std::uint8_t> block) {
 void finish_file(FormatContext& context) {
   if (context.state.partial_length != 0 && transcoding(context.job)) {
     std::vector<std::uint8_t> made;
-    Transcoder(context.state, context.job.encoding).finish(made);
+    Transcoder({context.state.partial, context.state.partial_length}, context.job.encoding)
+        .finish(made);
     if (context.state.abort_state == abort_code::go_on && !context.state.range_done &&
         !context.job.write_failed) {
       Formatter(context, made, 0).run();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "print/box_chars.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 

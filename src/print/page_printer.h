@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "print/text_encoding.h"
 #include "shell/text_settings.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::platform {
 class Dos;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/dos/devices.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::shell {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "print/text_encoding.h"
 #include "shell/file_encodings.h"
 #include "shell/program.h"
+#include "text/text_encoding.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"

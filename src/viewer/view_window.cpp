@@ -6,8 +6,8 @@
 #include <span>
 
 #include "print/box_chars.h"
-#include "print/text_encoding.h"
 #include "shell/program.h"
+#include "text/text_encoding.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "viewer/view_internal.h"

@@ -12,7 +12,7 @@
 #include "platform/dos/dos.h"
 
 namespace lorvane::print {
-enum class TextEncoding : std::uint8_t;  // print/text_encoding.h
+enum class TextEncoding : std::uint8_t;  // text/text_encoding.h
 }
 
 namespace lorvane::viewer {

@@ -18,13 +18,13 @@
 
 #include "platform/dos/dos_test_support.h"
 #include "print/pdf_port.h"
-#include "print/text_encoding.h"
 #include "printmenu/output_device.h"
 #include "printmenu/page_preview.h"
 #include "printmenu/print_fixture.h"
 #include "printmenu/print_screens.h"
 #include "shell/program.h"
 #include "shell/text_settings.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "browser/browser_fixture.h"
 #include "platform/test_machine/test_machine.h"
-#include "print/text_encoding.h"
 #include "shell/file_encodings.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "print/box_chars.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 #include "viewer/text_search.h"
 #include "viewer/viewer_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/dos/dos_impl.h"
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace lorvane::platform {
 

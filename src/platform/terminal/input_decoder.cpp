@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <optional>
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace lorvane::platform {
 

@@ -17,7 +17,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace lorvane::platform {
 

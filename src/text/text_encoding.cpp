@@ -1,11 +1,11 @@
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace lorvane::print {
 

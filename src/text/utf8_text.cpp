@@ -1,4 +1,4 @@
-#include "print/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ std::uint32_t utf8_columns(const std::uint8_t* bytes, std::size_t count) {
 void Transcoder::run(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& to) {
   to_ = &to;
   std::size_t at = 0;
-  if (state_.partial_length != 0) {
+  if (partial_.length != 0) {
     at = complete_partial(block);
     if (at > block.size()) return;
   }
@@ -57,9 +57,9 @@ void Transcoder::run(std::span<const std::uint8_t> block, std::vector<std::uint8
     }
     const Decoded decoded = decode_char(block.subspan(at), encoding_);
     if (decoded.length == 0) {  // cut by the block's end
-      state_.partial_length = static_cast<std::uint8_t>(block.size() - at);
+      partial_.length = static_cast<std::uint8_t>(block.size() - at);
       std::copy(block.begin() + static_cast<std::ptrdiff_t>(at), block.end(),
-                state_.partial.begin());
+                partial_.bytes.begin());
       return;
     }
     if (decoded.valid && decoded.length > 1 && decoded.ch >= 0xA0) {
@@ -74,9 +74,9 @@ void Transcoder::run(std::span<const std::uint8_t> block, std::vector<std::uint8
 
 void Transcoder::finish(std::vector<std::uint8_t>& to) {
   to_ = &to;
-  const std::array<std::uint8_t, 4> bytes = state_.partial;
-  const std::span<const std::uint8_t> rest(bytes.data(), state_.partial_length);
-  state_.partial_length = 0;
+  const std::array<std::uint8_t, 4> bytes = partial_.bytes;
+  const std::span<const std::uint8_t> rest(bytes.data(), partial_.length);
+  partial_.length = 0;
   for (std::size_t at = 0; at < rest.size();) {
     Decoded decoded = decode_char(rest.subspan(at), encoding_);
     if (decoded.length == 0) decoded = {replacement_char, 1, false};
@@ -89,19 +89,19 @@ void Transcoder::finish(std::vector<std::uint8_t>& to) {
 // own characters begin, or past its end when it too ends inside the character.
 std::size_t Transcoder::complete_partial(std::span<const std::uint8_t> block) {
   std::array<std::uint8_t, 8> bytes{};
-  const std::size_t carried = state_.partial_length;
+  const std::size_t carried = partial_.length;
   const std::size_t taken = std::min<std::size_t>(block.size(), 4);
-  std::copy_n(state_.partial.begin(), carried, bytes.begin());
+  std::copy_n(partial_.bytes.begin(), carried, bytes.begin());
   std::copy_n(block.begin(), taken, bytes.begin() + static_cast<std::ptrdiff_t>(carried));
   const std::span<const std::uint8_t> joined(bytes.data(), carried + taken);
-  state_.partial_length = 0;
+  partial_.length = 0;
   std::size_t at = 0;
   while (at < carried) {
     const Decoded decoded = decode_char(joined.subspan(at), encoding_);
     if (decoded.length == 0) {  // the block is too short to complete it
-      state_.partial_length = static_cast<std::uint8_t>(joined.size() - at);
+      partial_.length = static_cast<std::uint8_t>(joined.size() - at);
       std::copy(joined.begin() + static_cast<std::ptrdiff_t>(at), joined.end(),
-                state_.partial.begin());
+                partial_.bytes.begin());
       return block.size() + 1;
     }
     put_char(decoded);

@@ -8,8 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "print/format_state.h"
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace lorvane::print {
 
@@ -28,10 +27,14 @@ std::uint32_t utf8_columns(const std::uint8_t* bytes, std::size_t count);
 // UTF-8, which the formatter places by columns; a line takes its printed form (code page 437
 // bytes, box characters) when it is done with. Invalid bytes become U+FFFD, as do control
 // characters beyond ASCII's; code page 437's 0xFF is never printed. The start of a character
-// cut by a block's end waits in the format state for the next block.
+// cut by a block's end waits in the caller's `partial` for the next block.
+struct PartialChar {
+  std::array<std::uint8_t, 4>& bytes;
+  std::uint8_t& length;
+};
 class Transcoder {
  public:
-  Transcoder(FormatState& state, TextEncoding encoding) : state_(state), encoding_(encoding) {}
+  Transcoder(PartialChar partial, TextEncoding encoding) : partial_(partial), encoding_(encoding) {}
 
   // Appends the UTF-8 form of `block` to `to`.
   void run(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& to);
@@ -43,7 +46,7 @@ class Transcoder {
   void put_char(const Decoded& decoded);
   void put_char(char32_t ch);
 
-  FormatState& state_;
+  PartialChar partial_;
   TextEncoding encoding_;
   std::vector<std::uint8_t>* to_ = nullptr;
 };

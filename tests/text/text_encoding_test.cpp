@@ -1,4 +1,4 @@
-#include "print/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <gtest/gtest.h>
 

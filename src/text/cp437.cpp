@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 #include <array>
 

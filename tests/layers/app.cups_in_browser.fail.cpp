@@ -1,0 +1,2 @@
+// A screen talking to CUPS itself.
+#include <cups/cups.h>

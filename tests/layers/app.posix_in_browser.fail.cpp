@@ -1,0 +1,2 @@
+// A screen reading the file system itself.
+#include <dirent.h>

@@ -1,0 +1,2 @@
+// The machine reaching up into the kit.
+#include "ui/screen.h"

@@ -1,0 +1,2 @@
+// The engine drawing a PDF itself.
+#include <cairo.h>

@@ -1,0 +1,2 @@
+// The engine drawing on the terminal itself.
+#include <ncurses.h>

@@ -1,0 +1,2 @@
+// The text code reaching up into the machine.
+#include "platform/clock.h"

@@ -1,0 +1,2 @@
+// The kit reaching up into the engine.
+#include "print/print_job.h"

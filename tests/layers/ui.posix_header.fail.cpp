@@ -1,0 +1,2 @@
+// The kit reading the file system itself.
+#include <sys/stat.h>
