@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrintTest, CountsPast99999WidenToTheLeft) {
   show_files({{"T.TXT", std::string(123456, '\f')}});
   start([&] { printmenu::preview_pages(p); });
-  EXPECT_EQ(machine.text(18, 30, 30), "\xBA         123456 page(s). ");
-  EXPECT_EQ(machine.text(19, 30, 30), "\xBA              1 page(s). ");
+  EXPECT_EQ(machine.text(18, 30, 30), "\xBA             123456 page(s). ");
+  EXPECT_EQ(machine.text(19, 30, 30), "\xBA                  1 page(s). ");
   machine.press("Enter");
   finish();
 }
