@@ -26,6 +26,8 @@
 #include "e2e/tmux_session.h"
 #include "platform/cups/test_cupsd.h"
 #include "platform/dos/dos_test_support.h"
+#include "printmenu/output_device.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::e2e {
 namespace {
@@ -173,6 +175,45 @@ TEST_F(PrintCommandTest, PrintsIntoAFileAndFromAPipe) {
   const Result piped = run("print --no-header -o piped.prn -", "cat notes.txt | ");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(read_all(fs::path(directory) / "piped.prn"), printed);
+}
+
+// Linux names reach the files as they are, whatever their bytes, and the files after them still
+// print; a saved device named x.pdf gets a PDF from the command line as from the screen.
+TEST_F(PrintCommandTest, LinuxNamesPrintAndASavedPdfDeviceGetsAPdf) {
+  ASSERT_FALSE(directory.empty());
+  const std::string accented = "caf\xC3\xA9.txt";
+  std::string pages;
+  for (int line = 0; line < 150; ++line) pages += "line " + std::to_string(line) + "\n";
+  write(accented, "accented name\n" + pages);
+  write("plain.txt", "plain name\n" + pages);
+  const Result both = run("print --no-header -o out.prn " + accented + " plain.txt");
+  EXPECT_EQ(both.status, 0) << both.err;
+  const std::string printed = read_all(fs::path(directory) / "out.prn");
+  EXPECT_NE(printed.find("accented name"), std::string::npos) << printed.substr(0, 200);
+  EXPECT_NE(printed.find("plain name"), std::string::npos);
+
+  const Result counted = run("print --pages " + accented + " plain.txt");
+  EXPECT_EQ(counted.status, 0) << counted.err;
+  const auto counts = [&](const std::string& name) {
+    const std::size_t at = counted.out.find(name + ": ");
+    return at == std::string::npos
+               ? std::string()
+               : counted.out.substr(at + name.size(),
+                                    counted.out.find('\n', at) - at - name.size());
+  };
+  EXPECT_NE(counts("plain.txt").find("mode 0: 3 pages"), std::string::npos) << counted.out;
+  EXPECT_EQ(counts(accented), counts("plain.txt")) << counted.out;
+
+  SettingsRecord settings = SettingsRecord::defaults();
+  printmenu::set_device_choice(settings, 2);
+  printmenu::store_device_name(settings, "saved.pdf");
+  fs::create_directories(fs::path(directory) / "config/lorvane");
+  std::ofstream(fs::path(directory) / "config/lorvane/lorv6.cfg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(&settings), sizeof settings);
+  write("saved.pdf", "old");
+  const Result saved = run("print plain.txt");
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(read_all(fs::path(directory) / "saved.pdf").rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(PrintCommandTest, FailuresAreToldOneLineEach) {
