@@ -132,12 +132,9 @@ void run_prompt(Prompt prompt, fuzz::Input& in) {
             "the box editor keeps to the box characters");
       break;
     case page_range: {
-      print::FormatState& f = p.print.format;
-      f.range_active = false;
-      bool go = false;
-      if (!fuzz::run_script([&] { go = printmenu::ask_page_range(p); })) return;
-      check(go == f.range_active, "a range is active when one was given");
-      check(!go || (f.start_page >= 1 && f.start_page <= f.last_page), "a range in order");
+      std::optional<print::PageRange> range;
+      if (!fuzz::run_script([&] { range = printmenu::ask_page_range(p); })) return;
+      check(!range || (range->first >= 1 && range->first <= range->last), "a range in order");
       check(only_changed(before, s, {}), "the record is left alone");
       break;
     }

@@ -89,9 +89,16 @@ void inspect(Program& p, const std::string& contents, bool quiet) {
 
   // The quiet call inspects the print job's file, the other the name under the list cursor.
   p.print_menu.inspect_quiet = quiet;
-  p.print.file_name = file_name;
   list_the_file(p);
-  if (!fuzz::run_script([&] { printmenu::inspect_file(p); })) return;
+  if (!fuzz::run_script([&] {
+        if (quiet) {
+          printmenu::inspect_named(p, file_name);
+        } else {
+          printmenu::inspect_file(p);
+        }
+      })) {
+    return;
+  }
   const print::Inspection& shown = p.print_menu.inspection;
   check(shown.formfeeds == result.formfeeds && shown.tabs == result.tabs &&
             shown.longest_line == result.longest_line,
@@ -116,8 +123,7 @@ void preview(fuzz::FuzzMachine& machine, Program& p, fuzz::Input& in) {
   s.trim_leading_spaces = (switches >> 4) & 1;
   s.filter_on = (switches >> 5) & 1;
   s.delete_left_margin = (switches >> 6) & 1;
-  p.print.job.indent_found = (switches >> 7) & 1;
-  p.print.job.min_indent = in.byte();
+  in.byte();  // once the indent the job held between jobs; kept so the seeds read as before
 
   list_the_file(p);
   // The counts stand in their box while it waits to be dismissed.
@@ -133,7 +139,6 @@ void preview(fuzz::FuzzMachine& machine, Program& p, fuzz::Input& in) {
   };
   if (!fuzz::run_script([&] { printmenu::preview_pages(p); })) return;
   check(s.print_mode == mode, "the print mode is put back");
-  check(!p.print.format.preview, "the preview ends");
   check(machine.dos().open_handle_count() == 0, "every handle is closed");
   check(machine.device_output(platform::DeviceName::lpt1).empty(), "nothing is printed");
 }
