@@ -59,7 +59,6 @@ class Bench {
   }
 
   std::uintmax_t output_size() const { return fs::file_size(target()); }
-  std::size_t buffer_memory() const { return p_.print.out.allocated(); }
 
  private:
   platform::TestMachine machine_;
@@ -95,7 +94,6 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 void RedirectMemoryBySize(benchmark::State& state) {
   Bench bench(static_cast<std::size_t>(state.range(0)) * megabyte);
   for (auto _ : state) bench.redirect();
-  state.counters["buffer_bytes"] = static_cast<double>(bench.buffer_memory());
   state.counters["job_state_bytes"] = static_cast<double>(sizeof(print::PrintState));
   state.counters["peak_resident_kb"] = peak_resident_kb();
 }
