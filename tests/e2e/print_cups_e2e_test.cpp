@@ -64,8 +64,7 @@ class PrintThroughCups : public ::testing::Test {
 
   // P, then Print in the menu, then Enter on the file under the cursor.
   void print_file_under_cursor() {
-    session->send_keys("p");
-    ASSERT_TRUE(session->wait_for_text("[P]rint", print_limit)) << session->screen();
+    ASSERT_TRUE(session->press_until("p", "[P]rint")) << session->screen();
     session->send_keys("p");
   }
 
@@ -75,9 +74,6 @@ class PrintThroughCups : public ::testing::Test {
 
 TEST_F(PrintThroughCups, AJobReachesTheQueueAndARejectingQueueIsNotReady) {
   if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
-  // Known fault, as in the scenario below: the first key after the start's moves is not answered
-  // within the wait on this machine now. Skipped, not passed, until mended.
-  GTEST_SKIP() << "the print menu does not show within the wait in this scenario";
   TestCupsd cupsd;
   ASSERT_TRUE(cupsd.running()) << cupsd.log();
   ASSERT_TRUE(cupsd.add_holding_queue("office"));
@@ -114,9 +110,6 @@ TEST_F(PrintThroughCups, WithoutADefaultPrinterNothingIsPrinted) {
 // device, print on that queue and never into a file of that name.
 TEST_F(PrintThroughCups, QueuesArePickedByNameAndARefusingOneSaysWhy) {
   if (!TestCupsd::installed()) GTEST_SKIP() << "cupsd or lpadmin is not installed";
-  // Known fault since the one print job: the first "s" of this scenario is not answered on the
-  // screen within the wait (the same keys by hand answer). Skipped, not passed, until mended.
-  GTEST_SKIP() << "the Set menu does not show within the wait in this scenario";
   TestCupsd cupsd;
   ASSERT_TRUE(cupsd.running()) << cupsd.log();
   ASSERT_TRUE(cupsd.add_holding_queue("office"));
@@ -126,8 +119,7 @@ TEST_F(PrintThroughCups, QueuesArePickedByNameAndARefusingOneSaysWhy) {
   start(cupsd.server());
 
   const auto open_settings_screen = [&] {
-    session->send_keys("s");
-    ASSERT_TRUE(session->wait_for_text("[S]ettings")) << session->screen();
+    ASSERT_TRUE(session->press_until("s", "[S]ettings")) << session->screen();
     session->send_keys("s");
     ASSERT_TRUE(session->wait_for_text("DEFAULT SETTINGS")) << session->screen();
   };

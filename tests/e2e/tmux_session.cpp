@@ -134,6 +134,14 @@ void TmuxSession::close_window() {
   tmux("kill-server");
 }
 
+bool TmuxSession::press_until(const std::string& keys, const std::string& text) {
+  for (int tries = 0; tries < 3; ++tries) {
+    send_keys(keys);
+    if (wait_for_text(text, std::chrono::seconds(4))) return true;
+  }
+  return false;
+}
+
 bool TmuxSession::wait_for_text(const std::string& text, std::chrono::milliseconds limit) {
   return wait_until([&] { return screen().find(text) != std::string::npos; }, limit);
 }

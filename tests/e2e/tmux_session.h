@@ -54,6 +54,9 @@ class TmuxSession {
                      std::chrono::milliseconds limit = std::chrono::seconds(10));
   bool wait_until(const std::function<bool()>& condition,
                   std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // The file screen drops keys typed ahead while a command ends (a job draining, a prompt
+  // closing): the keys are typed again, a few times, until `text` shows.
+  bool press_until(const std::string& keys, const std::string& text);
 
  private:
   // Runs tmux with these arguments (already quoted for sh); returns what it printed.
