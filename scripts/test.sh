@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test under AddressSanitizer and UndefinedBehaviorSanitizer,
-# each test a ctest entry of its own spread over every core, then runs each fuzz target briefly.
+# each suite (each terminal scenario) a ctest entry spread over every core, then runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
