@@ -29,6 +29,8 @@ inline constexpr KeyCode down = 0x5000;
 inline constexpr KeyCode page_down = 0x5100;
 inline constexpr KeyCode insert = 0x5200;
 inline constexpr KeyCode del = 0x5300;
+// Suspends the program, as in any terminal program, and never reaches it as a key.
+inline constexpr KeyCode ctrl_z = 0x2C1A;
 }  // namespace key
 
 inline constexpr std::uint8_t key_char(KeyCode code) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -178,6 +180,8 @@ TEST_F(TerminalEndToEnd, ResizeBelowTheScreenShowsANoticeAndBackRedraws) {
   EXPECT_NE(session->screen().find("READY"), std::string::npos);
 }
 
+// Stopped by a signal or by Ctrl-Z typed, the program gives the terminal back to the shell, and
+// `fg` brings its screen back whole. Ctrl-Z never reaches it as a key.
 TEST_F(TerminalEndToEnd, SuspendPutsTheTerminalBackAndResumeRedraws) {
   // An interactive shell with job control, as a user runs the program.
   TmuxOptions options;
@@ -191,20 +195,29 @@ TEST_F(TerminalEndToEnd, SuspendPutsTheTerminalBackAndResumeRedraws) {
   const std::string pid = session.program_pid();
   ASSERT_FALSE(pid.empty());
 
-  ASSERT_EQ(std::system(("kill -TSTP " + pid).c_str()), 0);
-  EXPECT_TRUE(session.wait_until([&] { return session.pane_format("#{alternate_on}") == "0"; }));
-  EXPECT_TRUE(session.wait_for_text("Stopped")) << session.screen();
-  EXPECT_EQ(session.pane_format("#{cursor_flag}"), "1");
-  EXPECT_EQ(session.pane_format("#{mouse_any_flag}"), "0");
-  EXPECT_EQ(session.pane_format("#{scroll_region_lower}"), "24");
+  const std::function<void()> stops[] = {
+      [&] { ASSERT_EQ(std::system(("kill -TSTP " + pid).c_str()), 0); },
+      [&] { session.send_keys("C-z"); },
+  };
+  for (const auto& stop : stops) {
+    stop();
+    EXPECT_TRUE(session.wait_until([&] { return session.pane_format("#{alternate_on}") == "0"; }));
+    EXPECT_TRUE(session.wait_for_text("Stopped")) << session.screen();
+    EXPECT_EQ(session.pane_format("#{cursor_flag}"), "1");
+    EXPECT_EQ(session.pane_format("#{mouse_any_flag}"), "0");
+    EXPECT_EQ(session.pane_format("#{scroll_region_lower}"), "24");
 
-  session.send_keys("fg");
-  session.send_keys("Enter");
-  EXPECT_TRUE(session.wait_until([&] { return session.row(0).rfind("╔═ PROBE", 0) == 0; }))
-      << session.screen();
-  EXPECT_EQ(session.pane_format("#{alternate_on}"), "1");
-  session.send_keys("M-x");
-  EXPECT_TRUE(session.wait_for_text("KEY 2D00")) << session.screen();
+    session.send_keys("clear");
+    session.send_keys("Enter");
+    session.send_keys("fg");
+    session.send_keys("Enter");
+    EXPECT_TRUE(session.wait_until([&] { return session.row(0).rfind("╔═ PROBE", 0) == 0; }))
+        << session.screen();
+    EXPECT_EQ(session.pane_format("#{alternate_on}"), "1");
+    session.send_keys("M-x");
+    EXPECT_TRUE(session.wait_for_text("KEY 2D00")) << session.screen();
+    EXPECT_EQ(session.screen().find("KEY 2C1A"), std::string::npos) << session.screen();
+  }
   session.send_keys("q");
   EXPECT_TRUE(session.wait_until([&] { return session.pane_format("#{alternate_on}") == "0"; }));
 }

@@ -407,6 +407,12 @@ void TerminalMachine::apply(std::vector<InputEvent>& events) {
   for (; done < events.size(); ++done) {
     const InputEvent& event = events[done];
     if (event.kind == InputKind::key) {
+      if (event.key == key::ctrl_z) {
+        // Typed, the terminal's suspend character (the raw modes keep it from the line
+        // discipline): acted on at the next look, after the keys before it.
+        signal_state.suspend_requested = 1;
+        continue;
+      }
       push_key(event.key);
       continue;
     }
