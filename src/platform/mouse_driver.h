@@ -35,6 +35,7 @@ class MouseDriver {
   void show();  // 01h
   void hide();  // 02h
   bool pointer_visible() const { return installed_ && show_counter_ >= 0; }
+  bool any_button_down() const { return buttons_ != 0; }
   MouseStatus status();                         // 03h
   void set_position(int x, int y);              // 04h
   PressData press_data(int button);             // 05h

@@ -410,8 +410,9 @@ class CupsPrinters::Link {
 // under the lock until the caller's thread takes it.
 class CupsPrinters::Asker {
  public:
-  Asker(const CupsServer& server, const CupsTimeouts& timeouts)
-      : hook_([this](const NetworkWait&) { return !closing_.load(); }),
+  Asker(const CupsServer& server, const CupsTimeouts& timeouts, std::function<void()> answered)
+      : answered_(std::move(answered)),
+        hook_([this](const NetworkWait&) { return !closing_.load(); }),
         link_(server, timeouts, hook_) {
     // The program's signals go to its own thread, whose waits they are to cut short.
     sigset_t all;
@@ -461,7 +462,10 @@ class CupsPrinters::Asker {
       }
       lock.lock();
       // A question asked meanwhile wants an answer from after it.
-      if (!asked_) answer_ = std::move(answer);
+      if (!asked_) {
+        answer_ = std::move(answer);
+        if (answered_) answered_();
+      }
     }
   }
 
@@ -470,6 +474,7 @@ class CupsPrinters::Asker {
   bool asked_ = false;
   std::atomic<bool> closing_{false};
   std::optional<QueueAnswer> answer_;
+  const std::function<void()> answered_;
   const NetworkWaitHook hook_;
   Link link_;
   std::thread thread_;
@@ -519,7 +524,7 @@ std::string CupsPrinters::failure() const {
 }
 
 void CupsPrinters::ask_queues() {
-  if (asker_ == nullptr) asker_ = std::make_unique<Asker>(server_, timeouts_);
+  if (asker_ == nullptr) asker_ = std::make_unique<Asker>(server_, timeouts_, answer_hook_);
   asker_->ask();
 }
 

@@ -95,9 +95,13 @@ class DeviceBackend {
   // The hook calls made in the caller's thread report their waits to (never those of a thread of
   // the backend's own).
   void set_wait_hook(NetworkWaitHook hook) { wait_hook_ = std::move(hook); }
+  // Called from the backend's own thread when an answer has come to wait for `queue_answer`,
+  // so that a caller waiting for nothing else wakes for it. Set before the first `ask_queues`.
+  void set_answer_hook(std::function<void()> hook) { answer_hook_ = std::move(hook); }
 
  protected:
   NetworkWaitHook wait_hook_;
+  std::function<void()> answer_hook_;
 
  private:
   std::optional<QueueAnswer> answer_;

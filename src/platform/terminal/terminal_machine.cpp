@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_machine.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -58,6 +59,8 @@ struct SignalState {
   // SIGHUP or SIGTERM that the machine is to act on at its next look (0: none).
   volatile std::sig_atomic_t end_requested = 0;
   itimerval end_grace{};  // how long it may take to look
+  // Written to by the handlers, so that an idle wait that began just before the signal ends.
+  int wake_write = -1;
   bool installed = false;
   bool at_exit_registered = false;
 };
@@ -113,6 +116,15 @@ void on_ending_signal(int number, siginfo_t* info, void*) {
   errno = saved_errno;
 }
 
+// Async-signal-safe; a full pipe already holds a wake-up.
+void wake_idle_wait() {
+  if (signal_state.wake_write < 0) return;
+  const int saved_errno = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = ::write(signal_state.wake_write, &byte, 1);
+  errno = saved_errno;
+}
+
 void on_overdue_end(int) {
   put_terminal_back();
   end_by_signal(signal_state.end_requested != 0 ? signal_state.end_requested : SIGTERM);
@@ -124,6 +136,7 @@ void on_saving_signal(int number) {
     end_by_signal(number);
   }
   signal_state.end_requested = number;
+  wake_idle_wait();
   struct sigaction overdue {};
   overdue.sa_handler = on_overdue_end;
   sigemptyset(&overdue.sa_mask);
@@ -135,6 +148,7 @@ void on_notice_signal(int number) {
   if (number == SIGTSTP) signal_state.suspend_requested = 1;
   if (number == SIGCONT) signal_state.continued = 1;
   if (number == SIGWINCH) signal_state.resized = 1;
+  wake_idle_wait();
 }
 
 // Installs `action` for the signal unless whoever started us wants it ignored.
@@ -267,6 +281,16 @@ TerminalMachine::TerminalMachine(Setup&& setup)
   // Drive C: is the root; its current directory is the start directory, below the root.
   while (!directory.empty() && directory.front() == '/') directory.erase(0, 1);
   std::vector<DriveMapping> drives{{'C', "/", directory}};
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wake_read_ = wake[0];
+    wake_write_ = wake[1];
+  }
+  devices_->set_answer_hook([fd = wake_write_] {
+    if (fd < 0) return;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  });
   // A print server's waits in this thread look at the terminal, so that the end of the program
   // is acted on, and frames are drawn, while they last.
   devices_->set_wait_hook([this](const NetworkWait& wait) {
@@ -283,8 +307,13 @@ TerminalMachine::~TerminalMachine() {
   tcsetattr(options_.input_fd, TCSANOW, &modes_->shell);
   if (options_.handle_signals) {
     signal_state.active = 0;
+    signal_state.wake_write = -1;
     remove_signal_handlers();
   }
+  // The print server's thread, which may still write here, ended with the devices.
+  devices_.reset();
+  if (wake_read_ >= 0) ::close(wake_read_);
+  if (wake_write_ >= 0) ::close(wake_write_);
 }
 
 void TerminalMachine::resume() {
@@ -298,6 +327,7 @@ void TerminalMachine::arm_signal_state() {
   if (!options_.handle_signals) return;
   signal_state.active = 0;
   signal_state.fd = options_.output_fd;
+  signal_state.wake_write = wake_write_;
   signal_state.shell_modes = modes_->shell;
   const std::string& leave = screen_->leave_sequence();
   signal_state.leave_length = std::min(leave.size(), signal_state.leave.size());
@@ -469,16 +499,28 @@ void TerminalMachine::present() {
 
 void TerminalMachine::idle() {
   render();
-  int wait_ms = idle_wait_ms;
+  // Nothing on the screen changes by itself, so the wait has no end but input, a signal or the
+  // print server's answer; except while a sequence waits for its rest, or a held button repeats
+  // what it does.
+  int wait_ms = options_.idle_limit ? static_cast<int>(options_.idle_limit->count()) : -1;
   if (decoder_.waiting()) {
     const auto left =
         std::chrono::ceil<milliseconds>(escape_timeout - (coarse_now() - last_input_));
     wait_ms = std::clamp(static_cast<int>(left.count()), 1, idle_wait_ms);
+  } else if (mouse().any_button_down() || keys_buffered() > 0 || input_closed_ || wake_read_ < 0) {
+    wait_ms = idle_wait_ms;
   }
   // Input that waits for a larger window must not end the wait at once: then only a signal (the
   // resize) or the time does.
-  pollfd ready{options_.input_fd, POLLIN, 0};
-  ::poll(&ready, input_closed_ || !screen_->fits() ? 0 : 1, wait_ms);
+  const bool take_input = !input_closed_ && screen_->fits();
+  std::array<pollfd, 2> ready{
+      {{take_input ? options_.input_fd : -1, POLLIN, 0}, {wake_read_, POLLIN, 0}}};
+  ::poll(ready.data(), ready.size(), wait_ms);
+  if ((ready[1].revents & POLLIN) != 0) {
+    char drained[64];
+    while (::read(wake_read_, drained, sizeof drained) > 0) {
+    }
+  }
   look_at_terminal(coarse_now());
 }
 

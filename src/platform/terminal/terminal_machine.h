@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct TerminalOptions {
   // After SIGHUP or SIGTERM, how long the program has to come and look before it is ended
   // without its end hook.
   std::chrono::milliseconds end_grace{3000};
+  // The longest an idle wait sleeps when nothing happens; none: until something does. A caller
+  // that calls `idle` to let time pass (a test's timed loop) sets one.
+  std::optional<std::chrono::milliseconds> idle_limit;
 };
 
 class TerminalMachine final : public Machine {
@@ -92,6 +96,10 @@ class TerminalMachine final : public Machine {
   bool colour_;
   bool input_closed_ = false;
   bool ending_ = false;
+  // A pipe whose read end ends an idle wait: written by signal handlers and by the print
+  // server's thread when its answer has come.
+  int wake_read_ = -1;
+  int wake_write_ = -1;
   std::string config_directory_;
   std::string start_notice_;
   std::chrono::steady_clock::time_point last_look_{};

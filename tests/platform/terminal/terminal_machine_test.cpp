@@ -47,6 +47,8 @@ class TerminalMachineTest : public ::testing::Test {
     options.input_fd = options.output_fd = pty_->terminal_fd();
     options.term = term;
     options.handle_signals = signals;
+    // The tests' timed loops call idle to let the machine work.
+    options.idle_limit = std::chrono::milliseconds(25);
     options.devices = std::make_unique<NoDevices>();
     options.working_directory = "/tmp";
     std::string error;
