@@ -4,17 +4,20 @@
 # directory of headers that stop the build first on its include path: POSIX, the terminal,
 # printing and PDF headers belong to src/platform/ alone.
 
-set(LORVANE_LAYERS text platform ui print app)
+set(LORVANE_LAYERS text platform ui print config app)
 set(LORVANE_LAYER_FOLDERS_text text)
 set(LORVANE_LAYER_FOLDERS_platform platform)
 set(LORVANE_LAYER_FOLDERS_ui ui)
 set(LORVANE_LAYER_FOLDERS_print print)
+# What the screens keep between runs: the settings record's file, the text settings file, the
+# encoding chosen per file.
+set(LORVANE_LAYER_FOLDERS_config config)
 # The screens, the shell and the command line: every other folder of src/.
 file(GLOB lorvane_src_entries RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
 set(LORVANE_LAYER_FOLDERS_app)
 foreach(entry ${lorvane_src_entries})
   if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${entry}
-     AND NOT entry MATCHES "^(text|platform|ui|print)$")
+     AND NOT entry MATCHES "^(text|platform|ui|print|config)$")
     list(APPEND LORVANE_LAYER_FOLDERS_app ${entry})
   endif()
 endforeach()

@@ -186,9 +186,9 @@ void DeviceList::draw_entry(int index, int row) {
   put_plain_text(kit_, row, label_col, 4, entry.label, attr);
   put_plain_text(kit_, row, name_col, name_width, entry.name, attr);
   if (entry.queue != nullptr) {
-    const platform::QueueFormat format = shell::job_format(p_.text_settings, *entry.queue);
+    const platform::QueueFormat format = config::job_format(p_.text_settings, *entry.queue);
     std::string shown(format == platform::QueueFormat::pdf ? "PDF" : "Raw");
-    if (shell::queue_choice(p_.text_settings, entry.queue->name) != shell::QueueChoice::automatic) {
+    if (config::queue_choice(p_.text_settings, entry.queue->name) != config::QueueChoice::automatic) {
       shown += '*';
     }
     put_plain_text(kit_, row, format_col, format_width, shown, attr);
@@ -225,9 +225,9 @@ void DeviceList::next_format() {
     ui::beep(kit_, ui::beep_warning);
     return;
   }
-  shell::TextSettings& settings = p_.text_settings;
-  shell::set_queue_choice(settings, queue->name,
-                          shell::next_queue_choice(shell::queue_choice(settings, queue->name)));
+  config::TextSettings& settings = p_.text_settings;
+  config::set_queue_choice(settings, queue->name,
+                          config::next_queue_choice(config::queue_choice(settings, queue->name)));
   // The queue may stand behind other entries too (a port, the typed name).
   draw();
 }
@@ -379,7 +379,7 @@ bool send_job_as_pdf(Program& p, std::string_view queue) {
   const std::vector<PrinterQueue> queues = p.machine.dos().printer_queues();
   const PrinterQueue* const found = platform::queue_named(queues, queue, stored_max);
   return found != nullptr &&
-         shell::job_format(p.text_settings, *found) == platform::QueueFormat::pdf;
+         config::job_format(p.text_settings, *found) == platform::QueueFormat::pdf;
 }
 
 void choose_output_device(Program& p) {

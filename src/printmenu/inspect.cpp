@@ -8,7 +8,7 @@
 #include "browser/file_list.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
+#include "config/file_encodings.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -59,7 +59,7 @@ void inspect_named(Program& p, const std::string& name) {
   if (dos.host_path(name, path.path) != platform::dos_error::none) path.path.clear();
   std::vector<std::uint8_t> area(std::max(print::inspect_bytes_max, print::encoding_sample_size));
   const std::optional<print::Inspection> result = print::inspect_file_start(
-      dos, path, area, shell::chosen_encoding(p.text_settings, dos, name));
+      dos, path, area, config::chosen_encoding(p.text_settings, dos, name));
   show_inspection(p, name, result ? &*result : nullptr);
 }
 

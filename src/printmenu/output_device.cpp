@@ -10,7 +10,7 @@
 #include "printmenu/print_menu.h"
 #include "printmenu/print_screens.h"
 #include "shell/program.h"
-#include "shell/text_settings.h"
+#include "config/text_settings.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"

@@ -6,9 +6,9 @@
 #include "print/job.h"
 #include "printmenu/print_screens.h"
 #include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
+#include "config/file_encodings.h"
 #include "shell/program.h"
-#include "shell/queue_choices.h"
+#include "config/queue_choices.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -63,11 +63,11 @@ void preview_pages(Program& p) {
 
   platform::Dos& dos = p.machine.dos();
   const std::string name = p.file_list.current_name();
-  print::PrintItem item{{}, name, 1, shell::chosen_encoding(p.text_settings, dos, name), {}};
+  print::PrintItem item{{}, name, 1, config::chosen_encoding(p.text_settings, dos, name), {}};
   if (const model::FileEntry* entry = p.file_list.at_cursor()) {
     item.path = p.file_list.host_path(*entry);
   }
-  const shell::SavedQueueChoices choices(p.text_settings);
+  const config::SavedQueueChoices choices(p.text_settings);
   bool stopped = false;
   FormatScreen counter(kit);
   for (int mode = 0; mode < 4 && !stopped; ++mode) {

@@ -9,7 +9,7 @@
 #include "printmenu/page_preview.h"
 #include "printmenu/print_options.h"
 #include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
+#include "config/file_encodings.h"
 #include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
@@ -242,17 +242,17 @@ void Menu::show_encoding() {
   const std::uint8_t attr =
       m_.selected == item::print ? settings_.attr_highlight : p_.shell.menu_attr;
   const print::TextEncoding chosen =
-      shell::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
+      config::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
   show_text(p_, encoding_row, encoding_col,
-            std::string(encoding_label) + std::string(shell::encoding_label(chosen)), attr);
+            std::string(encoding_label) + std::string(config::encoding_label(chosen)), attr);
 }
 
 // Auto, UTF-8, CP437, Latin-1, kept for the file as the viewer's E key keeps it.
 void Menu::next_encoding() {
   if (file_.empty()) return;
   const print::TextEncoding chosen =
-      shell::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
-  shell::choose_encoding(p_.text_settings, p_.machine.dos(), file_, shell::next_encoding(chosen));
+      config::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
+  config::choose_encoding(p_.text_settings, p_.machine.dos(), file_, config::next_encoding(chosen));
   show_encoding();
 }
 

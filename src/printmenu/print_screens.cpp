@@ -6,9 +6,9 @@
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
 #include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
+#include "config/file_encodings.h"
 #include "shell/program.h"
-#include "shell/queue_choices.h"
+#include "config/queue_choices.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -247,7 +247,7 @@ print::PrintItem JobScreen::item_for(const std::string& name, std::int16_t copie
   if (dos.host_path(name, item.path) != platform::dos_error::none) item.path.clear();
   item.name = name;
   item.copies = copies;
-  item.encoding = shell::chosen_encoding(p_.text_settings, dos, name);
+  item.encoding = config::chosen_encoding(p_.text_settings, dos, name);
   return item;
 }
 
@@ -297,7 +297,7 @@ JobScreen::JobScreen(Program& p, bool redirect)
       screen_slot_(cursor_slot(p)) {}
 
 print::JobResult JobScreen::run(const print::OutputTarget& target) {
-  const shell::SavedQueueChoices choices(p_.text_settings);
+  const config::SavedQueueChoices choices(p_.text_settings);
   return print::run_job({p_.settings, target, redirect_}, {p_.machine.dos(), p_.machine, choices},
                         *this, format_);
 }

@@ -8,6 +8,8 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "config/config_file.h"
+#include "config/text_settings.h"
 #include "fileops/file_ops.h"
 #include "help/colour_setup.h"
 #include "help/help_screens.h"
@@ -16,8 +18,6 @@
 #include "platform/machine.h"
 #include "printmenu/print_menu.h"
 #include "settings/settings_screens.h"
-#include "shell/config_file.h"
-#include "shell/text_settings.h"
 #include "ui/kit.h"
 #include "ui/settings_record.h"
 #include "viewer/viewer_state.h"
@@ -70,8 +70,8 @@ struct Program {
   SettingsRecord settings = SettingsRecord::defaults();
   ui::Kit kit{machine, settings};
   shell::ShellState shell;
-  shell::ConfigFile config;
-  shell::TextSettings text_settings;
+  config::ConfigFile config;
+  config::TextSettings text_settings;
   help::InfoState info;
   model::FileList file_list;
   browser::FileScreenState file_screen_state;

@@ -8,6 +8,7 @@
 #include "printer/printer_list_screen.h"
 #include "printmenu/print_options.h"
 #include "printmenu/server_wait.h"
+#include "shell/config_failure.h"
 #include "shell/main_loop.h"
 #include "shell/program.h"
 #include "shell/title_screen.h"
@@ -65,7 +66,7 @@ void start_up(Program& program, std::string_view start_notice) {
   ui::mouse_reset(kit);
   program.shell.dos_version = program.machine.dos().version();
   program.shell.saved_keyboard_flags = program.machine.bios().keyboard_flags;
-  build_config_path(program.config, program.machine, kit.screen.video_segment);
+  config::build_config_path(program.config, program.machine, kit.screen.video_segment);
   ui::cursor_hide(kit);
   ui::clear_screen(kit);
 
@@ -74,7 +75,7 @@ void start_up(Program& program, std::string_view start_notice) {
   browser::select_drive(program, program.shell.start_drive);
   program.shell.start_directory = browser::get_current_dir(program);
 
-  if (!load_settings(program.config, program.settings)) {
+  if (!config::load_settings(program.config, program.settings)) {
     ui::beep(kit, ui::beep_warning);
     // A file that is there but unreadable is no first run: the built-in defaults as they are.
     if (!program.config.config_unreadable) {
@@ -84,13 +85,13 @@ void start_up(Program& program, std::string_view start_notice) {
       if (program.info.vga_colour_score >= 2) help::set_vga_colours(program.settings);
     }
   }
-  program.text_settings.path = text_settings_path(program.config.config_path);
-  load_text_settings(program.text_settings);
+  program.text_settings.path = config::text_settings_path(program.config.config_path);
+  config::load_text_settings(program.text_settings);
   // Ended from outside from now on (the terminal closed, SIGHUP, SIGTERM), the program saves the
   // settings as its exit does.
   program.machine.set_end_hook([&program] {
-    save_settings(program.config, program.kit);
-    save_text_settings(program.text_settings);
+    config::save_settings(program.config, program.kit);
+    config::save_text_settings(program.text_settings);
   });
   printmenu::show_print_server_waits(program);
   ui::mouse_set_pointer(kit);
@@ -127,8 +128,8 @@ void exit_program(Program& program) {
   }
   ui::set_cursor(kit);
   ui::cursor_show(kit);
-  save_settings(program.config, kit);
-  const bool text_settings_saved = save_text_settings(program.text_settings);
+  config::save_settings(program.config, kit);
+  const bool text_settings_saved = config::save_text_settings(program.text_settings);
   program.machine.set_end_hook({});
   back_to_start_directory(program);
   program.machine.bios().keyboard_flags = program.shell.saved_keyboard_flags;
@@ -136,7 +137,7 @@ void exit_program(Program& program) {
     show_config_failure(program.config, kit);
   } else if (!text_settings_saved) {
     // The same box, naming the file that could not be written.
-    ConfigFile text_file;
+    config::ConfigFile text_file;
     text_file.config_path = program.text_settings.path;
     ui::beep(kit, ui::beep_warning);
     show_config_failure(text_file, kit);

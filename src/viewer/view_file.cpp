@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/file_encodings.h"
+#include "config/file_encodings.h"
 #include "shell/program.h"
 #include "text/text_encoding.h"
 #include "ui/keyboard.h"
@@ -73,7 +73,7 @@ ScreenKeep keep_screen(const ui::ScreenState& s) {
 
 // The encoding on the key bar, after the name (always a resolved one here).
 void draw_encoding(Program& p) {
-  ui::put_text_at(p.kit, key_bar_row, encoding_col, shell::encoding_label(p.viewer.encoding),
+  ui::put_text_at(p.kit, key_bar_row, encoding_col, config::encoding_label(p.viewer.encoding),
                   p.shell.menu_attr);
 }
 
@@ -96,8 +96,8 @@ void resolve_file_encoding(Program& p) {
 // The next choice for the file `name`, kept for it.
 void next_encoding(Program& p, std::string_view name) {
   ViewerState& v = p.viewer;
-  v.chosen_encoding = shell::next_encoding(v.chosen_encoding);
-  shell::choose_encoding(p.text_settings, p.machine.dos(), name, v.chosen_encoding);
+  v.chosen_encoding = config::next_encoding(v.chosen_encoding);
+  config::choose_encoding(p.text_settings, p.machine.dos(), name, v.chosen_encoding);
   resolve_file_encoding(p);
   draw_encoding(p);
 }
@@ -376,7 +376,7 @@ void view_file(Program& p, std::string_view name) {
   ViewerState fresh;
   fresh.show_line_ends = v.show_line_ends;
   fresh.show_translated = v.show_translated;
-  fresh.chosen_encoding = shell::chosen_encoding(p.text_settings, p.machine.dos(), name);
+  fresh.chosen_encoding = config::chosen_encoding(p.text_settings, p.machine.dos(), name);
   fresh.find_text = std::move(v.find_text);
   v = std::move(fresh);
 

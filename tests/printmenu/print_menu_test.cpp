@@ -154,7 +154,7 @@ TEST_F(PrintMenuTest, TheFilesEncodingIsShownAndCycledOnThePrintRow) {
   EXPECT_EQ(p.print_menu.print_menu_choice, menu_choice::abort);
   EXPECT_EQ(printed(), "");
   const auto chosen = [&](const char* name) {
-    return shell::chosen_encoding(p.text_settings, machine.dos(), name);
+    return config::chosen_encoding(p.text_settings, machine.dos(), name);
   };
   EXPECT_EQ(chosen("A.TXT"), print::TextEncoding::utf8);
   EXPECT_EQ(chosen("B.TXT"), print::TextEncoding::automatic);
