@@ -8,16 +8,18 @@ set(LORVANE_LAYERS text platform ui print config app)
 set(LORVANE_LAYER_FOLDERS_text text)
 set(LORVANE_LAYER_FOLDERS_platform platform)
 set(LORVANE_LAYER_FOLDERS_ui ui)
-set(LORVANE_LAYER_FOLDERS_print print)
-# What the screens keep between runs: the settings record's file, the text settings file, the
-# encoding chosen per file.
-set(LORVANE_LAYER_FOLDERS_config config)
+# The file list model is data beside the engine (scripts/check_layers.sh keeps the two apart).
+set(LORVANE_LAYER_FOLDERS_print print model)
+# Below the screens: what they keep between runs (config/: the settings record's file, the text
+# settings file, the encoding chosen per file) and what every screen may work on
+# (session/session.h; each screen folder adds a context of its own).
+set(LORVANE_LAYER_FOLDERS_config config session)
 # The screens, the shell and the command line: every other folder of src/.
 file(GLOB lorvane_src_entries RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
 set(LORVANE_LAYER_FOLDERS_app)
 foreach(entry ${lorvane_src_entries})
   if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${entry}
-     AND NOT entry MATCHES "^(text|platform|ui|print|config)$")
+     AND NOT entry MATCHES "^(text|platform|ui|print|model|config|session)$")
     list(APPEND LORVANE_LAYER_FOLDERS_app ${entry})
   endif()
 endforeach()

@@ -22,7 +22,7 @@ namespace {
 
 // Selects the start drive and changes to the start directory (a warning beep when that fails).
 void back_to_start_directory(Program& program) {
-  browser::select_drive(program, program.shell.start_drive);
+  browser::select_drive(program, program.run.start_drive);
   browser::change_to_start_dir(program);
 }
 
@@ -64,16 +64,16 @@ void start_up(Program& program, std::string_view start_notice) {
   ui::detect_video(kit);
   help::detect_adapter(kit, program.info);
   ui::mouse_reset(kit);
-  program.shell.dos_version = program.machine.dos().version();
+  program.run.dos_version = program.machine.dos().version();
   program.shell.saved_keyboard_flags = program.machine.bios().keyboard_flags;
   config::build_config_path(program.config, program.machine, kit.screen.video_segment);
   ui::cursor_hide(kit);
   ui::clear_screen(kit);
 
   browser::get_current_drive(program);
-  program.shell.start_drive = program.drives.current_drive;
-  browser::select_drive(program, program.shell.start_drive);
-  program.shell.start_directory = browser::get_current_dir(program);
+  program.run.start_drive = program.drives.current_drive;
+  browser::select_drive(program, program.run.start_drive);
+  program.run.start_directory = browser::get_current_dir(program);
 
   if (!config::load_settings(program.config, program.settings)) {
     ui::beep(kit, ui::beep_warning);
@@ -97,15 +97,16 @@ void start_up(Program& program, std::string_view start_notice) {
   ui::mouse_set_pointer(kit);
   browser::sort_message_for_mode(program.settings);
   back_to_start_directory(program);
-  program.shell.start_directory = browser::get_current_dir(program);
+  program.run.start_directory = browser::get_current_dir(program);
   if (program.settings.title_pause != 0) title_screen(program);
   if (!start_notice.empty()) show_start_notice(program, start_notice);
   ui::mouse_start(kit);
   ui::mouse_show(kit);
-  program.help_screens.links.make_directory = fileops::make_directory;
-  program.help_screens.links.printer_list = printer::install_printer;
-  program.help_screens.links.print_options = printmenu::print_options;
-  program.help_screens.links.redraw_margins = browser::draw_menu_and_status;
+  help::HelpPageLinks& links = program.help_screens.links;
+  links.make_directory = [&program] { fileops::make_directory(program); };
+  links.printer_list = [&program] { printer::install_printer(program); };
+  links.print_options = [&program] { printmenu::print_options(program); };
+  links.redraw_margins = [&program] { browser::draw_menu_and_status(program); };
 }
 
 void exit_program(Program& program) {

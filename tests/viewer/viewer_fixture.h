@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/test_machine/test_machine.h"
 #include "config/file_encodings.h"
+#include "platform/test_machine/test_machine.h"
 #include "shell/program.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -45,7 +45,7 @@ class ViewerRig {
   ViewerRig() : p(machine) {
     ui::mouse_reset(p.kit);
     ui::mouse_set_pointer(p.kit);
-    p.shell.menu_attr = p.settings.attr_mark;
+    p.run.menu_attr = p.settings.attr_mark;
   }
 
   // Starts the viewer on C:\`name` holding `contents`; it runs until it waits for input.
