@@ -4,20 +4,34 @@
 # directory of headers that stop the build first on its include path: POSIX, the terminal,
 # printing and PDF headers belong to src/platform/ alone.
 
-set(LORVANE_LAYERS text platform ui print app)
+set(LORVANE_LAYERS text platform ui print config app)
 set(LORVANE_LAYER_FOLDERS_text text)
 set(LORVANE_LAYER_FOLDERS_platform platform)
 set(LORVANE_LAYER_FOLDERS_ui ui)
-set(LORVANE_LAYER_FOLDERS_print print)
+# The file list model is data beside the engine (scripts/check_layers.sh keeps the two apart).
+set(LORVANE_LAYER_FOLDERS_print print model)
+# Below the screens: what they keep between runs (config/: the settings record's file, the text
+# settings file, the encoding chosen per file) and what every screen may work on
+# (session/session.h; each screen folder adds a context of its own).
+set(LORVANE_LAYER_FOLDERS_config config session)
 # The screens, the shell and the command line: every other folder of src/.
 file(GLOB lorvane_src_entries RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
 set(LORVANE_LAYER_FOLDERS_app)
 foreach(entry ${lorvane_src_entries})
   if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${entry}
-     AND NOT entry MATCHES "^(text|platform|ui|print)$")
+     AND NOT entry MATCHES "^(text|platform|ui|print|model|config|session)$")
     list(APPEND LORVANE_LAYER_FOLDERS_app ${entry})
   endif()
 endforeach()
+
+# Inside the top layer, each screen folder is a library of its own over lorvane_config and the
+# screen folders whose screens and records it takes (all of them named, the indirect ones too),
+# so that a screen folder including the shell or a screen beside it does not compile. The shell,
+# the command line and lorvane print (lorvane_app) see them all.
+set(LORVANE_SCREENS browser help printer viewer fileops printmenu settings)
+set(LORVANE_SCREEN_NEEDS_fileops browser)
+set(LORVANE_SCREEN_NEEDS_printmenu browser)
+set(LORVANE_SCREEN_NEEDS_settings browser printmenu printer help)
 
 set(LORVANE_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
 set(LORVANE_PLATFORM_ONLY_DIR ${LORVANE_LAYER_ROOT}/platform_only)
@@ -47,12 +61,27 @@ foreach(header ${LORVANE_PLATFORM_ONLY_HEADERS})
        "#error \"<${header}> is for src/platform/ only: ask the machine layer instead\"\n")
 endforeach()
 
-# The include directory of each layer: links to its own folders and to those below it.
+# The include directory of each layer: links to its own folders and to those below it; of each
+# screen folder: to itself, the screen folders it needs and every folder below the top layer.
 set(lorvane_visible)
 foreach(layer ${LORVANE_LAYERS})
+  if(layer STREQUAL "app")
+    foreach(screen ${LORVANE_SCREENS})
+      set(LORVANE_LAYER_FOLDERS_${screen} ${lorvane_visible} ${screen}
+                                          ${LORVANE_SCREEN_NEEDS_${screen}})
+    endforeach()
+  endif()
   list(APPEND lorvane_visible ${LORVANE_LAYER_FOLDERS_${layer}})
+  set(LORVANE_LAYER_FOLDERS_${layer}_visible ${lorvane_visible})
+endforeach()
+foreach(layer ${LORVANE_LAYERS} ${LORVANE_SCREENS})
+  if(layer IN_LIST LORVANE_SCREENS)
+    set(visible ${LORVANE_LAYER_FOLDERS_${layer}})
+  else()
+    set(visible ${LORVANE_LAYER_FOLDERS_${layer}_visible})
+  endif()
   file(MAKE_DIRECTORY ${LORVANE_LAYER_ROOT}/${layer})
-  foreach(folder ${lorvane_visible})
+  foreach(folder ${visible})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${LORVANE_LAYER_ROOT}/${layer}/${folder}
          SYMBOLIC)
   endforeach()
@@ -70,8 +99,18 @@ function(lorvane_layer_settings target layer)
   else()
     target_include_directories(${target} BEFORE PRIVATE ${LORVANE_PLATFORM_ONLY_DIR})
   endif()
+  if(layer IN_LIST LORVANE_SCREENS)
+    target_link_libraries(${target} PUBLIC lorvane_config)
+    foreach(need ${LORVANE_SCREEN_NEEDS_${layer}})
+      target_link_libraries(${target} PUBLIC lorvane_${need})
+    endforeach()
+    return()
+  endif()
   if(layer STREQUAL "app")
     target_compile_definitions(${target} PRIVATE LORVANE_VERSION="${PROJECT_VERSION}")
+    foreach(screen ${LORVANE_SCREENS})
+      target_link_libraries(${target} PUBLIC lorvane_${screen})
+    endforeach()
   endif()
   list(FIND LORVANE_LAYERS ${layer} index)
   if(index GREATER 0)
@@ -81,9 +120,15 @@ function(lorvane_layer_settings target layer)
   endif()
 endfunction()
 
-foreach(layer ${LORVANE_LAYERS})
+foreach(layer ${LORVANE_LAYERS} ${LORVANE_SCREENS})
   set(sources)
-  foreach(folder ${LORVANE_LAYER_FOLDERS_${layer}})
+  set(folders ${LORVANE_LAYER_FOLDERS_${layer}})
+  if(layer IN_LIST LORVANE_SCREENS)
+    set(folders ${layer})
+  else()
+    list(REMOVE_ITEM folders ${LORVANE_SCREENS})
+  endif()
+  foreach(folder ${folders})
     file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp)
     list(APPEND sources ${folder_sources})
   endforeach()

@@ -79,7 +79,7 @@ void run_prompt(Prompt prompt, fuzz::Input& in) {
   fuzz::script_steps(machine, in.rest(), most_steps);
   ui::detect_video(p.kit);
   ui::mouse_reset(p.kit);
-  p.shell.menu_attr = s.attr_mark;
+  p.run.menu_attr = s.attr_mark;
   const SettingsRecord before = s;
 
   switch (prompt) {

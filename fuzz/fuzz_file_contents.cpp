@@ -53,7 +53,7 @@ void fill_pattern(platform::Video& video) {
 }
 
 void view(fuzz::FuzzMachine& machine, Program& p, const std::string& contents) {
-  p.shell.menu_attr = p.settings.attr_mark;
+  p.run.menu_attr = p.settings.attr_mark;
   fill_pattern(machine.video());
   const platform::Video before = machine.video();
   machine.on_wait = [&] {

@@ -26,6 +26,7 @@
 #include "fuzz_support.h"
 #include "platform/dos/short_names.h"
 #include "platform/test_machine/test_machine.h"
+#include "shell/main_loop.h"
 #include "shell/program.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -55,8 +56,8 @@ void set_file_time(const std::filesystem::path& path, std::int64_t seconds) {
 
 // The file screen as the main loop's rebuild draws it; false when the scan failed.
 bool rebuild(Program& p) {
-  p.shell.rescan_request = false;
-  p.shell.menu_attr = p.settings.attr_mark;
+  p.run.rescan_request = false;
+  p.run.menu_attr = p.settings.attr_mark;
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_normal;
   ui::set_window(s, 0, 0, 24, 79);
@@ -147,10 +148,10 @@ std::vector<std::string> names_of(std::vector<model::FileEntry>::const_iterator 
 
 void walk(Program& p) {
   for (int i = 0; i < 8; ++i) {
-    p.shell.rescan_request = false;
-    p.shell.refresh_request = false;
-    browser::file_screen(p);
-    if ((p.shell.rescan_request || p.shell.refresh_request) && !rebuild(p)) return;
+    p.run.rescan_request = false;
+    p.run.refresh_request = false;
+    browser::file_screen(p, [&p](browser::Open what) { shell::open_from_file_screen(p, what); });
+    if ((p.run.rescan_request || p.run.refresh_request) && !rebuild(p)) return;
   }
 }
 
@@ -202,7 +203,7 @@ void memory_list(platform::TestMachine& machine, Program& p, fuzz::Input& in) {
   }
   list.directory_count = directories;
   const auto before = list.entries;
-  p.shell.menu_attr = p.settings.attr_mark;
+  p.run.menu_attr = p.settings.attr_mark;
   if (!fuzz::run_script([&] {
         browser::sort_list(p, browser::SortRun::directories);
         browser::sort_list(p, browser::SortRun::files);
@@ -257,9 +258,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ui::mouse_reset(p.kit);
   ui::mouse_set_pointer(p.kit);
   browser::get_current_drive(p);
-  p.shell.start_drive = p.drives.current_drive;
-  browser::select_drive(p, p.shell.start_drive);
-  p.shell.start_directory = browser::get_current_dir(p);
+  p.run.start_drive = p.drives.current_drive;
+  browser::select_drive(p, p.run.start_drive);
+  p.run.start_directory = browser::get_current_dir(p);
   browser::sort_message_for_mode(s);
 
   if (in_memory) {

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzz::run_script([&] { shell::start_up(program); })) return 0;
   if (!first_run) {
     SettingsRecord expected = SettingsRecord::defaults();
-    shell::apply_config_bytes(expected, file);
+    config::apply_config_bytes(expected, file);
     browser::sort_message_for_mode(expected);
     // The adapter's digit is written before the file is read; a file too short keeps it.
     if (file.size() <= offsetof(SettingsRecord, adapter_digit)) {

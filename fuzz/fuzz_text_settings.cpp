@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/text_settings.h"
+#include "config/text_settings.h"
 
 namespace {
 
-using lorvane::shell::TextSettings;
+using lorvane::config::TextSettings;
 
 bool same(const TextSettings& a, const TextSettings& b) {
   return a.paper == b.paper && a.pdf_font == b.pdf_font && a.queue_choices == b.queue_choices &&
@@ -21,12 +21,12 @@ bool same(const TextSettings& a, const TextSettings& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TextSettings first;
-  lorvane::shell::read_text_settings(first,
+  lorvane::config::read_text_settings(first,
                                      std::string_view(reinterpret_cast<const char*>(data), size));
-  const std::string text = lorvane::shell::text_settings_text(first);
+  const std::string text = lorvane::config::text_settings_text(first);
   TextSettings second;
-  lorvane::shell::read_text_settings(second, text);
+  lorvane::config::read_text_settings(second, text);
   if (!same(first, second)) std::abort();
-  if (lorvane::shell::text_settings_text(second) != text) std::abort();
+  if (lorvane::config::text_settings_text(second) != text) std::abort();
   return 0;
 }

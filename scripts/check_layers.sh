@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the build cannot stop of the layers. The build itself (cmake/LorvaneLayers.cmake) compiles
 # each layer, bottom first
-#   text/  <  platform/  <  ui/  <  print/  <  everything else (screens, shell, command line)
+#   text/  <  platform/  <  ui/  <  print/ (+ model/)  <  config/ (+ session/)  <  everything
+#   else (screens, shell, command line)
 # with only its own folders and those below it on the include path, and with the terminal,
 # printing, PDF and most POSIX headers stopped outside platform/. This script fails on the rest:
 #  - the engine (print/) takes from ui/ only the settings record, so it never draws or reads keys;
@@ -41,6 +42,8 @@ check platform 'text|platform'
 check ui 'text|platform|ui'
 check print 'text|platform|print|ui/settings_record\.h'
 check model 'text|platform|model|ui/settings_record\.h'
+check config 'text|platform|ui|print|config'
+check session 'text|platform|ui|model|config|session'
 
 while IFS=$'\t' read -r file target; do
   if [[ $target == *..* ]]; then fail "relative include: src/${file#./} includes \"$target\""; fi

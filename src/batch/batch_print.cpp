@@ -13,10 +13,10 @@
 #include "platform/batch_machine.h"
 #include "platform/machine.h"
 #include "print/job.h"
-#include "shell/config_file.h"
-#include "shell/file_encodings.h"
-#include "shell/queue_choices.h"
-#include "shell/text_settings.h"
+#include "config/config_file.h"
+#include "config/file_encodings.h"
+#include "config/queue_choices.h"
+#include "config/text_settings.h"
 
 namespace lorvane::batch {
 
@@ -155,14 +155,14 @@ std::string unreadable_reason(platform::Dos& dos, const InputFile& file) {
 // on the screen (kept in the text settings file beside the record's), else automatic.
 class FileEncodings {
  public:
-  FileEncodings(const shell::TextSettings& saved, std::optional<print::TextEncoding> asked)
+  FileEncodings(const config::TextSettings& saved, std::optional<print::TextEncoding> asked)
       : saved_(saved), asked_(asked) {}
   print::TextEncoding of(const fs::path& path) const {
-    return asked_ ? *asked_ : shell::file_encoding(saved_, shell::encoding_key(path.string()));
+    return asked_ ? *asked_ : config::file_encoding(saved_, config::encoding_key(path.string()));
   }
 
  private:
-  const shell::TextSettings& saved_;
+  const config::TextSettings& saved_;
   std::optional<print::TextEncoding> asked_;
 };
 
@@ -270,18 +270,18 @@ std::optional<print::OutputTarget> output_target(const cli::PrintRequest& reques
 
 // The text settings file beside the saved record (read, never written): how jobs go to each
 // queue, the paper, each file's encoding.
-shell::TextSettings load_batch_text_settings(platform::Machine& machine) {
-  shell::ConfigFile config;
-  shell::build_config_path(config, machine, colour_segment);
-  shell::TextSettings text;
-  text.path = shell::text_settings_path(config.config_path);
-  shell::load_text_settings(text);
+config::TextSettings load_batch_text_settings(platform::Machine& machine) {
+  config::ConfigFile config;
+  config::build_config_path(config, machine, colour_segment);
+  config::TextSettings text;
+  text.path = config::text_settings_path(config.config_path);
+  config::load_text_settings(text);
   return text;
 }
 
 void print_files(platform::Machine& machine, const SettingsRecord& settings,
                  const cli::PrintRequest& request, const fs::path& working_directory,
-                 const std::vector<InputFile>& files, const shell::TextSettings& text,
+                 const std::vector<InputFile>& files, const config::TextSettings& text,
                  const FileEncodings& encodings, Reporter& report) {
   platform::Dos& dos = machine.dos();
   const std::optional<print::OutputTarget> target =
@@ -290,7 +290,7 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   const std::string shown = !request.output_file.empty() ? request.output_file
                             : !request.queue.empty()     ? request.queue
                                                          : print::device_text(settings);
-  const shell::SavedQueueChoices choices(text);
+  const config::SavedQueueChoices choices(text);
   BatchHost host(files, encodings, request, report);
   const print::JobResult result =
       print::run_job({settings, *target, false}, {dos, machine, choices}, host, host);
@@ -317,9 +317,9 @@ SettingsRecord load_saved_settings(platform::Machine& machine, std::ostream& err
   SettingsRecord settings = SettingsRecord::defaults();
   // The colour screen's file first: a terminal in colours is the common case.
   for (const std::uint16_t segment : {colour_segment, mono_segment}) {
-    shell::ConfigFile config;
-    shell::build_config_path(config, machine, segment);
-    if (shell::load_settings(config, settings)) break;
+    config::ConfigFile config;
+    config::build_config_path(config, machine, segment);
+    if (config::load_settings(config, settings)) break;
     if (config.config_unreadable) {
       err << "lorvane: " << cli::printable(config.config_path)
           << ": cannot be read; the built-in settings are used\n";
@@ -400,7 +400,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
     files.push_back(std::move(file));
   }
 
-  const shell::TextSettings text = load_batch_text_settings(machine);
+  const config::TextSettings text = load_batch_text_settings(machine);
   const FileEncodings encodings(text, request.encoding);
   if (request.count_pages) {
     for (const InputFile& file : files) {

@@ -1,6 +1,7 @@
 #include "browser/drive_dir.h"
 
-#include "shell/program.h"
+#include "browser/context.h"
+#include "browser/file_list.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -22,7 +23,7 @@ int pointer_col(const ui::Kit& kit) {
   return (kit.mouse.mouse_x + 7) / 8;
 }
 
-bool search_works(Program& p) {
+bool search_works(Context& p) {
   platform::FindData found;
   const platform::DosError error =
       p.machine.dos().find_first("*.*", platform::dos_attr::directory, found);
@@ -37,25 +38,25 @@ struct DriveList {
   int count = 0;  // drive_count when the list opened
 };
 
-void put_letter(Program& p, int row, int index) {
+void put_letter(Context& p, int row, int index) {
   const char text[] = {static_cast<char>('A' + index), ':', '\0'};
-  ui::put_text_at(p.kit, row, letter_col, text, p.shell.menu_attr);
+  ui::put_text_at(p.kit, row, letter_col, text, p.run.menu_attr);
 }
 
 // Rows 7 to 23 with the letters from `first` on, as the list shows them after a scroll.
-void draw_letters(Program& p, int first) {
+void draw_letters(Context& p, int first) {
   ui::ScreenState& s = p.kit.screen;
-  s.text_attr = p.shell.menu_attr;
+  s.text_attr = p.run.menu_attr;
   ui::set_window(s, list_top_row, 33, list_bottom_row, 54);
   ui::clear_window(p.kit);
   for (int i = 0; i < list_rows; ++i) put_letter(p, list_top_row + i, first + i);
 }
 
-void draw_drive_list(Program& p, DriveList& list) {
+void draw_drive_list(Context& p, DriveList& list) {
   ui::ScreenState& s = p.kit.screen;
   ui::mouse_hide(p.kit);
   s.win_left = 33;
-  ui::put_text_at(p.kit, 5, 33, "Enter letter of Drive\r\r", p.shell.menu_attr);
+  ui::put_text_at(p.kit, 5, 33, "Enter letter of Drive\r\r", p.run.menu_attr);
   if (p.kit.mouse.mouse_present != 0) {
     s.transparent_spaces = true;
     ui::put_text_at(p.kit, 6, 33, "[~\x19~] [~\x18~]  [~Enter~]", p.settings.attr_cursor & 0x7F);
@@ -70,9 +71,9 @@ void draw_drive_list(Program& p, DriveList& list) {
   ui::mouse_show(p.kit);
 }
 
-void bar_down(Program& p, DriveList& list) {
+void bar_down(Context& p, DriveList& list) {
   ++list.bar_index;
-  ui::paint_menu_row(p.kit, list.bar_row, p.shell.menu_attr);
+  ui::paint_menu_row(p.kit, list.bar_row, p.run.menu_attr);
   if (list.bar_row < list.last_row) {
     ++list.bar_row;
   } else if (list.bar_row < list_bottom_row) {
@@ -88,9 +89,9 @@ void bar_down(Program& p, DriveList& list) {
   ui::paint_menu_row(p.kit, list.bar_row, p.settings.attr_highlight);
 }
 
-void bar_up(Program& p, DriveList& list) {
+void bar_up(Context& p, DriveList& list) {
   --list.bar_index;
-  ui::paint_menu_row(p.kit, list.bar_row, p.shell.menu_attr);
+  ui::paint_menu_row(p.kit, list.bar_row, p.run.menu_attr);
   if (list.bar_row > list_top_row) {
     --list.bar_row;
   } else if (p.drives.drives_over_16 > 0) {
@@ -109,7 +110,7 @@ void bar_up(Program& p, DriveList& list) {
   ui::paint_menu_row(p.kit, list.bar_row, p.settings.attr_highlight);
 }
 
-void choose_drive(Program& p, int index, int bar_row, std::uint8_t drive_before) {
+void choose_drive(Context& p, int index, int bar_row, std::uint8_t drive_before) {
   select_drive(p, index);
   get_current_drive(p);
   if (p.drives.current_drive != index) {
@@ -122,43 +123,43 @@ void choose_drive(Program& p, int index, int bar_row, std::uint8_t drive_before)
 
 }  // namespace
 
-void get_current_drive(Program& p) {
+void get_current_drive(Context& p) {
   p.drives.current_drive = static_cast<std::uint8_t>(p.machine.dos().current_drive());
 }
 
-void select_drive(Program& p, int drive_index) {
+void select_drive(Context& p, int drive_index) {
   const int count = p.machine.dos().select_drive(drive_index);
   p.drives.drive_count = static_cast<std::uint8_t>(count);
   p.drives.drives_over_16 = static_cast<std::uint8_t>(count > 16 ? count - 16 : 0);
 }
 
-std::string get_current_dir(Program& p) {
+std::string get_current_dir(Context& p) {
   std::string path;
   p.machine.dos().get_current_directory(p.machine.dos().current_drive(), path);
   return path;
 }
 
-bool change_dir(Program& p, const std::string& path) {
+bool change_dir(Context& p, const std::string& path) {
   if (p.machine.dos().change_directory(path) == platform::dos_error::none) return true;
   ui::beep(p.kit, ui::beep_warning);
   return false;
 }
 
-bool change_to_start_dir(Program& p) {
-  return change_dir(p, "\\" + p.shell.start_directory);
+bool change_to_start_dir(Context& p) {
+  return change_dir(p, "\\" + p.run.start_directory);
 }
 
-void recover_from_failed_scan(Program& p) {
-  select_drive(p, p.shell.start_drive);
+void recover_from_failed_scan(Context& p) {
+  select_drive(p, p.run.start_drive);
   platform::Dos& dos = p.machine.dos();
-  if (dos.change_directory("\\" + p.shell.start_directory) == platform::dos_error::none &&
+  if (dos.change_directory("\\" + p.run.start_directory) == platform::dos_error::none &&
       search_works(p)) {
     return;
   }
   dos.change_directory("\\");
 }
 
-void get_disk_space(Program& p, int drive) {
+void get_disk_space(Context& p, int drive) {
   platform::DiskSpace space;
   if (p.machine.dos().free_space(drive, space) != platform::dos_error::none) {
     ui::beep(p.kit, ui::beep_warning);
@@ -168,18 +169,18 @@ void get_disk_space(Program& p, int drive) {
   p.drives.disk = space;
 }
 
-void drive_menu(Program& p) {
+void drive_menu(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   DriveState& drives = p.drives;
-  p.shell.menu_bar_request = shell::menu_code::drive;
+  p.run.menu_bar_request = menu_code::drive;
   drives.drive_chosen = false;
   ui::CursorKeeper keep_cursor(kit);
 
   DriveList list;
   list.count = drives.drive_count;
   list.last_row = std::min(6 + list.count, list_bottom_row);
-  s.text_attr = p.shell.menu_attr;
+  s.text_attr = p.run.menu_attr;
   ui::set_window(s, 4, 32, std::min(7 + list.count, 24), 55);
   ui::save_window(kit);
   ui::mouse_set_limits(kit, 256, 440, 48, 48);
@@ -216,9 +217,9 @@ void drive_menu(Program& p) {
         // next does not take it for its own click.
         ui::mouse_wait_release(kit);
         if (col <= 32) {
-          p.shell.menu_bar_request = shell::menu_code::file_from_drive;
+          p.run.menu_bar_request = menu_code::file_from_drive;
         } else if (col >= 55) {
-          p.shell.menu_bar_request = shell::menu_code::dir;
+          p.run.menu_bar_request = menu_code::dir;
         } else {
           choose(list.bar_index);
         }
@@ -239,10 +240,10 @@ void drive_menu(Program& p) {
     } else if (key == platform::key::up) {
       bar_up(p, list);
     } else if (key == platform::key::left) {
-      p.shell.menu_bar_request = shell::menu_code::file_from_drive;
+      p.run.menu_bar_request = menu_code::file_from_drive;
       open = false;
     } else if (key == platform::key::right) {
-      p.shell.menu_bar_request = shell::menu_code::dir;
+      p.run.menu_bar_request = menu_code::dir;
       open = false;
     } else if (ch >= 'A' && ch <= 'Z') {
       choose(ch - 'A');
@@ -256,14 +257,14 @@ void drive_menu(Program& p) {
   ui::mouse_limits_list(kit);
 }
 
-void dir_menu(Program& p) {
+void dir_menu(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
-  p.shell.menu_bar_request = shell::menu_code::dir;
+  p.run.menu_bar_request = menu_code::dir;
   p.drives.path_entered = false;
   ui::CursorKeeper keep_cursor(kit);
 
-  s.text_attr = p.shell.menu_attr;
+  s.text_attr = p.run.menu_attr;
   ui::set_window(s, 4, 45, 10, 70);
   ui::save_window(kit);
   ui::mouse_set_limits(kit, 360, 560, 48, 64);
@@ -271,7 +272,7 @@ void dir_menu(Program& p) {
   ui::draw_frame(kit);
   ui::put_text_at(kit, 4, 48, "\xBC     \xC8", p.settings.attr_normal);
   s.win_left = 48;
-  ui::put_text_at(kit, 6, 48, "[D] change Dir\r\r[Esc] Abort", p.shell.menu_attr);
+  ui::put_text_at(kit, 6, 48, "[D] change Dir\r\r[Esc] Abort", p.run.menu_attr);
   s.win_left = 46;
   s.win_right = 70;
   int bar_row = 6;
@@ -279,7 +280,7 @@ void dir_menu(Program& p) {
   ui::mouse_wait_release(kit);
 
   const auto move_bar = [&](int row) {
-    ui::paint_menu_row(p.kit, bar_row, p.shell.menu_attr);
+    ui::paint_menu_row(p.kit, bar_row, p.run.menu_attr);
     bar_row = row;
     ui::paint_menu_row(p.kit, bar_row, p.settings.attr_highlight);
   };
@@ -300,11 +301,11 @@ void dir_menu(Program& p) {
       const int col = pointer_col(kit);
       const int row = pointer_row(kit);
       if (col <= 45) {
-        p.shell.menu_bar_request = shell::menu_code::drive;
+        p.run.menu_bar_request = menu_code::drive;
         break;
       }
       if (col >= 70) {
-        p.shell.menu_bar_request = shell::menu_code::set;
+        p.run.menu_bar_request = menu_code::set;
         break;
       }
       if ((row == 6 || row == 8) && row != bar_row) move_bar(row);
@@ -324,10 +325,10 @@ void dir_menu(Program& p) {
     if (key == platform::key::down || key == platform::key::up) {
       move_bar(bar_row == 6 ? 8 : 6);
     } else if (key == platform::key::left) {
-      p.shell.menu_bar_request = shell::menu_code::drive;
+      p.run.menu_bar_request = menu_code::drive;
       break;
     } else if (key == platform::key::right) {
-      p.shell.menu_bar_request = shell::menu_code::set;
+      p.run.menu_bar_request = menu_code::set;
       break;
     }
   }
@@ -339,7 +340,7 @@ void dir_menu(Program& p) {
   ui::mouse_limits_list(kit);
 }
 
-void change_directory(Program& p) {
+void change_directory(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   ui::CursorKeeper keep_cursor(kit);

@@ -8,11 +8,9 @@
 #include "platform/dos/dos.h"
 #include "ui/keyboard.h"
 
-namespace lorvane {
-struct Program;
-}
-
 namespace lorvane::browser {
+
+struct Context;
 
 struct DriveState {
   std::uint8_t current_drive = 2;  // 0 = A:, as last read from DOS
@@ -24,29 +22,29 @@ struct DriveState {
   platform::DiskSpace disk;         // the last free-space query
 };
 
-void get_current_drive(Program& p);
+void get_current_drive(Context& p);
 // Selects the drive when it exists (DOS keeps the current one otherwise) and notes the count of
 // logical drives.
-void select_drive(Program& p, int drive_index);
+void select_drive(Context& p, int drive_index);
 // The current directory of the current drive: no drive letter, no leading backslash.
-std::string get_current_dir(Program& p);
+std::string get_current_dir(Context& p);
 // Warning beep when DOS refuses.
-bool change_dir(Program& p, const std::string& path);
-bool change_to_start_dir(Program& p);
+bool change_dir(Context& p, const std::string& path);
+bool change_to_start_dir(Context& p);
 // After a directory search failed: back to the start drive and the start directory, or the
 // root when that cannot be listed, so that the next scan can succeed.
-void recover_from_failed_scan(Program& p);
+void recover_from_failed_scan(Context& p);
 
 // The free space of a drive (0 = A:) into DriveState::disk; a drive that cannot be asked gives
 // two warning beeps and keeps the old values.
-void get_disk_space(Program& p, int drive);
+void get_disk_space(Context& p, int drive);
 
 // X Drive. Sets drive_chosen, or menu_bar_request 4 (Left) or 6 (Right).
-void drive_menu(Program& p);
+void drive_menu(Context& p);
 // Dir, for the entry under the list's cursor. Sets path_entered, or menu_bar_request 5 (Left) or
 // 7 (Right).
-void dir_menu(Program& p);
+void dir_menu(Context& p);
 // The [D] action: into the directory under the list's cursor, else ask for a path.
-void change_directory(Program& p);
+void change_directory(Context& p);
 
 }  // namespace lorvane::browser

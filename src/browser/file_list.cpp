@@ -4,9 +4,9 @@
 #include <iterator>
 #include <vector>
 
+#include "browser/context.h"
 #include "browser/drive_dir.h"
 #include "browser/file_screen.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -15,22 +15,22 @@ namespace lorvane::browser {
 
 namespace {
 
-platform::Cell& cell(Program& p, int row, int col) {
+platform::Cell& cell(Context& p, int row, int col) {
   return p.machine.video().at(row, col);
 }
 
-void set_screen_cursor(Program& p, SlotPosition slot) {
+void set_screen_cursor(Context& p, SlotPosition slot) {
   p.kit.screen.cursor_row = slot.row;
   p.kit.screen.cursor_col = slot.col;
 }
 
 // The screen cursor onto the model's cursor.
-void follow_cursor(Program& p) {
+void follow_cursor(Context& p) {
   set_screen_cursor(p, cursor_slot(p));
 }
 
 // Keeps each cell's character, sets its attribute.
-void paint_cells(Program& p, int row, int col, int count, std::uint8_t attr) {
+void paint_cells(Context& p, int row, int col, int count, std::uint8_t attr) {
   for (int i = 0; i < count; ++i) cell(p, row, col + i).attr = attr;
 }
 
@@ -52,7 +52,7 @@ std::uint8_t mark_colour(const SettingsRecord& settings, model::Mark mark, std::
 }
 
 // The slot in attr_cursor when `attr` is attr_cursor, else in the colour of its mark.
-void paint_slot(Program& p, std::size_t slot, std::uint8_t attr) {
+void paint_slot(Context& p, std::size_t slot, std::uint8_t attr) {
   const std::uint8_t colour =
       attr == p.settings.attr_cursor
           ? attr
@@ -62,7 +62,7 @@ void paint_slot(Program& p, std::size_t slot, std::uint8_t attr) {
 }
 
 // The marker cell of a slot that holds an entry, from its mark.
-void show_marker(Program& p, std::size_t slot) {
+void show_marker(Context& p, std::size_t slot) {
   const model::FileEntry* entry = p.file_list.at_slot(slot);
   if (entry == nullptr) return;
   const SlotPosition at = slot_position(slot);
@@ -79,7 +79,7 @@ std::string pattern_text(const SettingsRecord& settings) {
 }
 
 // Whether a search with the pattern can run here at all (finding nothing is fine).
-bool pattern_searchable(Program& p, const std::string& pattern) {
+bool pattern_searchable(Context& p, const std::string& pattern) {
   platform::FindData found;
   const platform::DosError error =
       p.machine.dos().find_first(pattern, platform::dos_attr::directory, found);
@@ -88,7 +88,7 @@ bool pattern_searchable(Program& p, const std::string& pattern) {
 }
 
 // Today as DOS packs a file's date.
-std::uint16_t packed_today(Program& p) {
+std::uint16_t packed_today(Context& p) {
   const platform::DosDate today = p.machine.date();
   return static_cast<std::uint16_t>(((today.year - 1980) & 0x7F) * 512 + today.month * 32 +
                                     today.day);
@@ -107,7 +107,7 @@ model::FileEntry entry_found(const platform::FindData& found) {
 // One search serves both runs: the directories whose attribute is exactly 0x10, and the entries
 // a search for normal files would find (no directory bit; the search leaves out hidden and system
 // entries). True when it ended normally: no more files, or nothing matched a plain name.
-bool search_directory(Program& p, const std::string& pattern,
+bool search_directory(Context& p, const std::string& pattern,
                       std::vector<model::FileEntry>& files) {
   platform::FindData found;
   platform::Dos& dos = p.machine.dos();
@@ -124,7 +124,7 @@ bool search_directory(Program& p, const std::string& pattern,
          error == platform::dos_error::file_not_found;
 }
 
-void show_sort_box(Program& p, const char* text) {
+void show_sort_box(Context& p, const char* text) {
   ui::CursorKeeper keep(p.kit);
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_normal;
@@ -134,7 +134,7 @@ void show_sort_box(Program& p, const char* text) {
   ui::put_text_at(p.kit, 2, 31, text, p.settings.attr_normal);
 }
 
-void clear_sort_box(Program& p) {
+void clear_sort_box(Context& p) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_normal;
   ui::set_window(s, 1, 29, 3, 51);
@@ -142,7 +142,7 @@ void clear_sort_box(Program& p) {
 }
 
 // A file of today's date that can be read is marked as today's.
-bool of_today(Program& p, const model::FileEntry& entry, std::uint16_t today) {
+bool of_today(Context& p, const model::FileEntry& entry, std::uint16_t today) {
   if (entry.directory() || entry.stamp.date != today) return false;
   platform::Dos& dos = p.machine.dos();
   platform::DosHandle handle = 0;
@@ -154,7 +154,7 @@ bool of_today(Program& p, const model::FileEntry& entry, std::uint16_t today) {
 }
 
 // The name in attr_normal and its marker, then a directory or today's file in its colour.
-void show_entry(Program& p, std::size_t slot, std::uint16_t today) {
+void show_entry(Context& p, std::size_t slot, std::uint16_t today) {
   model::FileEntry& entry = *p.file_list.at_slot(slot);
   entry.today = of_today(p, entry, today);
   const SlotPosition at = slot_position(slot);
@@ -174,7 +174,7 @@ void show_entry(Program& p, std::size_t slot, std::uint16_t today) {
 }
 
 // The page from entry `first` on, down the columns, the cursor on its first slot.
-void show_page(Program& p, std::size_t first) {
+void show_page(Context& p, std::size_t first) {
   model::FileList& list = p.file_list;
   list.show_page(first);
   const std::uint16_t today = packed_today(p);
@@ -188,7 +188,7 @@ void show_page(Program& p, std::size_t first) {
 }
 
 template <typename Step>
-void move_with_bar(Program& p, Step step) {
+void move_with_bar(Context& p, Step step) {
   ui::mouse_hide(p.kit);
   paint_slot_state(p);
   step(p.file_list);
@@ -228,11 +228,11 @@ std::size_t slot_index(SlotPosition position) {
   return static_cast<std::size_t>(column * slot_rows + row);
 }
 
-SlotPosition cursor_slot(const Program& p) {
+SlotPosition cursor_slot(const Context& p) {
   return slot_position(p.file_list.cursor_slot());
 }
 
-void select_slot(Program& p, SlotPosition position) {
+void select_slot(Context& p, SlotPosition position) {
   p.file_list.put_cursor(slot_index(position));
   follow_cursor(p);
 }
@@ -241,7 +241,7 @@ std::size_t shown_count(const model::FileList& list) {
   return list.page_first + list.page_count + 1;
 }
 
-bool scan_directory(Program& p) {
+bool scan_directory(Context& p) {
   model::FileList& list = p.file_list;
   FileScreenState& state = p.file_screen_state;
   SettingsRecord& settings = p.settings;
@@ -279,11 +279,11 @@ bool scan_directory(Program& p) {
   state.last_scan_failed = true;
   recover_from_failed_scan(p);
   if (!state.mask_unusable && !pattern_searchable(p, mask)) state.mask_unusable = true;
-  p.shell.rescan_request = true;
+  p.run.rescan_request = true;
   return false;
 }
 
-void sort_list(Program& p, SortRun run) {
+void sort_list(Context& p, SortRun run) {
   model::FileList& list = p.file_list;
   const SettingsRecord& settings = p.settings;
   if (!p.file_screen_state.skip_sort_message) show_sort_box(p, sort_message_text(settings));
@@ -298,7 +298,7 @@ void sort_list(Program& p, SortRun run) {
                       settings.sort_mode == 1 && run == SortRun::files);
 }
 
-void next_sort_mode(Program& p) {
+void next_sort_mode(Context& p) {
   SettingsRecord& settings = p.settings;
   settings.sort_mode = static_cast<std::uint8_t>(settings.sort_mode + 1);
   if (settings.sort_mode >= 3) settings.sort_mode = 0;
@@ -329,11 +329,11 @@ const char* sort_message_text(const SettingsRecord& settings) {
   }
 }
 
-void show_first_page(Program& p) {
+void show_first_page(Context& p) {
   show_page(p, 0);
 }
 
-void show_next_page(Program& p) {
+void show_next_page(Context& p) {
   model::FileList& list = p.file_list;
   if (shown_count(list) < 113) return;
   ui::ScreenState& s = p.kit.screen;
@@ -351,7 +351,7 @@ void show_next_page(Program& p) {
   ui::set_cursor(p.kit);
 }
 
-void show_page_with(Program& p, const std::string& host_name) {
+void show_page_with(Context& p, const std::string& host_name) {
   model::FileList& list = p.file_list;
   const auto found =
       std::find_if(list.entries.begin(), list.entries.end(),
@@ -366,20 +366,20 @@ void show_page_with(Program& p, const std::string& host_name) {
   select_slot(p, slot_position(index - list.page_first));
 }
 
-void draw_cursor_bar(Program& p, std::uint8_t attr) {
+void draw_cursor_bar(Context& p, std::uint8_t attr) {
   paint_slot(p, p.file_list.cursor_slot(), attr);
 }
 
-void paint_slot_state(Program& p) {
+void paint_slot_state(Context& p) {
   draw_cursor_bar(p, p.settings.attr_normal);
 }
 
-void toggle_tag(Program& p) {
+void toggle_tag(Context& p) {
   p.file_list.toggle_tag();
   show_marker(p, p.file_list.cursor_slot());
 }
 
-void toggle_all_tags(Program& p) {
+void toggle_all_tags(Context& p) {
   ui::CursorKeeper keep(p.kit);
   ui::mouse_hide(p.kit);
   model::FileList& list = p.file_list;
@@ -392,7 +392,7 @@ void toggle_all_tags(Program& p) {
   ui::mouse_show(p.kit);
 }
 
-bool next_tagged(Program& p) {
+bool next_tagged(Context& p) {
   model::FileList& list = p.file_list;
   const std::size_t from = list.cursor_slot();
   const bool found = list.next_tagged();
@@ -410,38 +410,38 @@ bool next_tagged(Program& p) {
   return found;
 }
 
-void mark_deleted(Program& p) {
+void mark_deleted(Context& p) {
   if (model::FileEntry* entry = p.file_list.at_cursor()) {
     entry->deleted = true;
     show_marker(p, p.file_list.cursor_slot());
   }
 }
 
-void move_right(Program& p) {
+void move_right(Context& p) {
   move_with_bar(p, [](model::FileList& list) { list.cursor_right(); });
 }
 
-void move_left(Program& p) {
+void move_left(Context& p) {
   move_with_bar(p, [](model::FileList& list) { list.cursor_left(); });
 }
 
-void move_down(Program& p) {
+void move_down(Context& p) {
   move_with_bar(p, [](model::FileList& list) { list.cursor_down(); });
 }
 
-void move_up(Program& p) {
+void move_up(Context& p) {
   move_with_bar(p, [](model::FileList& list) { list.cursor_up(); });
 }
 
-void move_home(Program& p) {
+void move_home(Context& p) {
   move_with_bar(p, [](model::FileList& list) { list.cursor_home(); });
 }
 
-void move_end(Program& p) {
+void move_end(Context& p) {
   move_with_bar(p, [](model::FileList& list) { list.cursor_end(); });
 }
 
-void repaint_list(Program& p) {
+void repaint_list(Context& p) {
   ui::CursorKeeper keep(p.kit);
   ui::mouse_hide(p.kit);
   for (int row = slot_top_row; row <= 24; ++row) {
@@ -453,7 +453,7 @@ void repaint_list(Program& p) {
   ui::mouse_show(p.kit);
 }
 
-EntryKind entry_kind(Program& p) {
+EntryKind entry_kind(Context& p) {
   const std::string name = p.file_list.current_name();
   std::uint8_t attr = 0;
   if (name.empty() || p.machine.dos().get_attributes(name, attr) != platform::dos_error::none) {
@@ -462,7 +462,7 @@ EntryKind entry_kind(Program& p) {
   return attr == platform::dos_attr::directory ? EntryKind::directory : EntryKind::file;
 }
 
-std::string entry_dir_path(Program& p) {
+std::string entry_dir_path(Context& p) {
   return dir_path_for(p.file_list.current_name(), get_current_dir(p));
 }
 

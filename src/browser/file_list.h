@@ -12,11 +12,12 @@
 #include "model/file_list_model.h"
 
 namespace lorvane {
-struct Program;
 struct SettingsRecord;
 }  // namespace lorvane
 
 namespace lorvane::browser {
+
+struct Context;
 
 inline constexpr int slot_top_row = 5;
 inline constexpr int slot_bottom_row = 23;
@@ -49,9 +50,9 @@ struct SlotPosition {
 SlotPosition slot_position(std::size_t slot);
 std::size_t slot_index(SlotPosition position);
 // The slot of the model's cursor.
-SlotPosition cursor_slot(const Program& p);
+SlotPosition cursor_slot(const Context& p);
 // The model's cursor to the slot, and the screen cursor onto it (nothing painted).
-void select_slot(Program& p, SlotPosition position);
+void select_slot(Context& p, SlotPosition position);
 
 enum class SortRun : std::uint8_t { directories, files };
 
@@ -64,48 +65,48 @@ std::size_t shown_count(const model::FileList& list);
 // directory (with "*.*" from then on when the mask cannot be searched there either) and a rescan
 // is requested. A failure right after such a return gives an empty list instead, so that the
 // scans never go round without end.
-bool scan_directory(Program& p);
-void sort_list(Program& p, SortRun run);
+bool scan_directory(Context& p);
+void sort_list(Context& p, SortRun run);
 // Ctrl-X: alpha, extension, off, alpha...
-void next_sort_mode(Program& p);
+void next_sort_mode(Context& p);
 // At start-up: the sort message from sort_mode (an out-of-range mode becomes 0).
 void sort_message_for_mode(SettingsRecord& settings);
 const char* sort_message_text(const SettingsRecord& settings);
 
-void show_first_page(Program& p);
+void show_first_page(Context& p);
 // PgDn: the next 114 entries, or the first page again after the last.
-void show_next_page(Program& p);
+void show_next_page(Context& p);
 
 // Shows the page that holds the entry whose Linux name in the current directory is `host_name`
 // and puts the cursor on its slot; nothing when the list has no such entry.
-void show_page_with(Program& p, const std::string& host_name);
+void show_page_with(Context& p, const std::string& host_name);
 
 // Paints the slot under the cursor: in attr_cursor when `attr` is attr_cursor, else in the
 // colour of its mark (`attr` for a plain file).
-void draw_cursor_bar(Program& p, std::uint8_t attr);
+void draw_cursor_bar(Context& p, std::uint8_t attr);
 // The slot under the cursor in its state colour.
-void paint_slot_state(Program& p);
+void paint_slot_state(Context& p);
 // Tags or untags the entry under the cursor and shows its marker.
-void toggle_tag(Program& p);
-void toggle_all_tags(Program& p);
+void toggle_tag(Context& p);
+void toggle_all_tags(Context& p);
 // From the slot under the cursor, the next tagged entry of the page: the cursor goes there, the
 // slots passed are painted in their colours and the bar stands on the entry found.
-bool next_tagged(Program& p);
+bool next_tagged(Context& p);
 // The entry under the cursor was removed from the disk: its marker says so.
-void mark_deleted(Program& p);
+void mark_deleted(Context& p);
 
-void move_right(Program& p);
-void move_left(Program& p);
-void move_down(Program& p);
-void move_up(Program& p);
-void move_home(Program& p);
-void move_end(Program& p);
-void repaint_list(Program& p);
+void move_right(Context& p);
+void move_left(Context& p);
+void move_down(Context& p);
+void move_up(Context& p);
+void move_home(Context& p);
+void move_end(Context& p);
+void repaint_list(Context& p);
 
 enum class EntryKind : std::uint8_t { directory = 0, file = 1, not_found = 2 };
-EntryKind entry_kind(Program& p);
+EntryKind entry_kind(Context& p);
 // The absolute path of the directory entry under the cursor.
-std::string entry_dir_path(Program& p);
+std::string entry_dir_path(Context& p);
 // The same from a name and the current directory (as DOS gives it: no drive, no leading '\').
 std::string dir_path_for(const std::string& name, const std::string& current_dir);
 

@@ -2,20 +2,11 @@
 
 #include <string>
 
+#include "browser/context.h"
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
-#include "fileops/file_ops.h"
-#include "help/colour_setup.h"
-#include "help/help_screens.h"
-#include "help/info_screen.h"
+#include "browser/screen_numbers.h"
 #include "print/dates.h"
-#include "printer/printer_list_screen.h"
-#include "printmenu/inspect.h"
-#include "printmenu/output_device.h"
-#include "printmenu/page_preview.h"
-#include "printmenu/print_options.h"
-#include "printmenu/screen_numbers.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -33,18 +24,18 @@ constexpr KeyCode key_f5 = 0x3F00;
 constexpr KeyCode key_f8 = 0x4200;
 constexpr KeyCode key_f9 = 0x4300;
 
-void put_cell_at(Program& p, int row, int col, std::uint8_t ch, std::uint8_t attr) {
+void put_cell_at(Context& p, int row, int col, std::uint8_t ch, std::uint8_t attr) {
   p.machine.video().at(row, col) = {ch, attr};
 }
 
-void clear_area(Program& p, int top, int left, int bottom, int right, std::uint8_t attr) {
+void clear_area(Context& p, int top, int left, int bottom, int right, std::uint8_t attr) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = attr;
   ui::set_window(s, top, left, bottom, right);
   ui::clear_window(p.kit);
 }
 
-void move_cursor(Program& p, int row, int col) {
+void move_cursor(Context& p, int row, int col) {
   p.kit.screen.cursor_row = static_cast<std::uint8_t>(row);
   p.kit.screen.cursor_col = static_cast<std::uint8_t>(col);
   ui::set_cursor(p.kit);
@@ -56,30 +47,30 @@ bool flip(std::uint8_t& flag) {
 }
 
 // A status-line indicator: attr_cursor while its option is on.
-void show_indicator(Program& p, int col, std::uint8_t ch, bool on) {
+void show_indicator(Context& p, int col, std::uint8_t ch, bool on) {
   put_cell_at(p, 24, col, ch, on ? p.settings.attr_cursor : p.settings.attr_highlight);
 }
 
-void show_blink_indicator(Program& p) {
+void show_blink_indicator(Context& p) {
   show_indicator(p, 70, 0x0F, (p.settings.attr_cursor & 0x80) != 0);
 }
 
-void show_line_numbers_indicator(Program& p) {
+void show_line_numbers_indicator(Context& p) {
   show_indicator(p, 76, '#', p.settings.line_numbers != 0);
 }
 
-void show_filter_indicator(Program& p) {
+void show_filter_indicator(Context& p) {
   show_indicator(p, 78, 0x15, p.settings.filter_on != 0);
 }
 
-void show_box_mode(Program& p) {
+void show_box_mode(Context& p) {
   const char* text =
       p.settings.box_mode != 0 ? "User Defined Box Graphics\xBA" : "IBM Box Graphics         \xBA";
   ui::put_text_at(p.kit, 24, 43, text, p.settings.attr_highlight);
 }
 
 // A framed message for 90 hundredths of a second.
-void flash_message(Program& p, int top, int left, int bottom, int right, int row, int col,
+void flash_message(Context& p, int top, int left, int bottom, int right, int row, int col,
                    const char* text, std::uint8_t attr, bool with_beep) {
   ui::CursorKeeper keep(p.kit);
   ui::ScreenState& s = p.kit.screen;
@@ -93,54 +84,54 @@ void flash_message(Program& p, int top, int left, int bottom, int right, int row
   ui::restore_window(p.kit);
 }
 
-void flip_line_numbers(Program& p) {
+void flip_line_numbers(Context& p) {
   const bool on = flip(p.settings.line_numbers);
   show_line_numbers_indicator(p);
   flash_message(p, 20, 40, 22, 64, 21, 43, on ? "Line numbering on:" : "Line numbering off:",
                 on ? p.settings.attr_cursor : p.settings.attr_highlight, true);
 }
 
-void flip_mouse_buttons(Program& p) {
+void flip_mouse_buttons(Context& p) {
   const bool reversed = flip(p.settings.mouse_reversed);
   flash_message(p, 10, 25, 14, 55, 12, 27,
                 reversed ? " MOUSE BUTTONS REVERSE" : "MOUSE BUTTONS SET NORMAL",
                 p.settings.attr_normal, false);
 }
 
-void flip_bar_blink(Program& p) {
+void flip_bar_blink(Context& p) {
   p.settings.attr_cursor ^= 0x80;
   show_blink_indicator(p);
   draw_cursor_bar(p, p.settings.attr_cursor);
 }
 
-bool on_tagged(const Program& p) {
+bool on_tagged(const Context& p) {
   return model::is_tag(model::mark_of(p.file_list.at_cursor()));
 }
 
-void draw_title(Program& p) {
+void draw_title(Context& p) {
   ui::CursorKeeper keep(p.kit);
   ui::put_text_at(p.kit, 0, 1, " LORVANE V6.6 ", p.settings.attr_mark);
 }
 
 // "Copies:" and the count of the tagged entry under the bar, in place of the title.
-void show_copies(Program& p) {
+void show_copies(Context& p) {
   ui::CursorKeeper keep(p.kit);
   clear_area(p, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p, 0, 9);
-  printmenu::put_number(p.kit, p.file_list.copies(), 5, false);
+  put_number(p.kit, p.file_list.copies(), 5, false);
 }
 
-void draw_margins(Program& p) {
+void draw_margins(Context& p) {
   const SettingsRecord& settings = p.settings;
   const bool compressed = settings.compress_on != 0;
   const std::uint16_t left = compressed ? settings.compress_left_margin : settings.left_margin;
   const std::uint16_t right = compressed ? settings.compress_right_margin : settings.right_margin;
   p.kit.screen.text_attr = compressed ? settings.attr_highlight : settings.attr_normal;
   move_cursor(p, 3, 3);
-  printmenu::put_number(p.kit, left > 99 ? 99 : left, 2, false);
+  put_number(p.kit, left > 99 ? 99 : left, 2, false);
   move_cursor(p, 3, 9);
-  printmenu::put_number(p.kit, right, 5, false);
+  put_number(p.kit, right, 5, false);
 }
 
 std::string menu_bar_text() {
@@ -168,11 +159,11 @@ std::string menu_bar_text() {
 }
 
 // A size in `cells` cells: as it is when it fits, else in K, M or G with the unit's letter last.
-void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) {
+void put_size(Context& p, std::uint64_t value, int high_cells, bool exact_fits) {
   ui::Kit& kit = p.kit;
   if (exact_fits) {
-    printmenu::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
-    printmenu::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+    put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells, false);
+    put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
     return;
   }
   std::uint64_t limit = 1;
@@ -185,8 +176,8 @@ void put_size(Program& p, std::uint64_t value, int high_cells, bool exact_fits) 
     unit = next;
   }
   if (value >= limit) value = limit - 1;
-  printmenu::put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
-  printmenu::put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
+  put_number(kit, static_cast<std::uint16_t>(value / 10000), high_cells - 1, false);
+  put_number(kit, static_cast<std::uint16_t>(value % 10000), 4, true);
   ui::put_text(kit, std::string(1, unit));
 }
 
@@ -202,7 +193,7 @@ Action finish(std::uint8_t command) {
 }
 
 // Space: tag the entry under the bar and, with automatic advance, step on.
-void tag_and_advance(Program& p, bool from_mouse) {
+void tag_and_advance(Context& p, bool from_mouse) {
   if (p.file_list.page_count == 0) {
     // Nothing to tag; a right button held over the empty list must not spin the screen's loop.
     ui::mouse_wait_release(p.kit);
@@ -221,7 +212,7 @@ void tag_and_advance(Program& p, bool from_mouse) {
   }
 }
 
-void ask_copies(Program& p) {
+void ask_copies(Context& p) {
   ui::CursorKeeper keep(p.kit);
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_mark;
@@ -235,7 +226,7 @@ void ask_copies(Program& p) {
   ui::restore_window(p.kit);
 }
 
-Action page_down(Program& p) {
+Action page_down(Context& p) {
   show_next_page(p);
   draw_menu_and_status(p);
   draw_title_line(p);
@@ -243,7 +234,7 @@ Action page_down(Program& p) {
 }
 
 // Step 7 of the loop: one key.
-Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
+Action act_on_key(Context& p, const Opener& open, KeyCode key, bool from_mouse) {
   SettingsRecord& settings = p.settings;
   FileScreenState& state = p.file_screen_state;
   switch (platform::key_scan(key)) {
@@ -268,7 +259,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     case platform::key_scan(platform::key::page_down):
       return page_down(p);
     case platform::key_scan(key_f8):
-      printmenu::inspect_file(p);
+      open(Open::inspection);
       return finish(0);
     default:
       break;
@@ -309,21 +300,21 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
       flip_line_numbers(p);
       return finish(ch);
     case 0x10:  // Ctrl-P: print with a page range
-      printmenu::reselect_device(p);
-      p.shell.print_range_request = true;
+      open(Open::device_reselect);
+      p.run.print_range_request = true;
       return finish(ch);
     case 0x12:  // Ctrl-R
-      p.shell.refresh_request = true;
+      p.run.refresh_request = true;
       return finish(ch);
     case 0x13:  // Ctrl-S
       ui::ask_scroll_speed(p.kit);
       return finish(ch);
     case 0x18:  // Ctrl-X
       next_sort_mode(p);
-      p.shell.rescan_request = true;
+      p.run.rescan_request = true;
       return finish(ch);
     case 0x01:  // Ctrl-A
-      help::show_key_screen(p, help::KeyScreen::ctrl_keys);
+      open(Open::ctrl_keys);
       state.skip_bar_once = true;
       return finish(ch);
     case 0x00:
@@ -344,7 +335,7 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
     return {};
   }
   if (key == platform::alt_letter('A')) {
-    help::show_key_screen(p, help::KeyScreen::alt_keys);
+    open(Open::alt_keys);
     state.skip_bar_once = true;
     return {};
   }
@@ -362,49 +353,49 @@ Action act_on_key(Program& p, KeyCode key, bool from_mouse) {
   }
   if (key == platform::alt_letter('D')) {
     ui::beep(p.kit, ui::beep_warning);
-    fileops::delete_entry(p);
+    open(Open::delete_entry);
     return finish(0);
   }
   if (key == platform::alt_letter('R')) {
-    fileops::rename_entry(p);
+    open(Open::rename_entry);
     return finish(0);
   }
   if (key == key_f5) {
-    fileops::make_directory(p);
+    open(Open::make_directory);
     return finish(0);
   }
   if (key == platform::key::f10) {
-    help::show_key_screen(p, help::KeyScreen::mouse_keys);
+    open(Open::mouse_keys);
     state.skip_bar_once = true;
     return finish(0);
   }
   if (key == key_f9) {
-    help::show_info(p);
+    open(Open::information);
     return finish(0);
   }
   if (key == platform::alt_letter('C')) {
-    help::colour_setup(p);
+    open(Open::colour_setup);
     return finish(0);
   }
   if (key == key_f2) {
-    printmenu::print_options(p);
+    open(Open::print_options);
     draw_menu_and_status(p);
     return finish(0);
   }
   if (key == key_f4) {
-    printer::install_printer(p);
+    open(Open::printer_list);
     draw_status_line(p);
     return finish(0);
   }
   if (key == platform::alt_letter('P')) {
-    printmenu::preview_pages(p);
+    open(Open::page_preview);
     return finish(0);
   }
   return {};
 }
 
 // Selects the slot under the pointer; true when it was the slot already selected.
-bool select_slot_under_pointer(Program& p) {
+bool select_slot_under_pointer(Context& p) {
   const SlotPosition remembered = cursor_slot(p);
   paint_slot_state(p);
   const int row = (p.kit.mouse.mouse_y + 7) / 8;
@@ -427,7 +418,7 @@ bool select_slot_under_pointer(Program& p) {
 }
 
 // The menu bar under the pointer: a command letter, or 0.
-std::uint8_t menu_bar_hit(Program& p) {
+std::uint8_t menu_bar_hit(Context& p, const Opener& open) {
   ui::mouse_hide(p.kit);
   const int x = p.kit.mouse.mouse_x;
   std::uint8_t command = 0;
@@ -452,13 +443,13 @@ std::uint8_t menu_bar_hit(Program& p) {
   }
   ui::mouse_show(p.kit);
   if (x <= 120) {  // the margins: print options
-    printmenu::print_options(p);
+    open(Open::print_options);
     draw_menu_and_status(p);
   }
   return command;
 }
 
-void status_line_hit(Program& p) {
+void status_line_hit(Context& p, const Opener& open) {
   ui::CursorKeeper keep(p.kit);
   SettingsRecord& settings = p.settings;
   const int x = p.kit.mouse.mouse_x;
@@ -473,7 +464,7 @@ void status_line_hit(Program& p) {
   } else if (x == 608) {
     flip_line_numbers(p);
   } else if (x <= 16) {  // INS
-    printmenu::inspect_file(p);
+    open(Open::inspection);
   } else if (x == 24 || x == 104 || x == 216 || x == 328) {
     // a separator
   } else if (x <= 96) {
@@ -489,13 +480,13 @@ void status_line_hit(Program& p) {
   draw_status_line(p);
 }
 
-void clear_num_lock(Program& p) {
+void clear_num_lock(Context& p) {
   p.machine.bios().keyboard_flags &= static_cast<std::uint16_t>(~0x0020);
 }
 
 }  // namespace
 
-std::uint8_t file_screen(Program& p) {
+std::uint8_t file_screen(Context& p, const Opener& open) {
   ui::Kit& kit = p.kit;
   FileScreenState& state = p.file_screen_state;
   const ui::WheelArrows wheel(kit);
@@ -527,13 +518,13 @@ std::uint8_t file_screen(Program& p) {
         const bool left = kit.mouse.left_down == 1;
         const bool right = kit.mouse.right_down == 1;
         if (left && row <= 3) {
-          if (const std::uint8_t command = menu_bar_hit(p); command != 0) {
+          if (const std::uint8_t command = menu_bar_hit(p, open); command != 0) {
             key = command;
             key_pressed = true;
             break;
           }
         } else if (left && row == 24) {
-          status_line_hit(p);
+          status_line_hit(p, open);
         } else if (right && row >= 4 && row <= 23) {
           if (p.settings.auto_advance != 0) ui::scroll_delay(kit);
           select_slot_under_pointer(p);
@@ -568,7 +559,7 @@ std::uint8_t file_screen(Program& p) {
         break;
       }
     }
-    if (key_pressed) action = act_on_key(p, key, from_mouse);
+    if (key_pressed) action = act_on_key(p, open, key, from_mouse);
     if (action.outcome == Outcome::finish) {
       ui::mouse_show(kit);
       state.last_key = key_pressed ? key : 0;
@@ -577,7 +568,7 @@ std::uint8_t file_screen(Program& p) {
   }
 }
 
-void draw_title_line(Program& p) {
+void draw_title_line(Context& p) {
   ui::CursorKeeper keep(p.kit);
   draw_title(p);
   const int drive = p.machine.dos().current_drive();
@@ -587,7 +578,7 @@ void draw_title_line(Program& p) {
   ui::put_text_at(p.kit, 0, 22, path, p.settings.attr_mark);
 }
 
-void draw_menu_and_status(Program& p) {
+void draw_menu_and_status(Context& p) {
   ui::CursorKeeper keep(p.kit);
   const SettingsRecord& settings = p.settings;
   ui::mouse_hide(p.kit);
@@ -608,7 +599,7 @@ void draw_menu_and_status(Program& p) {
   ui::mouse_show(p.kit);
 }
 
-void draw_status_line(Program& p) {
+void draw_status_line(Context& p) {
   ui::CursorKeeper keep(p.kit);
   const SettingsRecord& settings = p.settings;
   clear_area(p, 24, 0, 24, 79, settings.attr_highlight);
@@ -626,7 +617,7 @@ void draw_status_line(Program& p) {
   show_filter_indicator(p);
 }
 
-void show_entry_info(Program& p) {
+void show_entry_info(Context& p) {
   ui::CursorKeeper keep(p.kit);
   const SettingsRecord& settings = p.settings;
   const std::string name = p.file_list.current_name();
@@ -662,12 +653,12 @@ void show_entry_info(Program& p) {
   print::DateTimeFields fields;
   print::read_file_date(fields, stamp);
   print::read_file_time(fields);
-  printmenu::show_date(p.kit, fields.date);
-  printmenu::show_time(p.kit, fields.time);
+  show_date(p.kit, fields.date);
+  show_time(p.kit, fields.time);
   ui::mouse_show(p.kit);
 }
 
-void show_free_space(Program& p) {
+void show_free_space(Context& p) {
   ui::CursorKeeper keep(p.kit);
   get_disk_space(p, p.machine.dos().current_drive());
   ui::mouse_hide(p.kit);
@@ -679,25 +670,25 @@ void show_free_space(Program& p) {
   ui::mouse_show(p.kit);
 }
 
-void toggle_auto_advance(Program& p) {
+void toggle_auto_advance(Context& p) {
   show_indicator(p, 74, 0x11, flip(p.settings.auto_advance));
 }
 
-void toggle_sound(Program& p) {
+void toggle_sound(Context& p) {
   show_indicator(p, 72, 0x0E, !flip(p.settings.sound_off));
 }
 
-void toggle_box_mode(Program& p) {
+void toggle_box_mode(Context& p) {
   ui::CursorKeeper keep(p.kit);
   flip(p.settings.box_mode);
   show_box_mode(p);
 }
 
-void toggle_header_quiet(Program& p) {
+void toggle_header_quiet(Context& p) {
   flip(p.settings.header_off);
 }
 
-void cycle_print_mode(Program& p) {
+void cycle_print_mode(Context& p) {
   std::uint8_t& mode = p.settings.print_mode;
   mode = mode >= 3 ? 0 : static_cast<std::uint8_t>(mode + 1);
 }

@@ -5,8 +5,8 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "fileops/context.h"
 #include "fileops/file_ops.h"
-#include "shell/program.h"
 #include "ui/screen.h"
 
 namespace lorvane::fileops {
@@ -17,7 +17,7 @@ namespace dos_error = platform::dos_error;
 
 constexpr std::uint8_t question_attr = 0x4E;  // yellow on red, as deleted slots
 
-void clear_row_one(Program& p, int left, std::uint8_t attr) {
+void clear_row_one(Context& p, int left, std::uint8_t attr) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = attr;
   ui::set_window(s, 1, left, 1, 78);
@@ -26,7 +26,7 @@ void clear_row_one(Program& p, int left, std::uint8_t attr) {
 
 }  // namespace
 
-void delete_entry(Program& p) {
+void delete_entry(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
@@ -71,7 +71,7 @@ void delete_entry(Program& p) {
   if (ops.delete_done) browser::mark_deleted(p);
 }
 
-void rename_entry(Program& p) {
+void rename_entry(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
@@ -110,10 +110,10 @@ void rename_entry(Program& p) {
     ui::beep(kit);
     return;
   }
-  p.shell.rescan_request = true;
+  p.run.rescan_request = true;
 }
 
-void make_directory(Program& p) {
+void make_directory(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
@@ -143,9 +143,9 @@ void make_directory(Program& p) {
   ui::input_line(kit, ops.new_dir_name);
   if (!ops.new_dir_name.abandoned()) {
     const std::string typed(ops.new_dir_name.text());
-    p.shell.rescan_request = true;
+    p.run.rescan_request = true;
     if (p.machine.dos().make_directory(typed) != dos_error::none) {
-      p.shell.rescan_request = false;
+      p.run.rescan_request = false;
       ui::beep(kit);
       ui::put_text_at(kit, 12, 9, " Can not make the directory: " + typed,
                       p.settings.attr_highlight);

@@ -1,5 +1,5 @@
+#include "fileops/context.h"
 #include "fileops/file_ops.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -30,7 +30,7 @@ Item item_on_row(int row) {
 
 }  // namespace
 
-void file_menu(Program& p) {
+void file_menu(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
@@ -40,9 +40,9 @@ void file_menu(Program& p) {
   ops.copy_requested = false;
   ops.delete_requested = false;
   ui::mouse_wait_release(kit);
-  p.shell.menu_bar_request = 3;
+  p.run.menu_bar_request = 3;
 
-  s.text_attr = p.shell.menu_attr;
+  s.text_attr = p.run.menu_attr;
   ui::set_window(s, 4, 30, 15, 60);
   ui::save_window(kit);
   ui::mouse_set_limits(kit, 240, 480, 56, 104);
@@ -55,7 +55,7 @@ void file_menu(Program& p) {
                   "  [M]ove   tagged files\r\r"
                   "  [D]elete tagged files\r\r"
                   "  [Esc]    Abort",
-                  p.shell.menu_attr);
+                  p.run.menu_attr);
   s.win_left = 31;
   s.win_right = 60;
   int bar_row = first_item_row;
@@ -99,15 +99,15 @@ void file_menu(Program& p) {
       const int col = (kit.mouse.mouse_x + 7) / 8;
       const int row = (kit.mouse.mouse_y + 7) / 8;
       if (col <= left_edge_col) {
-        p.shell.menu_bar_request = 2;
+        p.run.menu_bar_request = 2;
         break;
       }
       if (col >= right_edge_col) {
-        p.shell.menu_bar_request = 4;
+        p.run.menu_bar_request = 4;
         break;
       }
       if (row >= first_item_row && row <= last_item_row && (row - first_item_row) % 2 == 0) {
-        if (row != bar_row) move_bar(row, p.shell.menu_attr);
+        if (row != bar_row) move_bar(row, p.run.menu_attr);
         perform(item_on_row(bar_row));
         break;
       }
@@ -137,21 +137,21 @@ void file_menu(Program& p) {
       default:
         if (key == platform::key::down) {
           if (bar_row == last_item_row) {
-            move_bar(first_item_row, p.shell.menu_attr);
+            move_bar(first_item_row, p.run.menu_attr);
           } else {
             move_bar(bar_row + 2, p.settings.attr_mark);
           }
         } else if (key == platform::key::up) {
           if (bar_row == first_item_row) {
-            move_bar(last_item_row, p.shell.menu_attr);
+            move_bar(last_item_row, p.run.menu_attr);
           } else {
             move_bar(bar_row - 2, p.settings.attr_mark);
           }
         } else if (key == platform::key::right) {
-          p.shell.menu_bar_request = 4;
+          p.run.menu_bar_request = 4;
           open = false;
         } else if (key == platform::key::left) {
-          p.shell.menu_bar_request = 2;
+          p.run.menu_bar_request = 2;
           open = false;
         }
         break;

@@ -7,11 +7,9 @@
 
 #include "ui/keyboard.h"
 
-namespace lorvane {
-struct Program;
-}
-
 namespace lorvane::fileops {
+
+struct Context;
 
 // Bytes moved by one transfer while copying: large, so that a copy costs no more than the
 // system's own copy does.
@@ -39,19 +37,19 @@ struct FileOpsState {
 
 // F: sets copy_requested (with move_mode) or delete_requested, or menu_bar_request 2 (Left) or
 // 4 (Right); nothing when cancelled.
-void file_menu(Program& p);
+void file_menu(Context& p);
 // Asks for the destination and copies or moves every tagged file of the page.
-void copy_tagged(Program& p);
+void copy_tagged(Context& p);
 // Asks once, then deletes every tagged file of the page.
-void delete_tagged(Program& p);
+void delete_tagged(Context& p);
 // After copy_tagged when ran_out_of_space is set.
-void show_disk_full(Program& p);
+void show_disk_full(Context& p);
 
 // Alt-D: deletes the file or empty directory under the cursor and marks its slot deleted.
-void delete_entry(Program& p);
+void delete_entry(Context& p);
 // Alt-R: renames (or moves within the drive) the entry under the cursor.
-void rename_entry(Program& p);
+void rename_entry(Context& p);
 // F5: makes a directory.
-void make_directory(Program& p);
+void make_directory(Context& p);
 
 }  // namespace lorvane::fileops

@@ -6,8 +6,8 @@
 #include "browser/drive_dir.h"
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "fileops/context.h"
 #include "fileops/file_ops.h"
-#include "shell/program.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
@@ -63,7 +63,7 @@ enum class Next : std::uint8_t {
 
 enum class Answer : std::uint8_t { yes, no, escape };
 
-void clear_rows(Program& p, int top, int bottom, std::uint8_t attr) {
+void clear_rows(Context& p, int top, int bottom, std::uint8_t attr) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = attr;
   ui::set_window(s, top, 1, bottom, 78);
@@ -71,16 +71,16 @@ void clear_rows(Program& p, int top, int bottom, std::uint8_t attr) {
 }
 
 // A one-line message in the window of rows 1 to 3.
-void show_line(Program& p, const std::string& text) {
+void show_line(Context& p, const std::string& text) {
   clear_rows(p, 1, 3, p.settings.attr_highlight);
   ui::put_text_at(p.kit, 2, 3, text, p.settings.attr_highlight);
 }
 
-std::uint8_t read_upper_key(Program& p) {
+std::uint8_t read_upper_key(Context& p) {
   return ui::to_upper(platform::key_char(ui::read_key(p.kit)));
 }
 
-Answer ask_overwrite(Program& p) {
+Answer ask_overwrite(Context& p) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_highlight;
   ui::set_window(s, 5, 1, 7, 78);
@@ -108,7 +108,7 @@ Answer ask_overwrite(Program& p) {
 }
 
 // A framed notice that goes by itself, for a file skipped.
-void show_skipped(Program& p, const char* text) {
+void show_skipped(Context& p, const char* text) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_highlight;
   ui::set_window(s, 5, 1, 7, 78);
@@ -120,12 +120,12 @@ void show_skipped(Program& p, const char* text) {
   ui::restore_window(p.kit);
 }
 
-void show_no_room(Program& p) {
+void show_no_room(Context& p) {
   show_skipped(p, p.file_ops.move_mode ? "No room to move file!" : "No room to copy file!");
 }
 
 // An unframed box on rows 1 to 3 in the current colour.
-void open_error_box(Program& p, const char* text) {
+void open_error_box(Context& p, const char* text) {
   ui::ScreenState& s = p.kit.screen;
   const std::uint8_t attr = s.text_attr;
   ui::set_window(s, 1, 1, 3, 78);
@@ -134,25 +134,25 @@ void open_error_box(Program& p, const char* text) {
 }
 
 // Waits for a key on a write or read error.
-void show_transfer_error(Program& p, const char* text) {
+void show_transfer_error(Context& p, const char* text) {
   open_error_box(p, text);
   ui::wait_key(p.kit);
   ui::restore_window(p.kit);
 }
 
-void show_write_error(Program& p, DosError error) {
+void show_write_error(Context& p, DosError error) {
   const bool protected_or_too_many =
       error == dos_error::access_denied || error == dos_error::too_many_open_files;
   show_transfer_error(p, protected_or_too_many ? "WRITE PROTECT ON / Too many Files"
                                                : "WRITE ERROR!  Disk in drive? ");
 }
 
-void show_read_error(Program& p) {
+void show_read_error(Context& p) {
   show_transfer_error(p, "READ ERROR!  Disk in drive? ");
 }
 
 // The source could not be opened: N goes on, Q or Esc ends.
-Next ask_after_not_found(Program& p, DosError error) {
+Next ask_after_not_found(Context& p, DosError error) {
   std::string text = error == dos_error::file_not_found        ? "Can't find file!"
                      : error == dos_error::too_many_open_files ? "Too many open files"
                                                                : "Path not found";
@@ -168,7 +168,7 @@ Next ask_after_not_found(Program& p, DosError error) {
   return *next;
 }
 
-void refuse_self_copy(Program& p) {
+void refuse_self_copy(Context& p) {
   show_line(p, "Cannot copy file to itself!");
   ui::beep(p.kit, ui::beep_warning);
   ui::delay(p.kit, 90);
@@ -195,14 +195,14 @@ std::string last_part(const std::string& path) {
 
 // One slot on: down the column, then the top of the next one. False when the
 // grid has ended or the slot reached is empty.
-bool step_to_next_slot(Program& p) {
+bool step_to_next_slot(Context& p) {
   const bool on = p.file_list.step_to_next_slot();
   browser::select_slot(p, browser::cursor_slot(p));  // the screen cursor follows
   return on;
 }
 
 // Esc waiting in the keyboard; any other waiting key is dropped.
-bool escape_waiting(Program& p) {
+bool escape_waiting(Context& p) {
   if (!ui::key_ready(p.kit)) return false;
   return platform::key_char(ui::read_key(p.kit)) == 0x1B;
 }
@@ -214,7 +214,7 @@ std::string upper(std::string text) {
 
 class TaggedCopy {
  public:
-  TaggedCopy(Program& p, std::string destination)
+  TaggedCopy(Context& p, std::string destination)
       : p_(p), dos_(p.machine.dos()), ops_(p.file_ops), destination_(std::move(destination)) {
     destination_error_ = dos_.host_path(destination_, destination_host_);
     if (destination_host_.size() > 1 && destination_host_.back() == '/')
@@ -255,7 +255,7 @@ class TaggedCopy {
     for (;;) {
       const DosError error = dos_.rename(name, target);
       if (error == dos_error::none) {
-        p_.shell.rescan_request = true;
+        p_.run.rescan_request = true;
         return Next::done;
       }
       if (error == dos_error::file_not_found || error == dos_error::path_not_found) {
@@ -361,7 +361,7 @@ class TaggedCopy {
         show_skipped(p_, "File copied, NOT moved!");
         return Next::next_file;
       }
-      p_.shell.rescan_request = true;
+      p_.run.rescan_request = true;
     }
     return Next::done;
   }
@@ -382,7 +382,7 @@ class TaggedCopy {
     return dos_.free_space(old_file, space) == dos_error::none && size <= space.free_bytes;
   }
 
-  Program& p_;
+  Context& p_;
   Dos& dos_;
   FileOpsState& ops_;
   std::string destination_;       // as shown: ends in a backslash; each file's name goes behind it
@@ -409,20 +409,20 @@ std::string fix_up_destination(FileOpsState& ops, std::string text, int current_
 }
 
 // The current directory with a backslash on either side ("\" at the root).
-std::string current_dir_path(Program& p) {
+std::string current_dir_path(Context& p) {
   std::string path(1, '\\');
   path += browser::get_current_dir(p);
   if (path.back() != '\\') path += '\\';
   return path;
 }
 
-void put_cursor(Program& p, browser::SlotPosition slot) {
+void put_cursor(Context& p, browser::SlotPosition slot) {
   browser::select_slot(p, slot);
 }
 
 // The end of a copy or move: the list repainted, the bar back where it was. `at` is the slot
 // the walk reached.
-void finish_copy(Program& p, browser::SlotPosition remembered,
+void finish_copy(Context& p, browser::SlotPosition remembered,
                  std::optional<browser::SlotPosition> at) {
   if (at) {
     put_cursor(p, *at);
@@ -441,7 +441,7 @@ void finish_copy(Program& p, browser::SlotPosition remembered,
 
 }  // namespace
 
-void copy_tagged(Program& p) {
+void copy_tagged(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
@@ -525,7 +525,7 @@ void copy_tagged(Program& p) {
   finish_copy(p, remembered, browser::cursor_slot(p));
 }
 
-void show_disk_full(Program& p) {
+void show_disk_full(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   ui::CursorKeeper keep_cursor(kit);
@@ -540,7 +540,7 @@ void show_disk_full(Program& p) {
   ui::restore_window(kit);
 }
 
-void delete_tagged(Program& p) {
+void delete_tagged(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   FileOpsState& ops = p.file_ops;
@@ -585,7 +585,7 @@ void delete_tagged(Program& p) {
     browser::toggle_tag(p);
     browser::paint_slot_state(p);
     if (p.machine.dos().delete_file(name) == dos_error::none) ++ops.delete_count;
-    p.shell.rescan_request = true;
+    p.run.rescan_request = true;
     if (!step_to_next_slot(p)) break;
   }
 

@@ -1,6 +1,6 @@
 #include "help/colour_setup.h"
 
-#include "shell/program.h"
+#include "help/context.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -45,7 +45,7 @@ void put_char_at(ui::Kit& kit, int row, int col, std::uint8_t ch, std::uint8_t a
   ui::put_cell(kit, ch, static_cast<unsigned>(row * 80 + col) * 2);
 }
 
-void mark_grid_cursor(Program& program) {
+void mark_grid_cursor(Context& program) {
   ui::Kit& kit = program.kit;
   ui::ScreenState& s = kit.screen;
   const SettingsRecord& settings = program.settings;
@@ -74,7 +74,7 @@ void mark_grid_cursor(Program& program) {
   state.prev_grid_pos = state.grid_pos;
 }
 
-void draw_screen(Program& program) {
+void draw_screen(Context& program) {
   ui::Kit& kit = program.kit;
   ui::ScreenState& s = kit.screen;
   const Item& item = current_item(program.colours);
@@ -114,7 +114,7 @@ void draw_screen(Program& program) {
 }
 
 // The cell under the grid cursor gets its star back before the cursor moves on.
-void move_grid_cursor(Program& program, int rows, int cols) {
+void move_grid_cursor(Context& program, int rows, int cols) {
   GridPos& pos = program.colours.grid_pos;
   const int row = pos.row + rows;
   const int col = pos.col + cols;
@@ -127,7 +127,7 @@ void move_grid_cursor(Program& program, int rows, int cols) {
 
 }  // namespace
 
-void colour_setup(Program& program) {
+void colour_setup(Context& program) {
   ui::Kit& kit = program.kit;
   ui::ScreenState& s = kit.screen;
   ColourState& state = program.colours;
@@ -136,7 +136,7 @@ void colour_setup(Program& program) {
   {
     ui::CursorKeeper cursor(kit);
     ui::mouse_hide(kit);
-    program.shell.refresh_request = true;
+    program.run.refresh_request = true;
     ui::set_window(s, 0, 0, 24, 79);
     s.text_attr = program.settings.attr_normal;
     ui::save_window(kit);

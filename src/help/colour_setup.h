@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace lorvane {
-struct Program;
-}
-
 namespace lorvane::help {
+
+struct Context;
 
 // A cell of the attribute grid (rows 1-16, columns 60-75).
 struct GridPos {
@@ -26,6 +24,6 @@ struct ColourState {
 
 // Runs the colour screen until Esc or the right button; Enter stores the attribute under the
 // grid cursor at once. Sets refresh_request so that the file screen is rebuilt in the new colours.
-void colour_setup(Program& program);
+void colour_setup(Context& program);
 
 }  // namespace lorvane::help

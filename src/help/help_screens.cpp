@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "help/context.h"
 #include "help/info_screen.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -134,8 +134,8 @@ void show_pointer_beside_cursor(ui::Kit& kit) {
   ui::mouse_show(kit);
 }
 
-void open_linked(Program& program, HelpPageLinks::Screen screen) {
-  if (screen != nullptr) screen(program);
+void open_linked(const HelpPageLinks::Screen& screen) {
+  if (screen) screen();
 }
 
 void paint_item(ui::Kit& kit, int item, std::uint8_t attr) {
@@ -146,7 +146,7 @@ void paint_item(ui::Kit& kit, int item, std::uint8_t attr) {
 }
 
 // Shows the item's page; false for the item that closes the menu.
-bool perform(Program& program, int item) {
+bool perform(Context& program, int item) {
   switch (item) {
     case 1:
       show_help_page(program);
@@ -167,14 +167,14 @@ bool perform(Program& program, int item) {
 
 }  // namespace
 
-void help_menu(Program& program) {
+void help_menu(Context& program) {
   ui::Kit& kit = program.kit;
   ui::ScreenState& s = kit.screen;
   const SettingsRecord& settings = program.settings;
-  const std::uint8_t body = program.shell.menu_attr;
+  const std::uint8_t body = program.run.menu_attr;
   const std::uint8_t saved_attr = s.text_attr;
   ui::CursorKeeper cursor(kit);
-  program.shell.menu_bar_request = shell::menu_code::help;
+  program.run.menu_bar_request = menu_code::help;
   int item = 1;
 
   ui::set_window(s, 4, menu_left, 16, menu_right);
@@ -213,11 +213,11 @@ void help_menu(Program& program) {
         // not one on the menu.
         if (y < menu_y_min || y > menu_y_max) continue;
         if (x == menu_x_min) {
-          program.shell.menu_bar_request = shell::menu_code::set;
+          program.run.menu_bar_request = menu_code::set;
           break;
         }
         if (x == menu_x_max) {
-          program.shell.menu_bar_request = shell::menu_code::quit;
+          program.run.menu_bar_request = menu_code::quit;
           break;
         }
         const int row = (y + 7) / 8;
@@ -249,10 +249,10 @@ void help_menu(Program& program) {
     } else if (ch == 'M') {
       show_key_screen(program, KeyScreen::mouse_keys);
     } else if (key == platform::key::left) {
-      program.shell.menu_bar_request = shell::menu_code::set;
+      program.run.menu_bar_request = menu_code::set;
       break;
     } else if (key == platform::key::right) {
-      program.shell.menu_bar_request = shell::menu_code::quit;
+      program.run.menu_bar_request = menu_code::quit;
       break;
     }
   }
@@ -262,7 +262,7 @@ void help_menu(Program& program) {
   ui::mouse_limits_list(kit);
 }
 
-void show_key_screen(Program& program, KeyScreen screen) {
+void show_key_screen(Context& program, KeyScreen screen) {
   ui::Kit& kit = program.kit;
   ui::ScreenState& s = kit.screen;
   {
@@ -270,12 +270,12 @@ void show_key_screen(Program& program, KeyScreen screen) {
     ui::WindowKeeper window(kit);
     ui::mouse_hide(kit);
     ui::set_window(s, 10, 12, 23, screen == KeyScreen::mouse_keys ? 79 : 68);
-    s.text_attr = program.shell.menu_attr;
+    s.text_attr = program.run.menu_attr;
     ui::save_window(kit);
     s.text_attr = program.settings.attr_highlight;
     ui::draw_frame(kit);
     s.win_left = 14;
-    ui::put_text_at(kit, 10, 14, key_screen_text(screen), program.shell.menu_attr);
+    ui::put_text_at(kit, 10, 14, key_screen_text(screen), program.run.menu_attr);
     ui::mouse_wait_release(kit);
     ui::wait_key(kit);
     ui::mouse_wait_release(kit);
@@ -284,7 +284,7 @@ void show_key_screen(Program& program, KeyScreen screen) {
   show_pointer_beside_cursor(kit);
 }
 
-void show_help_page(Program& program) {
+void show_help_page(Context& program) {
   ui::Kit& kit = program.kit;
   ui::ScreenState& s = kit.screen;
   const SettingsRecord& settings = program.settings;
@@ -325,14 +325,14 @@ void show_help_page(Program& program) {
       if (!kit.keys.key_waiting) break;
       if (key == platform::key::f1 || key == key_f8) continue;
       if (key == key_f2) {
-        open_linked(program, links.print_options);
+        open_linked(links.print_options);
         // The options screen ends with the pointer shown, as the menus it also serves want it;
         // this page keeps it hidden.
         if (links.print_options != nullptr) ui::mouse_hide(kit);
       } else if (key == key_f4) {
-        open_linked(program, links.printer_list);
+        open_linked(links.printer_list);
       } else if (key == key_f5) {
-        open_linked(program, links.make_directory);
+        open_linked(links.make_directory);
       } else if (key == key_f9) {
         show_info(program);
       } else {
@@ -343,7 +343,7 @@ void show_help_page(Program& program) {
 
     ui::mouse_wait_release(kit);
     ui::restore_window(kit);
-    open_linked(program, links.redraw_margins);
+    open_linked(links.redraw_margins);
     s.win_left = left;
     s.win_right = right;
   }

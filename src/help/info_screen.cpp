@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/program.h"
+#include "help/context.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -91,7 +91,7 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-void show_info(Program& program) {
+void show_info(Context& program) {
   ui::Kit& kit = program.kit;
   ui::CursorKeeper cursor(kit);
   const std::uint8_t attr = kit.settings.attr_highlight;
@@ -105,7 +105,7 @@ void show_info(Program& program) {
                   "Your *.CFG files are located in the following path.\r",
                   attr);
   ui::put_text_at(kit, 10, 17, kit.mouse.mouse_present != 0 ? "yes" : "no", attr);
-  ui::put_text_at(kit, 10, 36, version_text(program.shell.dos_version), attr);
+  ui::put_text_at(kit, 10, 36, version_text(program.run.dos_version), attr);
   ui::put_text_at(kit, 10, 61, adapter_name(program.info.adapter_code), attr);
   if (program.info.adapter_code == adapter::vga) ++program.info.vga_colour_score;
   if (kit.screen.video_segment == 0xB800) {

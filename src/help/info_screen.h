@@ -5,11 +5,9 @@
 
 #include "ui/kit.h"
 
-namespace lorvane {
-struct Program;
-}
-
 namespace lorvane::help {
+
+struct Context;
 
 namespace adapter {
 inline constexpr std::uint8_t unknown = 0x00;
@@ -34,7 +32,7 @@ struct InfoState {
 void detect_adapter(ui::Kit& kit, InfoState& info);
 const char* adapter_name(std::uint8_t adapter_code);
 // The information screen; waits for a key or a button unless first_run_showing.
-void show_info(Program& program);
+void show_info(Context& program);
 // The colour scheme made for VGA colour screens.
 void set_vga_colours(SettingsRecord& settings);
 

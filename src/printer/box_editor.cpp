@@ -1,7 +1,7 @@
 #include "printer/box_editor.h"
 
 #include "print/box_chars.h"
-#include "shell/program.h"
+#include "session/session.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -15,7 +15,7 @@ constexpr int entry_row = 15;
 constexpr int entry_col = 30;
 
 // One character typed over the slot's present one; false when the entry was abandoned.
-bool ask_slot(Program& p, std::uint8_t& slot) {
+bool ask_slot(Session& p, std::uint8_t& slot) {
   ui::Kit& kit = p.kit;
   ui::put_cell_at(kit, entry_row, entry_col, slot, p.settings.attr_normal);
   kit.screen.text_attr = p.settings.attr_normal;
@@ -31,7 +31,7 @@ bool ask_slot(Program& p, std::uint8_t& slot) {
 
 }  // namespace
 
-void edit_box_chars(Program& p) {
+void edit_box_chars(Session& p) {
   ui::Kit& kit = p.kit;
   const ui::WindowKeeper window(kit);
   const std::uint8_t normal = p.settings.attr_normal;
@@ -56,11 +56,11 @@ void edit_box_chars(Program& p) {
   ui::cursor_hide(kit);
 }
 
-void draw_box_sample(Program& p) {
+void draw_box_sample(Session& p) {
   constexpr int top = 9;
   constexpr int left = 44;
   const BoxSample sample = box_sample(p.settings);
-  const std::uint8_t attr = p.shell.menu_attr;
+  const std::uint8_t attr = p.run.menu_attr;
   for (int row = 0; row < 5; ++row) {
     for (int col = 0; col < 5; ++col) {
       ui::put_cell_at(p.kit, top + row, left + col, sample.rows[row][col], attr);

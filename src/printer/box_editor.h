@@ -2,14 +2,14 @@
 // The editor of the twelve box replacement characters and the sample box of the settings screen.
 
 namespace lorvane {
-struct Program;
+struct Session;
 }
 
 namespace lorvane::printer {
 
 // Asks for each slot in turn; Esc keeps what was changed so far.
-void edit_box_chars(Program& p);
+void edit_box_chars(Session& p);
 // The sample box at rows 9-15, column 44, in menu_attr.
-void draw_box_sample(Program& p);
+void draw_box_sample(Session& p);
 
 }  // namespace lorvane::printer

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "print/code_string.h"
-#include "shell/program.h"
+#include "session/session.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -49,7 +49,7 @@ void put_at(ui::Kit& kit, int row, int col, std::string_view text, std::uint8_t 
 }
 
 // The string's codes on its line of the code editor, as many as fit before column 77.
-void show_summary(Program& p, std::span<const std::uint8_t> field, int row) {
+void show_summary(Session& p, std::span<const std::uint8_t> field, int row) {
   const std::uint8_t attr = p.settings.attr_normal;
   put_at(p.kit, row, summary_col, std::string(30, ' '), attr);
   int col = summary_col;
@@ -62,14 +62,14 @@ void show_summary(Program& p, std::span<const std::uint8_t> field, int row) {
 
 }  // namespace
 
-void code_editor(Program& p) {
+void code_editor(Session& p) {
   ui::Kit& kit = p.kit;
   SettingsRecord& s = p.settings;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
   ui::mouse_hide(kit);
   ui::open_box(kit, 6, 0, 19, 79, s.attr_normal);
-  kit.screen.text_attr = p.shell.menu_attr;
+  kit.screen.text_attr = p.run.menu_attr;
   ui::draw_frame(kit);
 
   std::string text = "PRESS HIGHLIGHTED LETTER OF PRINTER CODE TO ADJUST\r";
@@ -110,7 +110,7 @@ void code_editor(Program& p) {
   ui::mouse_show(kit);
 }
 
-void edit_code_string(Program& p, std::span<std::uint8_t> field, std::string_view label, int top) {
+void edit_code_string(Session& p, std::span<std::uint8_t> field, std::string_view label, int top) {
   ui::Kit& kit = p.kit;
   const std::uint8_t attr = p.settings.attr_highlight;
   ui::CursorKeeper keep(kit);

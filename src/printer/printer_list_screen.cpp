@@ -3,7 +3,7 @@
 #include <string>
 
 #include "print/printer_list.h"
-#include "shell/program.h"
+#include "session/session.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -11,7 +11,7 @@
 
 namespace lorvane::printer {
 
-void install_printer(Program& p) {
+void install_printer(Session& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);

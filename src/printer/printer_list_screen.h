@@ -2,12 +2,12 @@
 // The list of printer models from which a set of control strings is installed with one key.
 
 namespace lorvane {
-struct Program;
+struct Session;
 }
 
 namespace lorvane::printer {
 
 // Shows the list and installs the entry whose key is pressed; Esc leaves it without a change.
-void install_printer(Program& p);
+void install_printer(Session& p);
 
 }  // namespace lorvane::printer

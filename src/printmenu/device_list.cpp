@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/dos/devices.h"
+#include "printmenu/context.h"
 #include "printmenu/output_device.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -127,7 +127,7 @@ int pointer_row(const ui::Kit& kit) {
 
 class DeviceList {
  public:
-  explicit DeviceList(Program& p) : p_(p), kit_(p.kit) {
+  explicit DeviceList(Context& p) : p_(p), kit_(p.kit) {
     bar_ = std::min<int>(p.settings.device_choice, 2);
     take(p.machine.dos().printer_queue_answer());
   }
@@ -147,7 +147,7 @@ class DeviceList {
   bool pick(int index);
   void show_hint();
 
-  Program& p_;
+  Context& p_;
   ui::Kit& kit_;
   std::optional<platform::QueueAnswer> answer_;
   std::vector<Entry> entries_;
@@ -168,16 +168,16 @@ void DeviceList::take(std::optional<platform::QueueAnswer> answer) {
 
 void DeviceList::show_hint() {
   const ui::WindowKeeper window(kit_);
-  clear_area(kit_, hint_row, box_left + 1, hint_row, box_right - 1, p_.shell.menu_attr);
-  ui::put_text_at(kit_, hint_row, label_col, hint, p_.shell.menu_attr);
+  clear_area(kit_, hint_row, box_left + 1, hint_row, box_right - 1, p_.run.menu_attr);
+  ui::put_text_at(kit_, hint_row, label_col, hint, p_.run.menu_attr);
   const bool above = first_ > 0;
   const bool below = first_ + visible_ < static_cast<int>(entries_.size());
-  put_cell_at(kit_, hint_row, box_right - 2, above ? 0x1E : ' ', p_.shell.menu_attr);
+  put_cell_at(kit_, hint_row, box_right - 2, above ? 0x1E : ' ', p_.run.menu_attr);
   put_cell_at(kit_, bottom_, box_right - 2, below ? 0x1F : 0xCD, p_.settings.attr_normal);
 }
 
 void DeviceList::draw_entry(int index, int row) {
-  const std::uint8_t attr = p_.shell.menu_attr;
+  const std::uint8_t attr = p_.run.menu_attr;
   {
     const ui::WindowKeeper window(kit_);
     clear_area(kit_, row, box_left + 1, row, box_right - 1, attr);
@@ -186,9 +186,10 @@ void DeviceList::draw_entry(int index, int row) {
   put_plain_text(kit_, row, label_col, 4, entry.label, attr);
   put_plain_text(kit_, row, name_col, name_width, entry.name, attr);
   if (entry.queue != nullptr) {
-    const platform::QueueFormat format = shell::job_format(p_.text_settings, *entry.queue);
+    const platform::QueueFormat format = config::job_format(p_.text_settings, *entry.queue);
     std::string shown(format == platform::QueueFormat::pdf ? "PDF" : "Raw");
-    if (shell::queue_choice(p_.text_settings, entry.queue->name) != shell::QueueChoice::automatic) {
+    if (config::queue_choice(p_.text_settings, entry.queue->name) !=
+        config::QueueChoice::automatic) {
       shown += '*';
     }
     put_plain_text(kit_, row, format_col, format_width, shown, attr);
@@ -225,9 +226,9 @@ void DeviceList::next_format() {
     ui::beep(kit_, ui::beep_warning);
     return;
   }
-  shell::TextSettings& settings = p_.text_settings;
-  shell::set_queue_choice(settings, queue->name,
-                          shell::next_queue_choice(shell::queue_choice(settings, queue->name)));
+  config::TextSettings& settings = p_.text_settings;
+  config::set_queue_choice(settings, queue->name,
+                           config::next_queue_choice(config::queue_choice(settings, queue->name)));
   // The queue may stand behind other entries too (a port, the typed name).
   draw();
 }
@@ -246,7 +247,7 @@ bool DeviceList::pick(int index) {
     if (platform::queue_named(answer_->queues, kept, stored_max) != entry.queue) {
       ui::CursorKeeper keep(kit_);
       const ui::WindowKeeper window(kit_);
-      clear_area(kit_, hint_row, box_left + 1, hint_row, box_right - 1, p_.shell.menu_attr);
+      clear_area(kit_, hint_row, box_left + 1, hint_row, box_right - 1, p_.run.menu_attr);
       ui::put_text_at(kit_, hint_row, label_col,
                       "Name too long: its first 40 characters fit another queue", 0x4E);
       ui::beep(kit_, ui::beep_warning);
@@ -261,7 +262,7 @@ bool DeviceList::pick(int index) {
 }
 
 void DeviceList::open() {
-  open_box(kit_, box_top, box_left, bottom_, box_right, p_.shell.menu_attr);
+  open_box(kit_, box_top, box_left, bottom_, box_right, p_.run.menu_attr);
   kit_.screen.text_attr = p_.settings.attr_normal;
   ui::draw_frame(kit_);
   ui::put_text_at(kit_, box_top, label_col, " Output device ", p_.settings.attr_normal);
@@ -375,14 +376,14 @@ void put_plain_text(ui::Kit& kit, int row, int col, int width, std::string_view 
   }
 }
 
-bool send_job_as_pdf(Program& p, std::string_view queue) {
+bool send_job_as_pdf(Context& p, std::string_view queue) {
   const std::vector<PrinterQueue> queues = p.machine.dos().printer_queues();
   const PrinterQueue* const found = platform::queue_named(queues, queue, stored_max);
   return found != nullptr &&
-         shell::job_format(p.text_settings, *found) == platform::QueueFormat::pdf;
+         config::job_format(p.text_settings, *found) == platform::QueueFormat::pdf;
 }
 
-void choose_output_device(Program& p) {
+void choose_output_device(Context& p) {
   p.machine.dos().ask_printer_queues();
   DeviceList(p).run();
 }

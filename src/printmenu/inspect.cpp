@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "browser/file_list.h"
+#include "browser/screen_numbers.h"
+#include "config/file_encodings.h"
+#include "printmenu/context.h"
 #include "printmenu/print_menu.h"
-#include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -25,7 +25,7 @@ void move_cursor(ui::Kit& kit, int row, int col) {
   ui::set_cursor(kit);
 }
 
-void show_results(Program& p, const std::string& name, const print::Inspection& result) {
+void show_results(Context& p, const std::string& name, const print::Inspection& result) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
   open_box(kit, 8, 28, 13, 48, settings.attr_normal);
@@ -37,33 +37,33 @@ void show_results(Program& p, const std::string& name, const print::Inspection& 
   ui::put_text_at(kit, 8, 43, result.formfeeds ? "Yes" : " No", settings.attr_highlight);
   if (result.indent_found) {
     move_cursor(kit, 9, 42);
-    printmenu::put_number(kit, result.min_indent, 4, false);
+    browser::put_number(kit, result.min_indent, 4, false);
   } else {
     ui::put_text_at(kit, 9, 43, " No", settings.attr_highlight);
   }
   ui::put_text_at(kit, 10, 43, result.tabs ? "Yes" : " No", settings.attr_highlight);
   move_cursor(kit, 11, 42);
   const int longest = std::clamp(result.longest_line - 1, 1, 999);
-  printmenu::put_number(kit, static_cast<std::uint16_t>(longest), 4, false);
+  browser::put_number(kit, static_cast<std::uint16_t>(longest), 4, false);
 }
 
 }  // namespace
 
-void inspect_file(Program& p) {
+void inspect_file(Context& p) {
   inspect_named(p, p.file_list.current_name());
 }
 
-void inspect_named(Program& p, const std::string& name) {
+void inspect_named(Context& p, const std::string& name) {
   platform::Dos& dos = p.machine.dos();
   platform::HostPath path;
   if (dos.host_path(name, path.path) != platform::dos_error::none) path.path.clear();
   std::vector<std::uint8_t> area(std::max(print::inspect_bytes_max, print::encoding_sample_size));
   const std::optional<print::Inspection> result = print::inspect_file_start(
-      dos, path, area, shell::chosen_encoding(p.text_settings, dos, name));
+      dos, path, area, config::chosen_encoding(p.text_settings, dos, name));
   show_inspection(p, name, result ? &*result : nullptr);
 }
 
-void show_inspection(Program& p, const std::string& name, const print::Inspection* result) {
+void show_inspection(Context& p, const std::string& name, const print::Inspection* result) {
   ui::Kit& kit = p.kit;
   PrintMenuState& menu = p.print_menu;
   ui::CursorKeeper keep(kit);

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "browser/file_list.h"
+#include "config/text_settings.h"
 #include "print/code_string.h"
 #include "print/output.h"
+#include "printmenu/context.h"
 #include "printmenu/device_list.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/print_screens.h"
-#include "shell/program.h"
-#include "shell/text_settings.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -32,7 +32,7 @@ void move_cursor(ui::Kit& kit, int row, int col) {
 
 // Opens the current device for a form feed: a typed name that names a print queue opens that
 // queue and nothing else; any other typed name is appended to, never created.
-bool open_device(Program& p, platform::DosHandle& handle) {
+bool open_device(Context& p, platform::DosHandle& handle) {
   platform::Dos& dos = p.machine.dos();
   const std::string name = device_text(p.settings);
   if (p.settings.device_choice != 2) {
@@ -48,7 +48,7 @@ bool open_device(Program& p, platform::DosHandle& handle) {
 }
 
 // The names the job will read: the tagged entries of the page, or the entry under the cursor.
-std::vector<std::string> job_file_names(Program& p) {
+std::vector<std::string> job_file_names(Context& p) {
   std::vector<std::string> names;
   for (const model::FileEntry* entry : p.file_list.tagged_on_page()) {
     names.push_back(entry->short_name);
@@ -59,7 +59,7 @@ std::vector<std::string> job_file_names(Program& p) {
 
 // True when `target` is one of the files the job is about to read: writing it would lose the
 // text before it is printed.
-bool target_is_job_file(Program& p, const std::string& target) {
+bool target_is_job_file(Context& p, const std::string& target) {
   for (const std::string& name : job_file_names(p)) {
     bool same = false;
     if (!name.empty() &&
@@ -71,20 +71,20 @@ bool target_is_job_file(Program& p, const std::string& target) {
 }
 
 // A message in the redirect window for 90 hundredths of a second.
-void redirect_message(Program& p, std::string_view text) {
+void redirect_message(Context& p, std::string_view text) {
   ui::put_text_at(p.kit, 2, 8, text, error_attr);
   ui::beep(p.kit, ui::beep_warning);
   ui::delay(p.kit, 90);
 }
 
-void redirect_write_error(Program& p, platform::DosError error) {
+void redirect_write_error(Context& p, platform::DosError error) {
   redirect_message(p, error == platform::dos_error::access_denied
                           ? "WRITE PROTECT ON / Too many Files"
                           : "WRITE ERROR!  Disk in drive? ");
 }
 
 // The redirect file exists: Y empties it, N or Esc leaves it.
-bool confirm_overwrite(Program& p) {
+bool confirm_overwrite(Context& p) {
   ui::put_text_at(p.kit, 3, 9, " File Exist!  Overwrite? (y/n)", p.kit.screen.text_attr);
   for (;;) {
     const std::uint8_t answer = ui::to_upper(platform::key_char(ui::read_key(p.kit)));
@@ -95,7 +95,7 @@ bool confirm_overwrite(Program& p) {
 
 }  // namespace
 
-void show_output_is_input(Program& p) {
+void show_output_is_input(Context& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
@@ -121,7 +121,7 @@ void set_device_choice(SettingsRecord& settings, std::uint8_t choice) {
   settings.device_name_ptr = codes[settings.device_choice];
 }
 
-void select_next_device(Program& p) {
+void select_next_device(Context& p) {
   SettingsRecord& settings = p.settings;
   set_device_choice(settings, settings.device_choice >= 2 ? 0 : settings.device_choice + 1);
   // The device is not opened to try it (nothing came of that but the wait on a print server
@@ -130,11 +130,11 @@ void select_next_device(Program& p) {
   p.machine.dos().ask_printer_queues();
 }
 
-void reselect_device(Program& p) {
+void reselect_device(Context& p) {
   for (int i = 0; i < 3; ++i) select_next_device(p);
 }
 
-void enter_device_name(Program& p) {
+void enter_device_name(Context& p) {
   ui::Kit& kit = p.kit;
   SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
@@ -159,11 +159,11 @@ void enter_device_name(Program& p) {
   ui::cursor_hide(kit);
 }
 
-void show_device_failure(Program& p, int row, int col, int width, std::uint8_t attr) {
+void show_device_failure(Context& p, int row, int col, int width, std::uint8_t attr) {
   put_plain_text(p.kit, row, col, width, p.machine.dos().device_failure(), attr);
 }
 
-void send_form_feed_now(Program& p) {
+void send_form_feed_now(Context& p) {
   platform::Dos& dos = p.machine.dos();
   platform::DosHandle handle = 0;
   if (open_device(p, handle)) {
@@ -175,7 +175,7 @@ void send_form_feed_now(Program& p) {
   show_form_feed_sent(p);
 }
 
-void redirect_to_file(Program& p) {
+void redirect_to_file(Context& p) {
   ui::Kit& kit = p.kit;
   SettingsRecord& settings = p.settings;
   const std::uint8_t single_sheet = settings.single_sheet;
@@ -223,7 +223,7 @@ void redirect_to_file(Program& p) {
       if (result.status == print::JobStatus::not_opened) {
         redirect_write_error(p, result.open_error);
       } else {
-        p.shell.rescan_request = true;
+        p.run.rescan_request = true;
       }
     }
   }
@@ -231,7 +231,7 @@ void redirect_to_file(Program& p) {
   settings.single_sheet = single_sheet;
 }
 
-void show_not_text_file(Program& p) {
+void show_not_text_file(Context& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);

@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "browser/screen_numbers.h"
+#include "config/file_encodings.h"
+#include "config/queue_choices.h"
 #include "print/job.h"
+#include "printmenu/context.h"
 #include "printmenu/print_screens.h"
-#include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
-#include "shell/program.h"
-#include "shell/queue_choices.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -23,7 +23,7 @@ constexpr int first_mode_row = 18;
 constexpr int count_col = 40;
 constexpr int count_digits = 10;
 
-void draw_box(Program& p) {
+void draw_box(Context& p) {
   ui::Kit& kit = p.kit;
   const std::uint8_t attr = p.settings.attr_today;
   ui::open_framed_box(kit, 15, 0, 22, 79, attr);
@@ -51,7 +51,7 @@ class PreviewJob final : public print::ListedItems {
 
 }  // namespace
 
-void preview_pages(Program& p) {
+void preview_pages(Context& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
@@ -63,11 +63,11 @@ void preview_pages(Program& p) {
 
   platform::Dos& dos = p.machine.dos();
   const std::string name = p.file_list.current_name();
-  print::PrintItem item{{}, name, 1, shell::chosen_encoding(p.text_settings, dos, name), {}};
+  print::PrintItem item{{}, name, 1, config::chosen_encoding(p.text_settings, dos, name), {}};
   if (const model::FileEntry* entry = p.file_list.at_cursor()) {
     item.path = p.file_list.host_path(*entry);
   }
-  const shell::SavedQueueChoices choices(p.text_settings);
+  const config::SavedQueueChoices choices(p.text_settings);
   bool stopped = false;
   FormatScreen counter(kit);
   for (int mode = 0; mode < 4 && !stopped; ++mode) {
@@ -85,7 +85,7 @@ void preview_pages(Program& p) {
       ui::CursorKeeper at(kit);
       kit.screen.cursor_row = first_mode_row;
       kit.screen.cursor_col = count_col;
-      put_count(kit, result.pages, count_digits, count_digits);
+      browser::put_count(kit, result.pages, count_digits, count_digits);
     }
     stopped = result.status == print::JobStatus::cancelled;
   }

@@ -4,13 +4,13 @@
 
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
+#include "browser/screen_numbers.h"
+#include "config/file_encodings.h"
 #include "print/print_job.h"
+#include "printmenu/context.h"
 #include "printmenu/output_device.h"
 #include "printmenu/page_preview.h"
 #include "printmenu/print_options.h"
-#include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -95,14 +95,14 @@ std::string_view box_text(const SettingsRecord& settings) {
   return settings.box_mode == 1 ? "User Defined Box Graphics" : "IBM Box Graphics         ";
 }
 
-void show_label(Program& p, const StyleLabel& label, bool on) {
+void show_label(Context& p, const StyleLabel& label, bool on) {
   ui::CursorKeeper keep(p.kit);
   const ui::WindowKeeper window(p.kit);
   ui::put_text_at(p.kit, 5, label.col, label.text,
                   on ? p.settings.attr_highlight : p.settings.attr_normal);
 }
 
-void show_text(Program& p, int row, int col, std::string_view text, std::uint8_t attr) {
+void show_text(Context& p, int row, int col, std::string_view text, std::uint8_t attr) {
   ui::CursorKeeper keep(p.kit);
   const ui::WindowKeeper window(p.kit);
   ui::put_text_at(p.kit, row, col, text, attr);
@@ -116,7 +116,7 @@ void move_cursor(ui::Kit& kit, int row, int col) {
 
 class Menu {
  public:
-  explicit Menu(Program& p) : p_(p), kit_(p.kit), settings_(p.settings), m_(p.print_menu) {}
+  explicit Menu(Context& p) : p_(p), kit_(p.kit), settings_(p.settings), m_(p.print_menu) {}
 
   void run();
 
@@ -131,7 +131,7 @@ class Menu {
   void perform(int index);
   void close(std::uint8_t choice, std::uint8_t request) {
     m_.print_menu_choice = choice;
-    if (request != 0) p_.shell.menu_bar_request = request;
+    if (request != 0) p_.run.menu_bar_request = request;
     open_ = false;
   }
   void redirect() { close(menu_choice::redirect, 0); }
@@ -145,7 +145,7 @@ class Menu {
   void show_encoding();
   void next_encoding();
 
-  Program& p_;
+  Context& p_;
   ui::Kit& kit_;
   SettingsRecord& settings_;
   PrintMenuState& m_;
@@ -166,7 +166,7 @@ void Menu::run() {
   const std::uint8_t text_attr = kit_.screen.text_attr;
   const ui::WindowKeeper window(kit_);
 
-  p_.shell.menu_bar_request = shell::menu_code::print;
+  p_.run.menu_bar_request = menu_code::print;
   m_.selected = item::print;
   m_.print_menu_choice = menu_choice::abort;
   draw();
@@ -206,7 +206,7 @@ void Menu::run() {
 }
 
 void Menu::draw() {
-  const std::uint8_t menu_attr = p_.shell.menu_attr;
+  const std::uint8_t menu_attr = p_.run.menu_attr;
   open_box(kit_, menu_top, menu_left, menu_bottom, menu_right, menu_attr);
   set_limits();
   kit_.screen.text_attr = settings_.attr_normal;
@@ -240,19 +240,19 @@ void Menu::draw() {
 void Menu::show_encoding() {
   if (file_.empty()) return;
   const std::uint8_t attr =
-      m_.selected == item::print ? settings_.attr_highlight : p_.shell.menu_attr;
+      m_.selected == item::print ? settings_.attr_highlight : p_.run.menu_attr;
   const print::TextEncoding chosen =
-      shell::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
+      config::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
   show_text(p_, encoding_row, encoding_col,
-            std::string(encoding_label) + std::string(shell::encoding_label(chosen)), attr);
+            std::string(encoding_label) + std::string(config::encoding_label(chosen)), attr);
 }
 
 // Auto, UTF-8, CP437, Latin-1, kept for the file as the viewer's E key keeps it.
 void Menu::next_encoding() {
   if (file_.empty()) return;
   const print::TextEncoding chosen =
-      shell::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
-  shell::choose_encoding(p_.text_settings, p_.machine.dos(), file_, shell::next_encoding(chosen));
+      config::chosen_encoding(p_.text_settings, p_.machine.dos(), file_);
+  config::choose_encoding(p_.text_settings, p_.machine.dos(), file_, config::next_encoding(chosen));
   show_encoding();
 }
 
@@ -273,14 +273,13 @@ void Menu::paint_bar(int index, std::uint8_t attr) {
 }
 
 void Menu::move_bar(int to, bool wrapped) {
-  paint_bar(m_.selected, wrapped ? p_.shell.menu_attr : settings_.attr_mark);
+  paint_bar(m_.selected, wrapped ? p_.run.menu_attr : settings_.attr_mark);
   m_.selected = to;
   paint_bar(to, settings_.attr_highlight);
 }
 
 void Menu::paint_mode_marks() {
-  const std::uint8_t base =
-      m_.selected == item::mode ? settings_.attr_highlight : p_.shell.menu_attr;
+  const std::uint8_t base = m_.selected == item::mode ? settings_.attr_highlight : p_.run.menu_attr;
   for (int mode = 0; mode < 4; ++mode) {
     paint_cells(kit_, 12, 28 + 5 * mode, 2,
                 mode == settings_.print_mode ? settings_.attr_normal : base);
@@ -292,11 +291,11 @@ void Menu::click() {
   const int col = (kit_.mouse.mouse_x + 7) / 8;
   ui::mouse_wait_release(kit_);
   if (col <= menu_left) {
-    close(menu_choice::abort, shell::menu_code::view);
+    close(menu_choice::abort, menu_code::view);
     return;
   }
   if (col >= menu_right) {
-    close(menu_choice::abort, shell::menu_code::file);
+    close(menu_choice::abort, menu_code::file);
     return;
   }
   int index = -1;
@@ -306,7 +305,7 @@ void Menu::click() {
     index = (row - 6) / 2;
   }
   if (index >= 0) {
-    paint_bar(m_.selected, p_.shell.menu_attr);
+    paint_bar(m_.selected, p_.run.menu_attr);
     m_.selected = index;
     paint_bar(index, settings_.attr_highlight);
   }
@@ -339,11 +338,11 @@ void Menu::key(KeyCode code) {
     return;
   }
   if (code == platform::key::right) {
-    close(menu_choice::abort, shell::menu_code::file);
+    close(menu_choice::abort, menu_code::file);
     return;
   }
   if (code == platform::key::left) {
-    close(menu_choice::abort, shell::menu_code::view);
+    close(menu_choice::abort, menu_code::view);
     return;
   }
   if (code == key_f2) {
@@ -455,7 +454,7 @@ void Menu::box() {
     browser::toggle_box_mode(p_);
   }
   show_text(p_, 18, 34, box_text(settings_),
-            m_.selected == item::box ? settings_.attr_highlight : p_.shell.menu_attr);
+            m_.selected == item::box ? settings_.attr_highlight : p_.run.menu_attr);
 }
 
 void Menu::options() {
@@ -475,11 +474,11 @@ void Menu::preview() {
 
 }  // namespace
 
-void print_menu(Program& p) {
+void print_menu(Context& p) {
   Menu(p).run();
 }
 
-void toggle_pica(Program& p) {
+void toggle_pica(Context& p) {
   SettingsRecord& settings = p.settings;
   ui::mouse_hide(p.kit);
   if (flip(settings.pica_on)) {
@@ -490,7 +489,7 @@ void toggle_pica(Program& p) {
   ui::mouse_show(p.kit);
 }
 
-void toggle_nlq(Program& p) {
+void toggle_nlq(Context& p) {
   SettingsRecord& settings = p.settings;
   ui::mouse_hide(p.kit);
   if (flip(settings.nlq_on)) {
@@ -504,7 +503,7 @@ void toggle_nlq(Program& p) {
   ui::mouse_show(p.kit);
 }
 
-void toggle_compress(Program& p) {
+void toggle_compress(Context& p) {
   SettingsRecord& settings = p.settings;
   ui::mouse_hide(p.kit);
   if (flip(settings.compress_on)) {
@@ -519,31 +518,31 @@ void toggle_compress(Program& p) {
   ui::mouse_show(p.kit);
 }
 
-void toggle_special(Program& p) {
+void toggle_special(Context& p) {
   ui::mouse_hide(p.kit);
   show_label(p, special_label, flip(p.settings.special_on));
   ui::mouse_show(p.kit);
 }
 
-void toggle_header(Program& p) {
+void toggle_header(Context& p) {
   const bool off = flip(p.settings.header_off);
-  if (p.shell.menu_bar_request == shell::menu_code::set) return;
-  show_text(p, 10, 54, on_off(!off), p.shell.menu_attr);
+  if (p.run.menu_bar_request == menu_code::set) return;
+  show_text(p, 10, 54, on_off(!off), p.run.menu_attr);
 }
 
-void toggle_single_sheet(Program& p) {
-  show_text(p, 17, 20, on_off(flip(p.settings.single_sheet)), p.shell.menu_attr);
+void toggle_single_sheet(Context& p) {
+  show_text(p, 17, 20, on_off(flip(p.settings.single_sheet)), p.run.menu_attr);
 }
 
-void toggle_redirect_codes(Program& p) {
+void toggle_redirect_codes(Context& p) {
   flip(p.settings.redirect_codes_off);
 }
 
-void toggle_snow(Program& p) {
-  show_text(p, 15, 35, on_off(flip(p.settings.snow_wait)), p.shell.menu_attr);
+void toggle_snow(Context& p) {
+  show_text(p, 15, 35, on_off(flip(p.settings.snow_wait)), p.run.menu_attr);
 }
 
-void show_form_feed_sent(Program& p) {
+void show_form_feed_sent(Context& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   const ui::WindowKeeper window(kit);
@@ -554,7 +553,7 @@ void show_form_feed_sent(Program& p) {
   ui::restore_window(kit);
 }
 
-void show_bar_margins(Program& p) {
+void show_bar_margins(Context& p) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
@@ -564,9 +563,9 @@ void show_bar_margins(Program& p) {
   const std::uint16_t right = compressed ? settings.compress_right_margin : settings.right_margin;
   kit.screen.text_attr = compressed ? settings.attr_highlight : settings.attr_normal;
   move_cursor(kit, 3, 3);
-  printmenu::put_number(kit, left > 99 ? 99 : left, 2, false);
+  browser::put_number(kit, left > 99 ? 99 : left, 2, false);
   move_cursor(kit, 3, 9);
-  printmenu::put_number(kit, right, 5, false);
+  browser::put_number(kit, right, 5, false);
 }
 
 }  // namespace lorvane::printmenu

@@ -7,11 +7,9 @@
 #include "browser/file_list.h"
 #include "printmenu/inspect.h"
 
-namespace lorvane {
-struct Program;
-}
-
 namespace lorvane::printmenu {
+
+struct Context;
 
 namespace menu_choice {
 inline constexpr std::uint8_t abort = 0;
@@ -28,20 +26,20 @@ struct PrintMenuState {
 
 // Runs the menu until it closes; leaves print_menu_choice and menu_bar_request for the main
 // loop (1 print, 3 redirect; 0 with menu_bar_request 1 or 3 walks to View or File).
-void print_menu(Program& p);
+void print_menu(Context& p);
 
 // Each flips its setting and repaints what shows it.
-void toggle_pica(Program& p);
-void toggle_nlq(Program& p);
-void toggle_compress(Program& p);
-void toggle_special(Program& p);
-void toggle_header(Program& p);
-void toggle_single_sheet(Program& p);
-void toggle_redirect_codes(Program& p);
-void toggle_snow(Program& p);
+void toggle_pica(Context& p);
+void toggle_nlq(Context& p);
+void toggle_compress(Context& p);
+void toggle_special(Context& p);
+void toggle_header(Context& p);
+void toggle_single_sheet(Context& p);
+void toggle_redirect_codes(Context& p);
+void toggle_snow(Context& p);
 
-void show_form_feed_sent(Program& p);
+void show_form_feed_sent(Context& p);
 // The margins at the left end of the menu bar (the compressed pair while compress_on).
-void show_bar_margins(Program& p);
+void show_bar_margins(Context& p);
 
 }  // namespace lorvane::printmenu

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "browser/screen_numbers.h"
+#include "printmenu/context.h"
 #include "printmenu/print_menu.h"
-#include "printmenu/screen_numbers.h"
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -45,16 +45,16 @@ bool flip(std::uint8_t& flag) {
 // A number in `digits` positions in text_attr, leading zeros blank; zero is all blanks.
 void put_value(ui::Kit& kit, int row, int col, std::uint16_t value, int digits) {
   move_cursor(kit, row, col);
-  printmenu::put_number(kit, value, digits, false);
+  browser::put_number(kit, value, digits, false);
 }
 
-void show_state(Program& p, int row, std::uint8_t field) {
+void show_state(Context& p, int row, std::uint8_t field) {
   ui::CursorKeeper keep(p.kit);
   const ui::WindowKeeper window(p.kit);
   ui::put_text_at(p.kit, row, 41, field == 1 ? " ON  " : " OFF ", p.settings.attr_normal);
 }
 
-void draw_screen(Program& p) {
+void draw_screen(Context& p) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
@@ -81,7 +81,7 @@ void draw_screen(Program& p) {
 // The shadow and the frame of a dialog, and the question in it.
 class Dialog {
  public:
-  explicit Dialog(Program& p) : p_(p), keep_(p.kit), window_(p.kit) {
+  explicit Dialog(Context& p) : p_(p), keep_(p.kit), window_(p.kit) {
     open_box(p.kit, 11, 21, 16, 61, p.settings.attr_mark);
     open_box(p.kit, 10, 20, 15, 60, p.settings.attr_normal);
   }
@@ -133,17 +133,17 @@ class Dialog {
   }
 
  private:
-  Program& p_;
+  Context& p_;
   ui::CursorKeeper keep_;
   ui::WindowKeeper window_;
 };
 
-void redraw_after(Program& p, void (*dialog)(Program&)) {
+void redraw_after(Context& p, void (*dialog)(Context&)) {
   dialog(p);
   draw_screen(p);
 }
 
-void compress_margins_dialog(Program& p) {
+void compress_margins_dialog(Context& p) {
   SettingsRecord& settings = p.settings;
   const std::uint16_t left = settings.left_margin;
   const std::uint16_t right = settings.right_margin;
@@ -158,7 +158,7 @@ void compress_margins_dialog(Program& p) {
 
 }  // namespace
 
-void print_options(Program& p) {
+void print_options(Context& p) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
   ui::CursorKeeper keep(kit);
@@ -231,7 +231,7 @@ void print_options(Program& p) {
   ui::mouse_hide(kit);
   ui::restore_window(kit);
   ui::restore_window(kit);
-  if (p.shell.menu_bar_request != shell::menu_code::help) show_bar_margins(p);
+  if (p.run.menu_bar_request != menu_code::help) show_bar_margins(p);
   p.print_menu.selected = selected;
   ui::mouse_set_limits(kit, mouse.x_min, mouse.x_max, mouse.y_min, mouse.y_max);
   kit.mouse.mouse_x = mouse.mouse_x;
@@ -240,7 +240,7 @@ void print_options(Program& p) {
   ui::mouse_show(kit);
 }
 
-void margins_dialog(Program& p) {
+void margins_dialog(Context& p) {
   SettingsRecord& settings = p.settings;
   Dialog dialog(p);
   for (;;) {
@@ -266,7 +266,7 @@ void margins_dialog(Program& p) {
   if (settings.right_margin != 0 && settings.right_margin <= least) settings.right_margin = least;
 }
 
-void page_dialog(Program& p) {
+void page_dialog(Context& p) {
   SettingsRecord& settings = p.settings;
   Dialog dialog(p);
   for (;;) {
@@ -294,7 +294,7 @@ void page_dialog(Program& p) {
       static_cast<std::uint16_t>(settings.page_length - settings.skip_lines);
 }
 
-void reset_print_options(Program& p) {
+void reset_print_options(Context& p) {
   SettingsRecord& settings = p.settings;
   settings.left_margin = 0;
   settings.compress_left_margin = 0;
@@ -309,24 +309,24 @@ void reset_print_options(Program& p) {
   settings.trim_leading_spaces = 0;
 }
 
-void toggle_smart_mode(Program& p) {
+void toggle_smart_mode(Context& p) {
   flip(p.settings.smart_mode);
   show_state(p, 16, p.settings.smart_mode);
 }
 
-void toggle_linefeed_strip(Program& p) {
+void toggle_linefeed_strip(Context& p) {
   flip(p.settings.linefeed_strip);
   show_state(p, 18, p.settings.linefeed_strip);
 }
 
-void toggle_trim(Program& p) {
+void toggle_trim(Context& p) {
   SettingsRecord& settings = p.settings;
   if (flip(settings.trim_leading_spaces)) settings.delete_left_margin = 0;
   show_state(p, 20, settings.trim_leading_spaces);
   show_state(p, 22, settings.delete_left_margin);
 }
 
-void toggle_delete_left_margin(Program& p) {
+void toggle_delete_left_margin(Context& p) {
   SettingsRecord& settings = p.settings;
   if (flip(settings.delete_left_margin)) settings.trim_leading_spaces = 0;
   show_state(p, 20, settings.trim_leading_spaces);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "browser/file_screen.h"
+#include "browser/screen_numbers.h"
+#include "config/file_encodings.h"
+#include "config/queue_choices.h"
+#include "printmenu/context.h"
 #include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
-#include "printmenu/screen_numbers.h"
-#include "shell/file_encodings.h"
-#include "shell/program.h"
-#include "shell/queue_choices.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -30,11 +30,11 @@ constexpr std::size_t typed_name_max = 65;
 // Page numbers take up to ten positions on the screen.
 constexpr int max_page_digits = 10;
 
-SlotPosition cursor_slot(const Program& p) {
+SlotPosition cursor_slot(const Context& p) {
   return browser::cursor_slot(p);
 }
 
-void set_cursor_slot(Program& p, SlotPosition slot) {
+void set_cursor_slot(Context& p, SlotPosition slot) {
   browser::select_slot(p, slot);
 }
 
@@ -46,18 +46,18 @@ void move_cursor(ui::Kit& kit, int row, int col) {
 
 // "Copies:" and the count of the tagged entry under the cursor on row 0, as the file screen
 // shows it.
-std::int16_t show_copies(Program& p) {
+std::int16_t show_copies(Context& p) {
   ui::CursorKeeper keep(p.kit);
   const WindowKeeper window(p.kit);
   const std::uint8_t count = p.file_list.copies();
   clear_area(p.kit, 0, 0, 0, 16, p.settings.attr_mark);
   ui::put_text_at(p.kit, 0, 1, "Copies:", p.settings.attr_mark);
   move_cursor(p.kit, 0, 9);
-  put_number(p.kit, count, 5, false);
+  browser::put_number(p.kit, count, 5, false);
   return count;
 }
 
-void show_status_window(Program& p, const std::string& name, bool redirect) {
+void show_status_window(Context& p, const std::string& name, bool redirect) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   clear_area(kit, 1, 1, 3, 78, status_attr);
@@ -72,7 +72,7 @@ void show_status_window(Program& p, const std::string& name, bool redirect) {
 }
 
 // The bar back where the job found it, and the lines of the file screen that the job covered.
-void back_to_file_screen(Program& p, SlotPosition screen_slot) {
+void back_to_file_screen(Context& p, SlotPosition screen_slot) {
   const SlotPosition at = cursor_slot(p);
   if (at.row >= browser::slot_top_row && at.row <= browser::slot_bottom_row) {
     browser::paint_slot_state(p);
@@ -89,7 +89,7 @@ void back_to_file_screen(Program& p, SlotPosition screen_slot) {
   set_cursor_slot(p, screen_slot);
 }
 
-void report_not_ready(Program& p, SlotPosition screen_slot) {
+void report_not_ready(Context& p, SlotPosition screen_slot) {
   ui::Kit& kit = p.kit;
   {
     ui::CursorKeeper keep(kit);
@@ -164,7 +164,7 @@ void FormatScreen::page_started(std::uint64_t page) {
   ui::CursorKeeper keeper(kit_);
   kit_.screen.cursor_row = static_cast<std::uint8_t>(page_row);
   kit_.screen.cursor_col = static_cast<std::uint8_t>(page_col);
-  const int cells = put_count(kit_, page, page_digits, max_page_digits);
+  const int cells = browser::put_count(kit_, page, page_digits, max_page_digits);
   // A shorter number than the one before (the pages skipped before a range count from 1 again)
   // leaves none of its digits behind.
   for (int cell = cells; cell < page_cells_; ++cell) {
@@ -214,7 +214,7 @@ bool FormatScreen::single_sheet_pause(std::uint64_t sheet) {
                   attr);
   move_cursor(kit, 12, 21);
   // Up to six digits, a blank short of "and".
-  put_count(kit, sheet, 5, 6);
+  browser::put_count(kit, sheet, 5, 6);
 
   const platform::KeyCode key = ui::wait_key(kit);
   const bool go = !kit.keys.key_waiting || platform::key_scan(key) != 0x01;
@@ -247,14 +247,14 @@ print::PrintItem JobScreen::item_for(const std::string& name, std::int16_t copie
   if (dos.host_path(name, item.path) != platform::dos_error::none) item.path.clear();
   item.name = name;
   item.copies = copies;
-  item.encoding = shell::chosen_encoding(p_.text_settings, dos, name);
+  item.encoding = config::chosen_encoding(p_.text_settings, dos, name);
   return item;
 }
 
 // The next tagged entry of the page, or the file under the cursor when none was tagged. None
 // when the job is finished or cancelled.
 std::optional<print::PrintItem> JobScreen::next_item() {
-  Program& p = p_;
+  Context& p = p_;
   if (single_file_job_) return std::nullopt;
   if (!range_request_) {
     if (tagged_found_) set_cursor_slot(p, resume_slot_);
@@ -289,15 +289,15 @@ std::optional<print::PrintItem> JobScreen::next_item() {
   return item;
 }
 
-JobScreen::JobScreen(Program& p, bool redirect)
+JobScreen::JobScreen(Context& p, bool redirect)
     : p_(p),
       format_(p.kit),
       redirect_(redirect),
-      range_request_(p.shell.print_range_request),
+      range_request_(p.run.print_range_request),
       screen_slot_(cursor_slot(p)) {}
 
 print::JobResult JobScreen::run(const print::OutputTarget& target) {
-  const shell::SavedQueueChoices choices(p_.text_settings);
+  const config::SavedQueueChoices choices(p_.text_settings);
   return print::run_job({p_.settings, target, redirect_}, {p_.machine.dos(), p_.machine, choices},
                         *this, format_);
 }
@@ -330,20 +330,20 @@ void JobScreen::job_failed() {
   ui::beep(p_.kit, ui::beep_warning);
 }
 
-void run_print(Program& p) {
+void run_print(Context& p) {
   JobScreen screen(p, false);
   p.kit.screen.text_attr = p.settings.attr_highlight;
   const print::JobResult result = screen.run(print::OutputTarget::device());
   if (result.status == print::JobStatus::not_opened) ui::beep(p.kit, ui::beep_warning);
   ui::beep(p.kit, ui::beep_normal);
-  p.shell.print_range_request = false;
+  p.run.print_range_request = false;
   back_to_file_screen(p, screen.screen_slot());
   if (result.status == print::JobStatus::not_opened || result.status == print::JobStatus::failed) {
     report_not_ready(p, screen.screen_slot());
   }
 }
 
-bool confirm_print_file(Program& p, std::string& name) {
+bool confirm_print_file(Context& p, std::string& name) {
   ui::Kit& kit = p.kit;
   const int row = kit.screen.cursor_row;
   const int col = kit.screen.cursor_col;
@@ -378,7 +378,7 @@ bool confirm_print_file(Program& p, std::string& name) {
   return go;
 }
 
-std::optional<print::PageRange> ask_page_range(Program& p) {
+std::optional<print::PageRange> ask_page_range(Context& p) {
   ui::Kit& kit = p.kit;
   std::optional<print::PageRange> range;
   ui::CursorKeeper keep(kit);

@@ -14,11 +14,9 @@
 #include "print/job_host.h"
 #include "ui/kit.h"
 
-namespace lorvane {
-struct Program;
-}
-
 namespace lorvane::printmenu {
+
+struct Context;
 
 // The bar on row 3 of the status window: 74 steps over the file's size.
 struct ProgressBar {
@@ -72,7 +70,7 @@ class FormatScreen : public print::FormatHost {
 class JobScreen : public print::JobHost {
  public:
   // `redirect`: the job writes into a file the user named rather than a printer.
-  JobScreen(Program& p, bool redirect);
+  JobScreen(Context& p, bool redirect);
   JobScreen(const JobScreen&) = delete;
   JobScreen& operator=(const JobScreen&) = delete;
 
@@ -94,7 +92,7 @@ class JobScreen : public print::JobHost {
   // The item for a DOS name: its Linux path, the encoding chosen for it.
   print::PrintItem item_for(const std::string& name, std::int16_t copies);
 
-  Program& p_;
+  Context& p_;
   FormatScreen format_;
   bool redirect_;
   bool range_request_;
@@ -107,13 +105,13 @@ class JobScreen : public print::JobHost {
 // The main loop's print: opens the output device, runs the job, sends the end code, closes
 // everything and reports a printer that is not ready. With print_range_request set (Ctrl-P) it
 // prints the file under the cursor with a page range.
-void run_print(Program& p);
+void run_print(Context& p);
 
 // The box around `name` (the entry under the cursor): Enter or the left button prints it, Esc or
 // the right button cancels, any other key starts the entry of another name, which replaces
 // `name`. False on cancel.
-bool confirm_print_file(Program& p, std::string& name);
+bool confirm_print_file(Context& p, std::string& name);
 // Start and last page of a Ctrl-P print; none when Esc cancelled.
-std::optional<print::PageRange> ask_page_range(Program& p);
+std::optional<print::PageRange> ask_page_range(Context& p);
 
 }  // namespace lorvane::printmenu

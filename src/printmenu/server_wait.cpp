@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/program.h"
+#include "printmenu/context.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -25,7 +25,7 @@ struct WaitBox {
   long seconds = -1;   // the count on the screen
 };
 
-void show(Program& p, WaitBox& box, long seconds) {
+void show(Context& p, WaitBox& box, long seconds) {
   ui::Kit& kit = p.kit;
   const ui::CursorKeeper cursor(kit);
   const ui::WindowKeeper window(kit);
@@ -48,7 +48,7 @@ void show(Program& p, WaitBox& box, long seconds) {
   kit.machine.present();
 }
 
-void hide(Program& p, WaitBox& box) {
+void hide(Context& p, WaitBox& box) {
   ui::Kit& kit = p.kit;
   const ui::CursorKeeper cursor(kit);
   const ui::WindowKeeper window(kit);
@@ -59,7 +59,7 @@ void hide(Program& p, WaitBox& box) {
 
 }  // namespace
 
-void show_print_server_waits(Program& p) {
+void show_print_server_waits(Context& p) {
   auto box = std::make_shared<WaitBox>();
   p.machine.set_network_wait_hook([&p, box](const platform::NetworkWait& wait) {
     if (wait.over) {

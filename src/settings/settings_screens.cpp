@@ -12,7 +12,7 @@
 #include "printmenu/output_device.h"
 #include "printmenu/print_menu.h"
 #include "printmenu/print_options.h"
-#include "shell/program.h"
+#include "settings/context.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -29,7 +29,7 @@ std::string_view on_off(bool on) {
   return on ? " ON  " : " OFF ";
 }
 
-void show_text(Program& p, int row, int col, std::string_view text, std::uint8_t attr) {
+void show_text(Context& p, int row, int col, std::string_view text, std::uint8_t attr) {
   ui::CursorKeeper keep(p.kit);
   const WindowKeeper window(p.kit);
   ui::put_text_at(p.kit, row, col, text, attr);
@@ -73,7 +73,7 @@ constexpr int abort_row = 8;
 
 class Menu {
  public:
-  explicit Menu(Program& p) : p_(p), kit_(p.kit) {}
+  explicit Menu(Context& p) : p_(p), kit_(p.kit) {}
   void run();
 
  private:
@@ -86,29 +86,29 @@ class Menu {
     ui::paint_menu_row(kit_, attr);
   }
   void move_bar(int row) {
-    paint_bar(bar_row_, p_.shell.menu_attr);
+    paint_bar(bar_row_, p_.run.menu_attr);
     bar_row_ = row;
     paint_bar(bar_row_, p_.settings.attr_highlight);
   }
   void perform(int row);
   void close(std::uint8_t request) {
-    p_.shell.menu_bar_request = request;
+    p_.run.menu_bar_request = request;
     open_ = false;
   }
 
-  Program& p_;
+  Context& p_;
   ui::Kit& kit_;
   int bar_row_ = settings_row;
   bool open_ = true;
 };
 
 void Menu::run() {
-  p_.shell.refresh_request = false;
-  p_.shell.menu_bar_request = shell::menu_code::set;
+  p_.run.refresh_request = false;
+  p_.run.menu_bar_request = menu_code::set;
   ui::CursorKeeper keep(kit_);
   const WindowKeeper window(kit_);
 
-  ui::open_box(kit_, menu_top, menu_left, menu_bottom, menu_right, p_.shell.menu_attr);
+  ui::open_box(kit_, menu_top, menu_left, menu_bottom, menu_right, p_.run.menu_attr);
   ui::mouse_set_limits(kit_, menu_left * 8, menu_right * 8, settings_row * 8, abort_row * 8);
   kit_.screen.text_attr = p_.settings.attr_normal;
   ui::draw_frame(kit_);
@@ -120,7 +120,7 @@ void Menu::run() {
                     "[\x01S]ettings \r\r"
                     "[\x01"
                     "Esc] Abort",
-                    p_.shell.menu_attr);
+                    p_.run.menu_attr);
   }
   paint_bar(bar_row_, p_.settings.attr_highlight);
   ui::mouse_wait_release(kit_);
@@ -131,7 +131,7 @@ void Menu::run() {
       ui::mouse_poll(kit_);
       if (kit_.mouse.right_down != 0) {
         ui::mouse_wait_release(kit_);
-        close(shell::menu_code::set);
+        close(menu_code::set);
         break;
       }
       if (kit_.mouse.left_down != 0) {
@@ -139,9 +139,9 @@ void Menu::run() {
         const int col = pointer_col(kit_);
         ui::mouse_wait_release(kit_);
         if (col <= menu_left) {
-          close(shell::menu_code::dir);
+          close(menu_code::dir);
         } else if (col >= menu_right) {
-          close(shell::menu_code::help);
+          close(menu_code::help);
         } else if (row == settings_row || row == abort_row) {
           move_bar(row);
           perform(row);
@@ -157,13 +157,13 @@ void Menu::run() {
     if (code == platform::key::down || code == platform::key::up) {
       move_bar(bar_row_ == settings_row ? abort_row : settings_row);
     } else if (code == platform::key::left) {
-      close(shell::menu_code::dir);
+      close(menu_code::dir);
     } else if (code == platform::key::right) {
-      close(shell::menu_code::help);
+      close(menu_code::help);
     } else {
       switch (ui::to_upper(platform::key_char(code))) {
         case 0x1B:
-          close(shell::menu_code::set);
+          close(menu_code::set);
           break;
         case 0x0D:
           perform(bar_row_);
@@ -183,18 +183,18 @@ void Menu::run() {
 
 void Menu::perform(int row) {
   if (row == abort_row) {
-    close(shell::menu_code::set);
+    close(menu_code::set);
     return;
   }
   {
     const WindowKeeper window(kit_);
     settings_screen(p_);
   }
-  if (p_.shell.refresh_request) {
-    close(shell::menu_code::set);
+  if (p_.run.refresh_request) {
+    close(menu_code::set);
     return;
   }
-  paint_bar(abort_row, p_.shell.menu_attr);
+  paint_bar(abort_row, p_.run.menu_attr);
   paint_bar(settings_row, p_.settings.attr_highlight);
   bar_row_ = settings_row;
 }
@@ -282,13 +282,13 @@ std::string device_shown(const SettingsRecord& settings) {
   return name.size() > 7 ? "Spec" : name;
 }
 
-void show_copy_date(Program& p) {
-  show_text(p, 15, 67, on_off(p.settings.new_copy_date != 0), p.shell.menu_attr);
+void show_copy_date(Context& p) {
+  show_text(p, 15, 67, on_off(p.settings.new_copy_date != 0), p.run.menu_attr);
 }
 
-void redraw_values(Program& p) {
+void redraw_values(Context& p) {
   const SettingsRecord& s = p.settings;
-  const std::uint8_t attr = p.shell.menu_attr;
+  const std::uint8_t attr = p.run.menu_attr;
   {
     ui::CursorKeeper keep(p.kit);
     const WindowKeeper window(p.kit);
@@ -306,7 +306,7 @@ void redraw_values(Program& p) {
   show_copy_date(p);
 }
 
-void act(Program& p, std::uint8_t key) {
+void act(Context& p, std::uint8_t key) {
   switch (key) {
     case 'B':
       browser::toggle_box_mode(p);
@@ -367,18 +367,18 @@ std::uint8_t key_at(int row, int col) {
 
 }  // namespace
 
-void settings_menu(Program& p) {
+void settings_menu(Context& p) {
   Menu(p).run();
 }
 
-void settings_screen(Program& p) {
+void settings_screen(Context& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   const WindowKeeper window(kit);
   const MouseLimits old_limits = limits_of(kit);
   ui::mouse_hide(kit);
 
-  const std::uint8_t menu_attr = p.shell.menu_attr;
+  const std::uint8_t menu_attr = p.run.menu_attr;
   ui::open_box(kit, screen_top, screen_left, screen_bottom, screen_right, menu_attr);
   kit.screen.text_attr = p.settings.attr_highlight;
   ui::draw_frame(kit);
@@ -446,7 +446,7 @@ void settings_screen(Program& p) {
   ui::mouse_show(kit);
 }
 
-void toggle_new_copy_date(Program& p) {
+void toggle_new_copy_date(Context& p) {
   SettingsRecord& s = p.settings;
   s.new_copy_date = s.new_copy_date != 0 ? 0 : 2;
   show_copy_date(p);
@@ -469,7 +469,7 @@ void toggle_new_copy_date(Program& p) {
   if (s.new_copy_date == 0) show_copy_date(p);
 }
 
-void mouse_pointer_setup(Program& p) {
+void mouse_pointer_setup(Context& p) {
   ui::Kit& kit = p.kit;
   ui::CursorKeeper keep(kit);
   const WindowKeeper window(kit);

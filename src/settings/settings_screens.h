@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace lorvane {
-struct Program;
-}
-
 namespace lorvane::settings {
+
+struct Context;
 
 struct SettingsState {
   // Where the pointer stood when the settings screen was last left (driver units).
@@ -18,11 +16,11 @@ struct SettingsState {
 
 // Runs the menu until it closes; leaves menu_bar_request 6 (walk to Dir), 8 (walk to Help) or 7
 // (closed) and refresh_request set when the colours changed and the screen is to be rebuilt.
-void settings_menu(Program& p);
-void settings_screen(Program& p);
-void mouse_pointer_setup(Program& p);
+void settings_menu(Context& p);
+void settings_screen(Context& p);
+void mouse_pointer_setup(Context& p);
 // Flips new_copy_date; switching it on asks for a key under a caution, and N or the right
 // button takes it back.
-void toggle_new_copy_date(Program& p);
+void toggle_new_copy_date(Context& p);
 
 }  // namespace lorvane::settings

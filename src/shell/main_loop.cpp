@@ -6,9 +6,15 @@
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
 #include "fileops/file_ops.h"
+#include "help/colour_setup.h"
 #include "help/help_screens.h"
+#include "help/info_screen.h"
+#include "printer/printer_list_screen.h"
+#include "printmenu/inspect.h"
 #include "printmenu/output_device.h"
+#include "printmenu/page_preview.h"
 #include "printmenu/print_menu.h"
+#include "printmenu/print_options.h"
 #include "printmenu/print_screens.h"
 #include "settings/settings_screens.h"
 #include "shell/program.h"
@@ -117,7 +123,7 @@ Next run_menu(Program& program, Menu menu) {
       return program.drives.drive_chosen ? Next::rebuild : Next::follow_request;
     case Menu::view:
       viewer::view_menu(program);
-      if (program.shell.menu_bar_request != menu_code::view_now) return Next::follow_request;
+      if (program.run.menu_bar_request != menu_code::view_now) return Next::follow_request;
       viewer::view_file(program);
       program.file_screen_state.skip_sort_message = true;
       return Next::command_wait;
@@ -127,7 +133,7 @@ Next run_menu(Program& program, Menu menu) {
       return run_file_menu(program);
     case Menu::set:
       settings::settings_menu(program);
-      return program.shell.refresh_request ? Next::rebuild : Next::follow_request;
+      return program.run.refresh_request ? Next::rebuild : Next::follow_request;
     case Menu::help:
       help::help_menu(program);
       return Next::follow_request;
@@ -143,10 +149,10 @@ Next run_menu(Program& program, Menu menu) {
 // Opens the menu and walks on along the menu bar as long as the user asks.
 Next open_menus(Program& program, Menu menu) {
   while (menu != Menu::none) {
-    program.shell.menu_bar_request = menu_code::none;
+    program.run.menu_bar_request = menu_code::none;
     const Next next = run_menu(program, menu);
     if (next != Next::follow_request) return next;
-    menu = neighbour_menu(menu, program.shell.menu_bar_request);
+    menu = neighbour_menu(menu, program.run.menu_bar_request);
   }
   return Next::command_wait;
 }
@@ -168,8 +174,8 @@ Next dispatch(Program& program, std::uint8_t command) {
 void rebuild(Program& program) {
   ui::Kit& kit = program.kit;
   for (;;) {
-    program.shell.rescan_request = false;
-    program.shell.menu_attr = program.settings.attr_mark;
+    program.run.rescan_request = false;
+    program.run.menu_attr = program.settings.attr_mark;
     ui::mouse_hide(kit);
     ui::set_window(kit.screen, 0, 0, 24, 79);
     kit.screen.text_attr = program.settings.attr_normal;
@@ -208,26 +214,71 @@ Menu neighbour_menu(Menu closed, std::uint8_t request) {
   return Menu::none;
 }
 
+void open_from_file_screen(Program& program, browser::Open what) {
+  switch (what) {
+    case browser::Open::inspection:
+      printmenu::inspect_file(program);
+      return;
+    case browser::Open::device_reselect:
+      printmenu::reselect_device(program);
+      return;
+    case browser::Open::print_options:
+      printmenu::print_options(program);
+      return;
+    case browser::Open::page_preview:
+      printmenu::preview_pages(program);
+      return;
+    case browser::Open::ctrl_keys:
+      help::show_key_screen(program, help::KeyScreen::ctrl_keys);
+      return;
+    case browser::Open::alt_keys:
+      help::show_key_screen(program, help::KeyScreen::alt_keys);
+      return;
+    case browser::Open::mouse_keys:
+      help::show_key_screen(program, help::KeyScreen::mouse_keys);
+      return;
+    case browser::Open::information:
+      help::show_info(program);
+      return;
+    case browser::Open::colour_setup:
+      help::colour_setup(program);
+      return;
+    case browser::Open::printer_list:
+      printer::install_printer(program);
+      return;
+    case browser::Open::delete_entry:
+      fileops::delete_entry(program);
+      return;
+    case browser::Open::rename_entry:
+      fileops::rename_entry(program);
+      return;
+    case browser::Open::make_directory:
+      fileops::make_directory(program);
+      return;
+  }
+}
+
 void main_loop(Program& program) {
   ui::Kit& kit = program.kit;
   for (;;) {
     rebuild(program);
     for (;;) {
-      if (program.shell.rescan_request) break;
-      program.shell.refresh_request = false;
-      program.shell.print_range_request = false;
+      if (program.run.rescan_request) break;
+      program.run.refresh_request = false;
+      program.run.print_range_request = false;
       kit.mouse.mouse_x = program.shell.restore_mouse_x;
       kit.mouse.mouse_y = program.shell.restore_mouse_y;
       ui::mouse_move_to(kit);
       ui::flush_keys(kit);
-      const std::uint8_t command = browser::file_screen(program);
+      const std::uint8_t command = browser::file_screen(
+          program, [&program](browser::Open what) { open_from_file_screen(program, what); });
       program.shell.restore_mouse_x = kit.mouse.mouse_x;
       program.shell.restore_mouse_y = kit.mouse.mouse_y;
-      if (program.shell.print_range_request) {
+      if (program.run.print_range_request) {
         printmenu::run_print(program);
         continue;
       }
-      if (program.shell.refresh_request) break;
+      if (program.run.refresh_request) break;
       const Next next = dispatch(program, command);
       if (next == Next::quit) return;
       if (next == Next::rebuild) break;

@@ -18,7 +18,7 @@ constexpr std::uint8_t escape = 0x1B;
 void quit_prompt(Program& program) {
   ui::Kit& kit = program.kit;
   const SettingsRecord& settings = program.settings;
-  program.shell.menu_bar_request = menu_code::quit;
+  program.run.menu_bar_request = menu_code::quit;
   ui::CursorKeeper cursor(kit);
 
   ui::set_window(kit.screen, 4, 56, 11, 79);
@@ -32,13 +32,13 @@ void quit_prompt(Program& program) {
   ui::put_text_at(kit, 5, 57, "  Quit Lorvane?\r\r       [Y]es\r\r       [N]o", settings.attr_mark);
 
   bool on_yes = true;
-  ui::paint_menu_row(kit, no_row, program.shell.menu_attr);
+  ui::paint_menu_row(kit, no_row, program.run.menu_attr);
   ui::paint_menu_row(kit, yes_row, settings.attr_highlight);
   ui::mouse_wait_release(kit);
   ui::mouse_show(kit);
 
   const auto move_bar = [&] {
-    ui::paint_menu_row(kit, on_yes ? yes_row : no_row, program.shell.menu_attr);
+    ui::paint_menu_row(kit, on_yes ? yes_row : no_row, program.run.menu_attr);
     on_yes = !on_yes;
     ui::paint_menu_row(kit, on_yes ? yes_row : no_row, settings.attr_highlight);
   };
@@ -54,9 +54,9 @@ void quit_prompt(Program& program) {
       }
       if (kit.mouse.left_down == 1) {
         if (kit.mouse.mouse_x == 448) {
-          program.shell.menu_bar_request = menu_code::help;
+          program.run.menu_bar_request = menu_code::help;
         } else if (kit.mouse.mouse_x == 632) {
-          program.shell.menu_bar_request = menu_code::view;
+          program.run.menu_bar_request = menu_code::view;
         } else if (kit.mouse.mouse_y == 56) {
           answer = 'Y';
         } else {
@@ -77,9 +77,9 @@ void quit_prompt(Program& program) {
     } else if (ch == '\r') {
       answer = on_yes ? 'Y' : escape;
     } else if (key == platform::key::right) {
-      program.shell.menu_bar_request = menu_code::view;
+      program.run.menu_bar_request = menu_code::view;
     } else if (key == platform::key::left) {
-      program.shell.menu_bar_request = menu_code::help;
+      program.run.menu_bar_request = menu_code::help;
     } else {
       answered = false;
       if (key == platform::key::down || key == platform::key::up) move_bar();

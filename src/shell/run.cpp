@@ -8,6 +8,7 @@
 #include "printer/printer_list_screen.h"
 #include "printmenu/print_options.h"
 #include "printmenu/server_wait.h"
+#include "shell/config_failure.h"
 #include "shell/main_loop.h"
 #include "shell/program.h"
 #include "shell/title_screen.h"
@@ -21,7 +22,7 @@ namespace {
 
 // Selects the start drive and changes to the start directory (a warning beep when that fails).
 void back_to_start_directory(Program& program) {
-  browser::select_drive(program, program.shell.start_drive);
+  browser::select_drive(program, program.run.start_drive);
   browser::change_to_start_dir(program);
 }
 
@@ -63,18 +64,18 @@ void start_up(Program& program, std::string_view start_notice) {
   ui::detect_video(kit);
   help::detect_adapter(kit, program.info);
   ui::mouse_reset(kit);
-  program.shell.dos_version = program.machine.dos().version();
+  program.run.dos_version = program.machine.dos().version();
   program.shell.saved_keyboard_flags = program.machine.bios().keyboard_flags;
-  build_config_path(program.config, program.machine, kit.screen.video_segment);
+  config::build_config_path(program.config, program.machine, kit.screen.video_segment);
   ui::cursor_hide(kit);
   ui::clear_screen(kit);
 
   browser::get_current_drive(program);
-  program.shell.start_drive = program.drives.current_drive;
-  browser::select_drive(program, program.shell.start_drive);
-  program.shell.start_directory = browser::get_current_dir(program);
+  program.run.start_drive = program.drives.current_drive;
+  browser::select_drive(program, program.run.start_drive);
+  program.run.start_directory = browser::get_current_dir(program);
 
-  if (!load_settings(program.config, program.settings)) {
+  if (!config::load_settings(program.config, program.settings)) {
     ui::beep(kit, ui::beep_warning);
     // A file that is there but unreadable is no first run: the built-in defaults as they are.
     if (!program.config.config_unreadable) {
@@ -84,27 +85,28 @@ void start_up(Program& program, std::string_view start_notice) {
       if (program.info.vga_colour_score >= 2) help::set_vga_colours(program.settings);
     }
   }
-  program.text_settings.path = text_settings_path(program.config.config_path);
-  load_text_settings(program.text_settings);
+  program.text_settings.path = config::text_settings_path(program.config.config_path);
+  config::load_text_settings(program.text_settings);
   // Ended from outside from now on (the terminal closed, SIGHUP, SIGTERM), the program saves the
   // settings as its exit does.
   program.machine.set_end_hook([&program] {
-    save_settings(program.config, program.kit);
-    save_text_settings(program.text_settings);
+    config::save_settings(program.config, program.kit);
+    config::save_text_settings(program.text_settings);
   });
   printmenu::show_print_server_waits(program);
   ui::mouse_set_pointer(kit);
   browser::sort_message_for_mode(program.settings);
   back_to_start_directory(program);
-  program.shell.start_directory = browser::get_current_dir(program);
+  program.run.start_directory = browser::get_current_dir(program);
   if (program.settings.title_pause != 0) title_screen(program);
   if (!start_notice.empty()) show_start_notice(program, start_notice);
   ui::mouse_start(kit);
   ui::mouse_show(kit);
-  program.help_screens.links.make_directory = fileops::make_directory;
-  program.help_screens.links.printer_list = printer::install_printer;
-  program.help_screens.links.print_options = printmenu::print_options;
-  program.help_screens.links.redraw_margins = browser::draw_menu_and_status;
+  help::HelpPageLinks& links = program.help_screens.links;
+  links.make_directory = [&program] { fileops::make_directory(program); };
+  links.printer_list = [&program] { printer::install_printer(program); };
+  links.print_options = [&program] { printmenu::print_options(program); };
+  links.redraw_margins = [&program] { browser::draw_menu_and_status(program); };
 }
 
 void exit_program(Program& program) {
@@ -127,8 +129,8 @@ void exit_program(Program& program) {
   }
   ui::set_cursor(kit);
   ui::cursor_show(kit);
-  save_settings(program.config, kit);
-  const bool text_settings_saved = save_text_settings(program.text_settings);
+  config::save_settings(program.config, kit);
+  const bool text_settings_saved = config::save_text_settings(program.text_settings);
   program.machine.set_end_hook({});
   back_to_start_directory(program);
   program.machine.bios().keyboard_flags = program.shell.saved_keyboard_flags;
@@ -136,7 +138,7 @@ void exit_program(Program& program) {
     show_config_failure(program.config, kit);
   } else if (!text_settings_saved) {
     // The same box, naming the file that could not be written.
-    ConfigFile text_file;
+    config::ConfigFile text_file;
     text_file.config_path = program.text_settings.path;
     ui::beep(kit, ui::beep_warning);
     show_config_failure(text_file, kit);

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "shell/file_encodings.h"
-#include "shell/program.h"
+#include "config/file_encodings.h"
 #include "text/text_encoding.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "viewer/context.h"
 #include "viewer/view_internal.h"
 #include "viewer/viewer.h"
 
@@ -72,13 +72,13 @@ ScreenKeep keep_screen(const ui::ScreenState& s) {
 }
 
 // The encoding on the key bar, after the name (always a resolved one here).
-void draw_encoding(Program& p) {
-  ui::put_text_at(p.kit, key_bar_row, encoding_col, shell::encoding_label(p.viewer.encoding),
-                  p.shell.menu_attr);
+void draw_encoding(Context& p) {
+  ui::put_text_at(p.kit, key_bar_row, encoding_col, config::encoding_label(p.viewer.encoding),
+                  p.run.menu_attr);
 }
 
 // The chosen encoding, resolved on a sample from the file's start.
-void resolve_file_encoding(Program& p) {
+void resolve_file_encoding(Context& p) {
   ViewerState& v = p.viewer;
   std::vector<std::uint8_t> sample(print::encoding_sample_size);
   std::uint64_t position = 0;
@@ -94,10 +94,10 @@ void resolve_file_encoding(Program& p) {
 }
 
 // The next choice for the file `name`, kept for it.
-void next_encoding(Program& p, std::string_view name) {
+void next_encoding(Context& p, std::string_view name) {
   ViewerState& v = p.viewer;
-  v.chosen_encoding = shell::next_encoding(v.chosen_encoding);
-  shell::choose_encoding(p.text_settings, p.machine.dos(), name, v.chosen_encoding);
+  v.chosen_encoding = config::next_encoding(v.chosen_encoding);
+  config::choose_encoding(p.text_settings, p.machine.dos(), name, v.chosen_encoding);
   resolve_file_encoding(p);
   draw_encoding(p);
 }
@@ -105,7 +105,7 @@ void next_encoding(Program& p, std::string_view name) {
 // The file may have shrunk or grown since the last look: what it holds now is shown. A page
 // that has gone starts again from the top; a file shown from its top is measured against one
 // screen again, as on opening.
-void check_size(Program& p) {
+void check_size(Context& p) {
   ViewerState& v = p.viewer;
   const std::uint64_t size = file_size(p);
   if (size == v.file_size) return;
@@ -123,13 +123,13 @@ void check_size(Program& p) {
   }
 }
 
-void line_up_or_home(Program& p) {
+void line_up_or_home(Context& p) {
   line_up(p);
   if (p.viewer.at_start) view_home(p);
 }
 
 // Draws the page; a last page holding few lines is made a full one by End.
-void draw_step(Program& p) {
+void draw_step(Context& p) {
   ViewerState& v = p.viewer;
   draw_page(p);
   if (v.at_end == 0 || v.lines_on_page > short_page_lines) return;
@@ -138,7 +138,7 @@ void draw_step(Program& p) {
   draw_page(p);  // once: a file that changes under the viewer must not keep it going round
 }
 
-void redraw_toggled(Program& p) {
+void redraw_toggled(Context& p) {
   ViewerState& v = p.viewer;
   if (v.fits_one_screen) {
     clear_text_area(p);
@@ -153,7 +153,7 @@ void redraw_toggled(Program& p) {
 }
 
 // The wheel's notches, three lines each, moved and drawn as the Up and Down keys do.
-void wheel_step(Program& p, int notches) {
+void wheel_step(Context& p, int notches) {
   ViewerState& v = p.viewer;
   for (int i = 0; i < wheel_lines * std::abs(notches); ++i) {
     check_size(p);
@@ -169,7 +169,7 @@ void wheel_step(Program& p, int notches) {
   }
 }
 
-Outcome mouse_action(Program& p) {
+Outcome mouse_action(Context& p) {
   ui::Kit& kit = p.kit;
   ViewerState& v = p.viewer;
   if (const int notches = ui::mouse_wheel(kit); notches != 0 && !v.fits_one_screen) {
@@ -225,7 +225,7 @@ Outcome mouse_action(Program& p) {
   return Outcome::moved;
 }
 
-Outcome key_action(Program& p, std::string_view name) {
+Outcome key_action(Context& p, std::string_view name) {
   ViewerState& v = p.viewer;
   const platform::KeyCode key = ui::read_key(p.kit);
   const std::uint8_t scan = platform::key_scan(key);
@@ -276,7 +276,7 @@ Outcome key_action(Program& p, std::string_view name) {
   return Outcome::moved;
 }
 
-void input_loop(Program& p, std::string_view name) {
+void input_loop(Context& p, std::string_view name) {
   ViewerState& v = p.viewer;
   bool rest_first = false;
   for (;;) {
@@ -313,14 +313,14 @@ void input_loop(Program& p, std::string_view name) {
   }
 }
 
-void show_empty_file(Program& p) {
+void show_empty_file(Context& p) {
   ui::put_text_at(p.kit, 12, 35, "EMPTY FILE!", p.settings.attr_normal);
   ui::beep(p.kit, ui::beep_normal);
   for (int i = 0; i < 20; ++i) ui::delay(p.kit, 10);
 }
 
 // Opens the file; false when there is nothing to show.
-bool open_file(Program& p, std::string_view name) {
+bool open_file(Context& p, std::string_view name) {
   ViewerState& v = p.viewer;
   if (p.machine.dos().open(name, platform::OpenMode::read, v.handle) != platform::dos_error::none) {
     return false;
@@ -338,10 +338,10 @@ bool open_file(Program& p, std::string_view name) {
 
 }  // namespace
 
-void draw_view_key_bar(Program& p, std::string_view name) {
+void draw_view_key_bar(Context& p, std::string_view name) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
-  s.text_attr = p.shell.menu_attr;
+  s.text_attr = p.run.menu_attr;
   ui::set_window(s, key_bar_row, 0, key_bar_row, 79);
   ui::clear_window(kit);
   s.transparent_spaces = true;
@@ -355,7 +355,7 @@ void draw_view_key_bar(Program& p, std::string_view name) {
   s.text_attr = p.settings.attr_normal;
 }
 
-void view_file(Program& p, std::string_view name) {
+void view_file(Context& p, std::string_view name) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   ViewerState& v = p.viewer;
@@ -376,7 +376,7 @@ void view_file(Program& p, std::string_view name) {
   ViewerState fresh;
   fresh.show_line_ends = v.show_line_ends;
   fresh.show_translated = v.show_translated;
-  fresh.chosen_encoding = shell::chosen_encoding(p.text_settings, p.machine.dos(), name);
+  fresh.chosen_encoding = config::chosen_encoding(p.text_settings, p.machine.dos(), name);
   fresh.find_text = std::move(v.find_text);
   v = std::move(fresh);
 
@@ -405,7 +405,7 @@ void view_file(Program& p, std::string_view name) {
   ui::mouse_move_to(kit);
 }
 
-void view_file(Program& p) {
+void view_file(Context& p) {
   view_file(p, p.file_list.current_name());
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "viewer/context.h"
 #include "viewer/text_search.h"
 #include "viewer/view_internal.h"
 
@@ -24,7 +24,7 @@ constexpr std::uint8_t escape = 0x1B;
 enum class Scan { found, not_found, abandoned };
 
 // Keys other than Esc typed during a search are dropped, as long scans drop them.
-bool escape_typed(Program& p) {
+bool escape_typed(Context& p) {
   while (ui::key_ready(p.kit)) {
     if (platform::key_char(ui::read_key(p.kit)) == escape) return true;
   }
@@ -33,7 +33,7 @@ bool escape_typed(Program& p) {
 
 // The first match at or after `from`, in reads of a megabyte that overlap by the text's length
 // less one, so that a match across two reads is found.
-Scan scan(Program& p, const TextSearch& search, std::uint64_t from, std::uint64_t& at) {
+Scan scan(Context& p, const TextSearch& search, std::uint64_t from, std::uint64_t& at) {
   ViewerState& v = p.viewer;
   platform::Dos& dos = p.machine.dos();
   const std::uint64_t size = file_size(p);
@@ -66,7 +66,7 @@ Scan scan(Program& p, const TextSearch& search, std::uint64_t from, std::uint64_
 }
 
 // The text to find, or none when the entry was abandoned or left empty.
-std::optional<std::string> ask_text(Program& p) {
+std::optional<std::string> ask_text(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   const ui::CursorKeeper keep_cursor(kit);
@@ -88,7 +88,7 @@ std::optional<std::string> ask_text(Program& p) {
   return std::string(record.text());
 }
 
-void tell_not_found(Program& p) {
+void tell_not_found(Context& p) {
   ui::Kit& kit = p.kit;
   ui::ScreenState& s = kit.screen;
   const std::uint8_t attr = p.settings.attr_highlight;
@@ -104,7 +104,7 @@ void tell_not_found(Program& p) {
 
 }  // namespace
 
-bool find_text(Program& p, bool ask) {
+bool find_text(Context& p, bool ask) {
   ViewerState& v = p.viewer;
   // Whatever comes of it, the page is drawn again whole.
   v.window_moved = true;

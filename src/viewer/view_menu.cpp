@@ -1,9 +1,9 @@
 // The View pull-down under the menu bar's View label.
 
-#include "shell/program.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
+#include "viewer/context.h"
 #include "viewer/viewer.h"
 
 namespace lorvane::viewer {
@@ -19,16 +19,16 @@ constexpr std::uint8_t escape = 0x1B;
 
 }  // namespace
 
-void view_menu(Program& p) {
+void view_menu(Context& p) {
   ui::Kit& kit = p.kit;
   const SettingsRecord& settings = p.settings;
-  std::uint8_t& request = p.shell.menu_bar_request;
-  const std::uint8_t menu_attr = p.shell.menu_attr;
+  std::uint8_t& request = p.run.menu_bar_request;
+  const std::uint8_t menu_attr = p.run.menu_attr;
   ui::CursorKeeper cursor(kit);
   ui::mouse_poll(kit);
   const std::uint16_t pointer_x = kit.mouse.mouse_x;
   const std::uint16_t pointer_y = kit.mouse.mouse_y;
-  request = shell::menu_code::view;
+  request = menu_code::view;
 
   ui::ScreenState& s = kit.screen;
   ui::set_window(s, 4, 15, 10, 32);
@@ -55,11 +55,11 @@ void view_menu(Program& p) {
       const std::uint16_t y = kit.mouse.mouse_y;
       ui::mouse_wait_release(kit);
       if (x == left_edge_x) {
-        request = shell::menu_code::quit;
+        request = menu_code::quit;
       } else if (x == right_edge_x) {
-        request = shell::menu_code::print;
+        request = menu_code::print;
       } else if (y == view_row_y) {
-        request = shell::menu_code::view_now;
+        request = menu_code::view_now;
       }
       break;
     }
@@ -75,12 +75,12 @@ void view_menu(Program& p) {
     const std::uint8_t ch = ui::to_upper(platform::key_char(key));
     if (ch == escape) break;
     if (ch == 'V' || (ch == '\r' && on_view)) {
-      request = shell::menu_code::view_now;
+      request = menu_code::view_now;
       break;
     }
     if (ch == '\r') break;
     if (key == platform::key::left || key == platform::key::right) {
-      request = key == platform::key::left ? shell::menu_code::quit : shell::menu_code::print;
+      request = key == platform::key::left ? menu_code::quit : menu_code::print;
       break;
     }
     if (key == platform::key::down || key == platform::key::up) {

@@ -6,10 +6,10 @@
 #include <span>
 
 #include "print/box_chars.h"
-#include "shell/program.h"
 #include "text/text_encoding.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "viewer/context.h"
 #include "viewer/view_internal.h"
 #include "viewer/viewer.h"
 
@@ -37,7 +37,7 @@ bool loaded(const ViewerState& v) {
 }
 
 // Keys other than Esc typed during a long scan are dropped, as the printing drops them.
-bool escape_pressed(Program& p) {
+bool escape_pressed(Context& p) {
   while (ui::key_ready(p.kit)) {
     if (platform::key_char(ui::read_key(p.kit)) == escape) return true;
   }
@@ -46,7 +46,7 @@ bool escape_pressed(Program& p) {
 
 // Reads up to `count` bytes from `offset`; a failed seek or read counts as 0 bytes read, and so
 // does every read once Esc has stopped a scan: the data ends there and every scan with it.
-std::size_t read_at(Program& p, std::uint64_t offset, std::uint8_t* into, std::size_t count) {
+std::size_t read_at(Context& p, std::uint64_t offset, std::uint8_t* into, std::size_t count) {
   ViewerState& v = p.viewer;
   platform::Dos& dos = p.machine.dos();
   if (!v.stopped && v.action_bytes >= quiet_scan_bytes && escape_pressed(p)) v.stopped = true;
@@ -73,13 +73,13 @@ std::size_t read_at(Program& p, std::uint64_t offset, std::uint8_t* into, std::s
 }
 
 // The whole window from `offset`.
-void load_window(Program& p, std::uint64_t offset) {
+void load_window(Context& p, std::uint64_t offset) {
   ViewerState& v = p.viewer;
   v.window_offset = offset;
   v.valid_end = read_at(p, offset, v.view_buffer.data(), window_size);
 }
 
-void slide_forward(Program& p) {
+void slide_forward(Context& p) {
   ViewerState& v = p.viewer;
   v.window_moved = true;
   std::memmove(v.view_buffer.data(), v.view_buffer.data() + half_size, half_size);
@@ -89,7 +89,7 @@ void slide_forward(Program& p) {
 }
 
 // False when the lower half cannot be read: the window is then dropped.
-bool slide_backward(Program& p) {
+bool slide_backward(Context& p) {
   ViewerState& v = p.viewer;
   v.window_moved = true;
   std::memmove(v.view_buffer.data() + half_size, v.view_buffer.data(), half_size);
@@ -103,7 +103,7 @@ bool slide_backward(Program& p) {
 
 // read_pos steps past the next line end, or onto `cut` when no line end comes before it (true),
 // or stops at the end of the file (false).
-bool skip_past_line_end(Program& p, std::uint64_t cut) {
+bool skip_past_line_end(Context& p, std::uint64_t cut) {
   ViewerState& v = p.viewer;
   for (;;) {
     if (v.read_pos >= cut) {
@@ -131,7 +131,7 @@ bool skip_past_line_end(Program& p, std::uint64_t cut) {
 
 // read_pos steps back onto the line end before it (true), or to `floor` or the beginning of the
 // file, whichever comes first (false).
-bool back_onto_line_end(Program& p, std::uint64_t floor) {
+bool back_onto_line_end(Context& p, std::uint64_t floor) {
   ViewerState& v = p.viewer;
   for (;;) {
     if (v.read_pos <= floor) return false;
@@ -157,7 +157,7 @@ bool back_onto_line_end(Program& p, std::uint64_t floor) {
 
 // The start of the line (or piece of a long line) before the one that starts at `start` (> 0).
 // A line end is looked for at most two pieces back: beyond that the pieces' fixed offsets tell.
-std::uint64_t line_start_before(Program& p, std::uint64_t start) {
+std::uint64_t line_start_before(Context& p, std::uint64_t start) {
   ViewerState& v = p.viewer;
   const std::uint64_t floor = start > 2 * piece_bytes + 1 ? start - 1 - 2 * piece_bytes : 0;
   v.read_pos = start - 1;
@@ -175,7 +175,7 @@ using print::Decoded;
 
 // The character whose first byte (from 0x80 up) was just read, in a Latin-1 or UTF-8 file. A
 // UTF-8 sequence is not read across `cut`; bytes read beyond the character are given back.
-Decoded decode_at(Program& p, std::uint8_t first, print::TextEncoding encoding, std::uint64_t cut) {
+Decoded decode_at(Context& p, std::uint8_t first, print::TextEncoding encoding, std::uint64_t cut) {
   ViewerState& v = p.viewer;
   std::uint8_t bytes[4] = {first};
   std::size_t have = 1;
@@ -196,11 +196,11 @@ Decoded decode_at(Program& p, std::uint8_t first, print::TextEncoding encoding, 
   }
 }
 
-void scroll_text_up(Program& p) {
+void scroll_text_up(Context& p) {
   p.machine.video().scroll_up(0, 0, text_rows - 1, 79, 1, p.kit.screen.text_attr);
 }
 
-void scroll_text_down(Program& p) {
+void scroll_text_down(Context& p) {
   platform::Video& video = p.machine.video();
   for (int row = text_rows - 1; row > 0; --row) {
     for (int col = 0; col < 80; ++col) video.at(row, col) = video.at(row - 1, col);
@@ -210,14 +210,14 @@ void scroll_text_down(Program& p) {
 
 }  // namespace
 
-void clear_text_area(Program& p) {
+void clear_text_area(Context& p) {
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_normal;
   ui::set_window(s, 0, 0, text_rows - 1, 79);
   ui::clear_window(p.kit);
 }
 
-std::uint64_t file_size(Program& p) {
+std::uint64_t file_size(Context& p) {
   ViewerState& v = p.viewer;
   std::uint64_t size = 0;
   v.handle_pos = nothing_loaded;
@@ -229,11 +229,11 @@ std::uint64_t file_size(Program& p) {
   return size;
 }
 
-std::uint64_t line_start_at(Program& p, std::uint64_t pos) {
+std::uint64_t line_start_at(Context& p, std::uint64_t pos) {
   return pos == 0 ? 0 : line_start_before(p, pos + 1);
 }
 
-int next_byte(Program& p) {
+int next_byte(Context& p) {
   ViewerState& v = p.viewer;
   for (;;) {
     if (loaded(v) && v.read_pos >= v.window_offset) {
@@ -259,7 +259,7 @@ int next_byte(Program& p) {
   }
 }
 
-int prev_byte(Program& p) {
+int prev_byte(Context& p) {
   ViewerState& v = p.viewer;
   for (;;) {
     if (v.read_pos == 0) return beginning_of_file;
@@ -279,7 +279,7 @@ int prev_byte(Program& p) {
   }
 }
 
-void line_down(Program& p) {
+void line_down(Context& p) {
   ViewerState& v = p.viewer;
   v.at_start = false;
   if (v.at_end != 0) return;
@@ -298,7 +298,7 @@ void line_down(Program& p) {
   }
 }
 
-void line_up(Program& p) {
+void line_up(Context& p) {
   ViewerState& v = p.viewer;
   v.at_end = 0;
   if (v.read_pos == 0) {
@@ -317,7 +317,7 @@ void line_up(Program& p) {
   }
 }
 
-void page_down(Program& p) {
+void page_down(Context& p) {
   ViewerState& v = p.viewer;
   v.bulk_move = true;
   for (int i = 0; i < page_lines && v.at_end == 0; ++i) line_down(p);
@@ -325,7 +325,7 @@ void page_down(Program& p) {
   clear_text_area(p);
 }
 
-void page_up(Program& p) {
+void page_up(Context& p) {
   ViewerState& v = p.viewer;
   v.bulk_move = true;
   for (int i = 0; i < page_lines && !v.at_start; ++i) line_up(p);
@@ -337,7 +337,7 @@ void page_up(Program& p) {
   }
 }
 
-void view_home(Program& p) {
+void view_home(Context& p) {
   ViewerState& v = p.viewer;
   v.at_end = 0;
   v.at_start = false;
@@ -346,7 +346,7 @@ void view_home(Program& p) {
   clear_text_area(p);
 }
 
-void view_end(Program& p) {
+void view_end(Context& p) {
   ViewerState& v = p.viewer;
   ui::ScreenState& s = p.kit.screen;
   s.text_attr = p.settings.attr_normal;
@@ -373,7 +373,7 @@ void view_end(Program& p) {
   v.at_end = 2;
 }
 
-bool draw_page(Program& p) {
+bool draw_page(Context& p) {
   ViewerState& v = p.viewer;
   const SettingsRecord& settings = p.settings;
   ui::Kit& kit = p.kit;

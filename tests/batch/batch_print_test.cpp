@@ -109,7 +109,7 @@ TEST_F(BatchPrintTest, APageRangePrintsAsOnTheFullScreen) {
   p.settings.page_length = 20;
   p.settings.lines_per_page_printed = static_cast<std::uint16_t>(20 - p.settings.skip_lines);
   put_cursor(6, 1);  // PAGES.TXT
-  p.shell.print_range_request = true;
+  p.run.print_range_request = true;
   start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.type("2\r3\r");

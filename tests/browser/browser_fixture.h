@@ -12,6 +12,7 @@
 #include "browser/file_list.h"
 #include "browser/file_screen.h"
 #include "platform/test_machine/test_machine.h"
+#include "shell/main_loop.h"
 #include "shell/program.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -38,15 +39,15 @@ class BrowserTest : public ::testing::Test {
     p.machine.mouse().set_x_limits(0, 639);
     p.machine.mouse().set_y_limits(0, 199);
     get_current_drive(p);
-    p.shell.start_drive = p.drives.current_drive;
-    select_drive(p, p.shell.start_drive);
-    p.shell.start_directory = get_current_dir(p);
+    p.run.start_drive = p.drives.current_drive;
+    select_drive(p, p.run.start_drive);
+    p.run.start_directory = get_current_dir(p);
   }
 
   // The whole file screen, as the main loop's rebuild draws it.
   void rebuild() {
-    p.shell.rescan_request = false;
-    p.shell.menu_attr = p.settings.attr_mark;
+    p.run.rescan_request = false;
+    p.run.menu_attr = p.settings.attr_mark;
     ui::ScreenState& s = p.kit.screen;
     s.text_attr = p.settings.attr_normal;
     ui::set_window(s, 0, 0, 24, 79);
@@ -90,8 +91,11 @@ class BrowserTest : public ::testing::Test {
   }
   std::pair<int, int> cursor() const { return {p.kit.screen.cursor_row, p.kit.screen.cursor_col}; }
 
-  // Runs the file screen on the script given so far.
-  std::uint8_t run_file_screen() { return file_screen(p); }
+  // Runs the file screen on the script given so far, opening other screens as the shell does.
+  std::uint8_t run_file_screen() { return file_screen(p, opener()); }
+  Opener opener() {
+    return [this](Open what) { shell::open_from_file_screen(p, what); };
+  }
 
   platform::TestMachine machine;
   Program p;

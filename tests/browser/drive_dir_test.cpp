@@ -81,7 +81,7 @@ TEST_F(FiveDrives, ChoosingDrives) {
     drive_menu(p);
     EXPECT_EQ(p.machine.dos().current_drive(), c.drive_after) << c.keys.front();
     EXPECT_EQ(p.drives.drive_chosen, c.chosen) << c.keys.front();
-    EXPECT_EQ(p.shell.menu_bar_request, c.request) << c.keys.front();
+    EXPECT_EQ(p.run.menu_bar_request, c.request) << c.keys.front();
   }
 }
 
@@ -249,7 +249,7 @@ TEST_F(DirMenuTest, MenuKeysAndClicks) {
     for (const char* key : c.keys) machine.press(key);
     dir_menu_at(5, 1);  // the directory A
     EXPECT_EQ(p.drives.path_entered, c.entered) << c.keys.front();
-    EXPECT_EQ(p.shell.menu_bar_request, c.request) << c.keys.front();
+    EXPECT_EQ(p.run.menu_bar_request, c.request) << c.keys.front();
     ASSERT_EQ(p.machine.dos().change_directory("\\"), 0);
   }
   machine.click(8, 50);  // [Esc] Abort
@@ -257,7 +257,7 @@ TEST_F(DirMenuTest, MenuKeysAndClicks) {
   EXPECT_FALSE(p.drives.path_entered);
   machine.click(7, 70);  // the right edge
   dir_menu_at(5, 1);
-  EXPECT_EQ(p.shell.menu_bar_request, 7);
+  EXPECT_EQ(p.run.menu_bar_request, 7);
   machine.click(7, 50);  // between the items: the one under the bar
   dir_menu_at(5, 1);
   EXPECT_TRUE(p.drives.path_entered);
@@ -266,10 +266,10 @@ TEST_F(DirMenuTest, MenuKeysAndClicks) {
 
 TEST_F(DirMenuTest, BackToTheStartDirectory) {
   ASSERT_EQ(p.machine.dos().change_directory("\\DIR"), 0);
-  p.shell.start_directory = get_current_dir(p);
+  p.run.start_directory = get_current_dir(p);
   ASSERT_EQ(p.machine.dos().change_directory("\\A\\B"), 0);
   select_drive(p, 3);
-  select_drive(p, p.shell.start_drive);
+  select_drive(p, p.run.start_drive);
   EXPECT_TRUE(change_to_start_dir(p));
   EXPECT_EQ(current(), "DIR");
 }

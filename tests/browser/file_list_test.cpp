@@ -124,7 +124,7 @@ TEST_F(FileListTest, FailedScanGoesBackToTheStartDriveAndAsksAgain) {
   EXPECT_FALSE(scan_directory(p));
   ASSERT_FALSE(machine.beeps().empty());
   EXPECT_EQ(machine.beeps().front(), platform::BeepKind::warning);
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
   EXPECT_EQ(p.machine.dos().current_drive(), 2);
   EXPECT_TRUE(scan_directory(p));
 
@@ -159,7 +159,7 @@ TEST_F(FileListTest, UnusableMaskFallsBackToEverythingInTheStartDirectory) {
            }) != entries.end();
   };
   ASSERT_EQ(p.machine.dos().change_directory("\\START"), 0);
-  p.shell.start_directory = get_current_dir(p);
+  p.run.start_directory = get_current_dir(p);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
     p.file_screen_state.mask_unusable = false;
@@ -224,7 +224,7 @@ TEST_F(FileListTest, NineteenEntriesDownFromTheLastGoesToTheSecondRow) {
 TEST_F(FileListTest, MovementsAtColumnAndPageEnds) {
   make_files(40);  // columns 1 and 14 full, two entries in column 27
   rebuild();
-  using Move = void (*)(Program&);
+  using Move = void (*)(Context&);
   struct Case {
     int row, col;
     Move move;

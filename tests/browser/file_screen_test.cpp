@@ -73,14 +73,14 @@ TEST_F(FileScreenTest, KeysThatReturnACommand) {
 TEST_F(FileScreenTest, RequestsForTheMainLoop) {
   machine.press("Ctrl-X");
   run_file_screen();
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
   EXPECT_EQ(p.settings.sort_mode, 1);
   machine.press("Ctrl-R");
   run_file_screen();
-  EXPECT_TRUE(p.shell.refresh_request);
+  EXPECT_TRUE(p.run.refresh_request);
   machine.press("Ctrl-P");
   run_file_screen();
-  EXPECT_TRUE(p.shell.print_range_request);
+  EXPECT_TRUE(p.run.print_range_request);
   machine.press("Alt-D");
   machine.press("n");  // the delete's question
   run_file_screen();
@@ -158,7 +158,7 @@ TEST_F(BrowserTest, RightButtonOverAnEmptyListWaitsForItsRelease) {
   ASSERT_EQ(p.file_list.page_count, 0u);
   machine.click(10, 20, 1);
   machine.press("Esc");
-  machine.start([this] { file_screen(p); });
+  machine.start([this] { file_screen(p, opener()); });
   EXPECT_TRUE(machine.program_finished()) << "the release and the Esc both arrived";
 }
 

@@ -57,7 +57,7 @@ TEST_P(DestinationTest, FixedUpAndCopiedWithItsDate) {
   const platform::DosStamp stamp = stamp_of(lands.substr(0, 2) + "\\" + lands.substr(2));
   EXPECT_EQ(stamp.date, old_stamp().date);
   EXPECT_EQ(stamp.time, old_stamp().time);
-  EXPECT_FALSE(p.shell.rescan_request);  // a copy leaves the current directory as it was
+  EXPECT_FALSE(p.run.rescan_request);  // a copy leaves the current directory as it was
   EXPECT_EQ(machine.dos().open_handle_count(), 0u);
   EXPECT_EQ(p.settings.copy_in_progress, 0);
   EXPECT_TRUE(beeps().empty());
@@ -94,7 +94,7 @@ TEST_P(SelfCopyTest, IsRefusedAndTheSourceIsKept) {
   EXPECT_EQ(beeps(), std::vector{warning});
   EXPECT_TRUE(tagged("A.TXT"));
   EXPECT_EQ(copies(), std::vector<std::string>{});
-  EXPECT_FALSE(p.shell.rescan_request);
+  EXPECT_FALSE(p.run.rescan_request);
   EXPECT_EQ(machine.dos().open_handle_count(), 0u);
 }
 
@@ -187,7 +187,7 @@ TEST_F(ThreeFilesTest, MovesWithinAndAcrossDrives) {
   EXPECT_EQ(machine.read_file('C', "DOCS/A.TXT"), "A.TXT");
   EXPECT_FALSE(writable('C', "DOCS/A.TXT"));
   EXPECT_EQ(stamp_of("C:\\DOCS\\A.TXT").time, old_stamp().time);
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
 
   rebuild();
   tag({"B.TXT"});
@@ -195,7 +195,7 @@ TEST_F(ThreeFilesTest, MovesWithinAndAcrossDrives) {
   EXPECT_FALSE(machine.file_exists('C', "B.TXT"));
   EXPECT_EQ(machine.read_file('D', "B.TXT"), "B.TXT");
   EXPECT_EQ(stamp_of("D:\\B.TXT").date, old_stamp().date);
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
 
   // Across drives the copy is a new file with normal attributes.
   make_read_only('C', "DOCS/A.TXT");

@@ -52,7 +52,7 @@ TEST_P(DeleteEntryTest, MarksTheSlotOrBeepsTwicePairwise) {
   EXPECT_EQ(machine.text(1, 1, 78), std::string(78, ' '));
   EXPECT_EQ(machine.attr(1, 40), 0x4E);
   EXPECT_EQ(slot_of(c.name), cursor());
-  EXPECT_FALSE(p.shell.rescan_request);
+  EXPECT_FALSE(p.run.rescan_request);
 
   // A deleted entry is painted yellow on red and cannot be tagged any more.
   browser::paint_slot_state(p);
@@ -94,7 +94,7 @@ TEST_F(EntryTest, RenameOfADirectoryShowsItAsOne) {
   machine.settle();
   EXPECT_TRUE(machine.file_exists('C', "VOID"));
   EXPECT_FALSE(machine.file_exists('C', "EMPTY"));
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
   EXPECT_TRUE(beeps().empty());
 }
 
@@ -119,7 +119,7 @@ TEST_P(RenameTest, RenamesOrBeepsAndChangesNothing) {
   }
   rename_entry(p);
   EXPECT_EQ(cells(), before);
-  EXPECT_EQ(p.shell.rescan_request, c.renamed);
+  EXPECT_EQ(p.run.rescan_request, c.renamed);
   EXPECT_EQ(machine.file_exists('C', "A.TXT"), !c.renamed);
   EXPECT_EQ(machine.read_file('C', "B.TXT"), "b");
   if (c.renamed) {
@@ -153,7 +153,7 @@ TEST_F(EntryTest, MakeDirectoryAtTheRootShowsOnlyTheDrive) {
   machine.press("Enter");
   machine.settle();
   EXPECT_TRUE(machine.file_exists('C', "new"));
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
 }
 
 TEST_F(EntryTest, MakeDirectoryShowsTheCurrentDirectory) {
@@ -172,7 +172,7 @@ TEST_F(EntryTest, MakeDirectoryWithAnExistingNameSaysSo) {
   machine.press("Enter");
   machine.start([&] { make_directory(p); });
   EXPECT_EQ(machine.text(12, 9, 33), " Can not make the directory: docs");
-  EXPECT_FALSE(p.shell.rescan_request);
+  EXPECT_FALSE(p.run.rescan_request);
   EXPECT_EQ(beeps().size(), 1u);
   machine.press("Enter");
   machine.settle();
@@ -185,7 +185,7 @@ TEST_F(EntryTest, MakeDirectoryAbandonedMakesNothing) {
   machine.press("Esc");
   make_directory(p);
   EXPECT_FALSE(machine.file_exists('C', "X"));
-  EXPECT_FALSE(p.shell.rescan_request);
+  EXPECT_FALSE(p.run.rescan_request);
   EXPECT_TRUE(beeps().empty());
 }
 

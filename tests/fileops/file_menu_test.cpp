@@ -68,7 +68,7 @@ TEST(FileMenu, KeysAndClicksChooseAnItemOrANeighbour) {
       EXPECT_EQ(p.file_ops.move_mode, c.move) << "case " << index;
     }
     EXPECT_EQ(p.file_ops.delete_requested, c.remove) << "case " << index;
-    EXPECT_EQ(p.shell.menu_bar_request, c.request) << "case " << index;
+    EXPECT_EQ(p.run.menu_bar_request, c.request) << "case " << index;
     EXPECT_TRUE(machine.script_empty()) << "case " << index;
     EXPECT_EQ(screen_cells(machine), before) << "case " << index;
     ++index;
@@ -85,7 +85,7 @@ TEST(FileMenu, DrawsItsItemsUnderTheLabelWithTheBarOnCopy) {
   EXPECT_EQ(machine.ch(4, 38), 0xC8);
   EXPECT_EQ(machine.attr(7, 31), p.settings.attr_highlight);
   EXPECT_EQ(machine.attr(7, 59), p.settings.attr_highlight);
-  EXPECT_EQ(machine.attr(9, 31), p.shell.menu_attr);
+  EXPECT_EQ(machine.attr(9, 31), p.run.menu_attr);
   machine.press("Esc");
   machine.settle();
 }
@@ -109,7 +109,7 @@ TEST_F(DeleteTaggedTest, CountsTheFilesDeletedAndARefusedOneComesBack) {
   EXPECT_FALSE(machine.file_exists('C', "C.TXT"));
   EXPECT_TRUE(machine.file_exists('C', "B.TXT"));
   EXPECT_TRUE(machine.file_exists('C', "D.TXT"));
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
   EXPECT_EQ(beeps(), std::vector(2, warning));
   rebuild();
   EXPECT_FALSE(tagged("B.TXT"));
@@ -138,7 +138,7 @@ TEST_F(DeleteTaggedTest, NoOrEscDeletesNothing) {
       EXPECT_TRUE(machine.file_exists('C', name));
       EXPECT_TRUE(tagged(name));
     }
-    EXPECT_FALSE(p.shell.rescan_request);
+    EXPECT_FALSE(p.run.rescan_request);
   }
 }
 

@@ -52,15 +52,15 @@ class FileOpsTest : public ::testing::Test {
     ui::mouse_set_pointer(p.kit);
     ui::mouse_limits_list(p.kit);
     browser::get_current_drive(p);
-    p.shell.start_drive = p.drives.current_drive;
-    browser::select_drive(p, p.shell.start_drive);
+    p.run.start_drive = p.drives.current_drive;
+    browser::select_drive(p, p.run.start_drive);
   }
 
   // The file screen of the current directory, the bar on the first slot.
   void rebuild() {
     ui::ScreenState& s = p.kit.screen;
-    p.shell.rescan_request = false;
-    p.shell.menu_attr = p.settings.attr_mark;
+    p.run.rescan_request = false;
+    p.run.menu_attr = p.settings.attr_mark;
     s.text_attr = p.settings.attr_normal;
     ui::set_window(s, 0, 0, 24, 79);
     ui::clear_window(p.kit);

@@ -71,7 +71,7 @@ TEST_F(ColourSetup, GridTextAndLegend) {
     EXPECT_EQ(machine.text(18 + i, 60, 8), legend[i]);
     EXPECT_EQ(machine.attr(18 + i, 67), colours[i]);
   }
-  EXPECT_TRUE(program.shell.refresh_request);
+  EXPECT_TRUE(program.run.refresh_request);
   machine.press("Esc");
   machine.settle();
   EXPECT_TRUE(machine.program_finished());
@@ -125,7 +125,7 @@ TEST_F(ColourSetup, EnterAtOnceGivesBlackOnBlackAndLeavingRestores) {
   EXPECT_EQ(machine.video().cursor_col(), 41);
   EXPECT_FALSE(machine.video().cursor_visible());
   EXPECT_TRUE(machine.mouse().pointer_visible());
-  EXPECT_TRUE(program.shell.refresh_request);
+  EXPECT_TRUE(program.run.refresh_request);
 }
 
 TEST_F(ColourSetup, MovesMarkTheCursorAndGiveTheStarBack) {

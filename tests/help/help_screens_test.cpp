@@ -21,7 +21,7 @@ using platform::TestMachine;
 class HelpMenu : public HelpFixture {
  protected:
   std::uint8_t highlight() const { return program.settings.attr_highlight; }
-  std::uint8_t body() const { return program.shell.menu_attr; }
+  std::uint8_t body() const { return program.run.menu_attr; }
   // The bar covers columns 55 to 78 of an item's row.
   bool bar_on(int row) const {
     return machine.attr(row, 55) == highlight() && machine.attr(row, 78) == highlight();
@@ -60,8 +60,8 @@ struct CloseCase {
 
 TEST_F(HelpMenu, ClosesAndWalksTheMenuBar) {
   const CloseCase cases[] = {
-      {"Esc", [](TestMachine& m) { m.press("Esc"); }, shell::menu_code::help},
-      {"q", [](TestMachine& m) { m.press("q"); }, shell::menu_code::help},
+      {"Esc", [](TestMachine& m) { m.press("Esc"); }, menu_code::help},
+      {"q", [](TestMachine& m) { m.press("q"); }, menu_code::help},
       {"other keys are ignored",
        [](TestMachine& m) {
          m.press("x");
@@ -69,38 +69,38 @@ TEST_F(HelpMenu, ClosesAndWalksTheMenuBar) {
          m.press("Alt-A");
          m.press("Q");
        },
-       shell::menu_code::help},
+       menu_code::help},
       {"Up from the first item wraps to Abort",
        [](TestMachine& m) {
          m.press("Up");
          m.press("Enter");
        },
-       shell::menu_code::help},
+       menu_code::help},
       {"Down four times reaches Abort",
        [](TestMachine& m) {
          for (int i = 0; i < 4; ++i) m.press("Down");
          m.press("Enter");
        },
-       shell::menu_code::help},
-      {"Left walks to Set", [](TestMachine& m) { m.press("Left"); }, shell::menu_code::set},
-      {"Right walks to Quit", [](TestMachine& m) { m.press("Right"); }, shell::menu_code::quit},
-      {"right button", [](TestMachine& m) { m.click(8, 65, 1); }, shell::menu_code::help},
-      {"click on Abort", [](TestMachine& m) { m.click(14, 65); }, shell::menu_code::help},
-      {"click on the left edge", [](TestMachine& m) { m.click(9, 54); }, shell::menu_code::set},
+       menu_code::help},
+      {"Left walks to Set", [](TestMachine& m) { m.press("Left"); }, menu_code::set},
+      {"Right walks to Quit", [](TestMachine& m) { m.press("Right"); }, menu_code::quit},
+      {"right button", [](TestMachine& m) { m.click(8, 65, 1); }, menu_code::help},
+      {"click on Abort", [](TestMachine& m) { m.click(14, 65); }, menu_code::help},
+      {"click on the left edge", [](TestMachine& m) { m.click(9, 54); }, menu_code::set},
       {"a click beside the box, where the pointer cannot go, does nothing",
        [](TestMachine& m) {
          m.click(9, 30);
          m.press("Esc");
        },
-       shell::menu_code::help},
-      {"click on the right edge", [](TestMachine& m) { m.click(9, 79); }, shell::menu_code::quit},
+       menu_code::help},
+      {"click on the right edge", [](TestMachine& m) { m.click(9, 79); }, menu_code::quit},
       {"clicks between items do nothing",
        [](TestMachine& m) {
          m.click(7, 65);
          m.click(13, 65);
          m.press("Esc");
        },
-       shell::menu_code::help},
+       menu_code::help},
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +110,7 @@ TEST_F(HelpMenu, ClosesAndWalksTheMenuBar) {
     const platform::Video screen = m.video();
     c.script(m);
     help_menu(p);
-    EXPECT_EQ(p.shell.menu_bar_request, c.request);
+    EXPECT_EQ(p.run.menu_bar_request, c.request);
     EXPECT_EQ(m.video().cells(), screen.cells()) << "the screen under the menu is back";
     EXPECT_TRUE(m.script_empty());
   }
@@ -167,7 +167,7 @@ TEST_F(HelpMenu, ItemsByClickAndByEnter) {
   machine.press("Esc");
   machine.settle();
   EXPECT_TRUE(machine.program_finished());
-  EXPECT_EQ(program.shell.menu_bar_request, shell::menu_code::help);
+  EXPECT_EQ(program.run.menu_bar_request, menu_code::help);
   EXPECT_TRUE(screen_restored());
 }
 
@@ -237,7 +237,7 @@ TEST_F(KeyScreens, TitlesAndEveryLineAtItsRow) {
     const platform::Video screen = m.video();
     m.start([&] { show_key_screen(p, c.screen); });
 
-    const std::uint8_t body = p.shell.menu_attr;
+    const std::uint8_t body = p.run.menu_attr;
     const std::uint8_t frame = p.settings.attr_highlight;
     EXPECT_EQ(m.text(10, 14, static_cast<int>(c.title.size())), c.title);
     for (int i = 0; i < static_cast<int>(c.title.size()); ++i) EXPECT_EQ(m.attr(10, 14 + i), frame);
@@ -382,8 +382,8 @@ TEST_F(HelpPage, KeysThatKeepThePageOpen) {
 }
 
 TEST_F(HelpPage, LinkedScreenReturnsToThePage) {
-  program.help_screens.links.make_directory = a_make_directory_box;
-  program.help_screens.links.redraw_margins = margins_shown;
+  program.help_screens.links.make_directory = [this] { a_make_directory_box(program); };
+  program.help_screens.links.redraw_margins = [this] { margins_shown(program); };
   machine.press("F5");
   machine.start([&] { show_help_page(program); });
   EXPECT_EQ(machine.text(12, 22, 14), "MAKE DIRECTORY");
@@ -400,7 +400,7 @@ TEST_F(HelpPage, LinkedScreenReturnsToThePage) {
 }
 
 TEST_F(HelpPage, PointerStaysHiddenAfterThePrintOptions) {
-  program.help_screens.links.print_options = printmenu::print_options;
+  program.help_screens.links.print_options = [this] { printmenu::print_options(program); };
   machine.start([&] { show_help_page(program); });
   EXPECT_FALSE(machine.mouse().pointer_visible());
   machine.press("F2");

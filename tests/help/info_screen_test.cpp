@@ -19,7 +19,7 @@ TEST(InfoScreen, ColourVgaWithMouse) {
   ui::detect_video(program.kit);
   detect_adapter(program.kit, program.info);
   ui::mouse_reset(program.kit);
-  shell::build_config_path(program.config, machine, program.kit.screen.video_segment);
+  config::build_config_path(program.config, machine, program.kit.screen.video_segment);
   EXPECT_EQ(program.info.adapter_code, adapter::vga);
   EXPECT_EQ(program.settings.adapter_digit, '7');
   EXPECT_FALSE(machine.video().blink()) << "bit 7 selects bright backgrounds on a VGA";
@@ -55,7 +55,7 @@ TEST(InfoScreen, MonochromeWithoutMouseShowsMonoMdaNo) {
   ui::detect_video(program.kit);
   detect_adapter(program.kit, program.info);
   ui::mouse_reset(program.kit);
-  shell::build_config_path(program.config, machine, program.kit.screen.video_segment);
+  config::build_config_path(program.config, machine, program.kit.screen.video_segment);
   EXPECT_EQ(program.info.adapter_code, adapter::mda);
   EXPECT_EQ(program.settings.adapter_digit, '0');
   EXPECT_TRUE(machine.video().blink());

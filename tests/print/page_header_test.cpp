@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/screen_numbers.h"
 #include "platform/test_machine/test_machine.h"
-#include "printmenu/screen_numbers.h"
 #include "ui/kit.h"
 
 namespace lorvane::print {
@@ -101,9 +101,9 @@ TEST(Dates, NumbersInFixedPositions) {
   kit.screen.cursor_row = 3;
   kit.screen.cursor_col = 10;
   kit.screen.text_attr = 0x1E;
-  printmenu::put_number(kit, 42, 5, false);
-  printmenu::show_date(kit, {1993, 1, 5, 2});
-  printmenu::show_time(kit, {9, 5});
+  browser::put_number(kit, 42, 5, false);
+  browser::show_date(kit, {1993, 1, 5, 2});
+  browser::show_time(kit, {9, 5});
   EXPECT_EQ(machine.text(3, 10, 28), "   42Jan.  5  1993   9:05 AM");
   EXPECT_EQ(machine.attr(3, 14), 0x1E);
   EXPECT_EQ(kit.screen.cursor_col, 38);

@@ -23,7 +23,7 @@
 #include "printmenu/print_fixture.h"
 #include "printmenu/print_screens.h"
 #include "shell/program.h"
-#include "shell/text_settings.h"
+#include "config/text_settings.h"
 #include "text/text_encoding.h"
 
 namespace lorvane::print {
@@ -206,20 +206,20 @@ TEST_F(PdfOutputTest, AQueueThatWantsPdfGetsTheJobAsPdf) {
     std::uint8_t choice;
     std::string typed;
     std::string queue;
-    shell::QueueChoice kept;
+    config::QueueChoice kept;
     bool pdf;
   };
   const Case cases[] = {
-      {0, "", "office", shell::QueueChoice::automatic, true},
-      {2, "office", "office", shell::QueueChoice::automatic, true},
-      {2, "LPT1", "office", shell::QueueChoice::automatic, true},
-      {2, "laser", "laser", shell::QueueChoice::automatic, false},
-      {2, "laser", "laser", shell::QueueChoice::pdf, true},
-      {2, "office", "office", shell::QueueChoice::raw, false},
+      {0, "", "office", config::QueueChoice::automatic, true},
+      {2, "office", "office", config::QueueChoice::automatic, true},
+      {2, "LPT1", "office", config::QueueChoice::automatic, true},
+      {2, "laser", "laser", config::QueueChoice::automatic, false},
+      {2, "laser", "laser", config::QueueChoice::pdf, true},
+      {2, "office", "office", config::QueueChoice::raw, false},
   };
   for (const Case& c : cases) {
     const std::string label = c.queue + " " + c.typed;
-    shell::set_queue_choice(p.text_settings, c.queue, c.kept);
+    config::set_queue_choice(p.text_settings, c.queue, c.kept);
     printmenu::set_device_choice(p.settings, c.choice);
     printmenu::store_device_name(p.settings, c.typed);
     const int jobs = machine.queue_jobs(c.queue);
@@ -229,7 +229,7 @@ TEST_F(PdfOutputTest, AQueueThatWantsPdfGetsTheJobAsPdf) {
     EXPECT_EQ(machine.queue_jobs(c.queue), jobs + 1) << label;
     EXPECT_EQ(machine.queue_job_format(c.queue) == platform::QueueFormat::pdf, c.pdf) << label;
     EXPECT_EQ(machine.queue_output(c.queue).substr(before).starts_with("%PDF-"), c.pdf) << label;
-    shell::set_queue_choice(p.text_settings, c.queue, shell::QueueChoice::automatic);
+    config::set_queue_choice(p.text_settings, c.queue, config::QueueChoice::automatic);
   }
   EXPECT_EQ(open_handles(), 0u);
 

@@ -118,7 +118,7 @@ class PageRangeTest : public PrintJobTest, public ::testing::WithParamInterface<
 TEST_P(PageRangeTest, PrintsThePagesAsked) {
   const RangeCase& c = GetParam();
   short_pages();
-  p.shell.print_range_request = true;
+  p.run.print_range_request = true;
   start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.type(c.keys);
@@ -130,7 +130,7 @@ TEST_P(PageRangeTest, PrintsThePagesAsked) {
   if (*c.after_last != 0) {
     EXPECT_EQ(out.find(c.after_last), std::string::npos) << out;
   }
-  EXPECT_FALSE(p.shell.print_range_request);
+  EXPECT_FALSE(p.run.print_range_request);
   // The next print is the whole file again.
   machine.press("Enter");
   printmenu::run_print(p);
@@ -154,7 +154,7 @@ TEST_F(PrintJobTest, ARangePast65535IsTakenOnTheScreen) {
   for (int page = 1; page <= 70000; ++page) text += "P" + std::to_string(page) + "\f";
   show_files({{"MANY.TXT", text}});
   p.settings.print_mode = 0;
-  p.shell.print_range_request = true;
+  p.run.print_range_request = true;
   start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.type("69999\r9999999999");
@@ -170,7 +170,7 @@ class PageRangeEscTest : public PrintJobTest, public ::testing::WithParamInterfa
 
 TEST_P(PageRangeEscTest, PrintsNothing) {
   short_pages();
-  p.shell.print_range_request = true;
+  p.run.print_range_request = true;
   start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.settle();
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, FileStartTest,
 TEST_F(PrintJobTest, APageRangeEndsWithItsFormFeed) {
   short_pages();
   p.settings.line_numbers = 1;
-  p.shell.print_range_request = true;
+  p.run.print_range_request = true;
   start([&] { printmenu::run_print(p); });
   machine.press("Enter");
   machine.type("2\r\r");

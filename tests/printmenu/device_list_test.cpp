@@ -199,10 +199,10 @@ TEST_F(DeviceListTest, FCyclesHowJobsGoToTheQueueUnderTheBar) {
   press("Esc");
   finish();
   EXPECT_EQ(p.text_settings.queue_choices,
-            (std::map<std::string, shell::QueueChoice>{{"alpha", shell::QueueChoice::raw}}));
+            (std::map<std::string, config::QueueChoice>{{"alpha", config::QueueChoice::raw}}));
   EXPECT_FALSE(send_job_as_pdf(p, "alpha"));
 
-  shell::set_queue_choice(p.text_settings, "gamma", shell::QueueChoice::pdf);
+  config::set_queue_choice(p.text_settings, "gamma", config::QueueChoice::pdf);
   EXPECT_TRUE(send_job_as_pdf(p, "Gamma"));
   EXPECT_FALSE(send_job_as_pdf(p, "beta"));
   EXPECT_FALSE(send_job_as_pdf(p, "nowhere"));

@@ -55,7 +55,7 @@ TEST_F(OutputDeviceTest, RedirectWithoutCodesHasNoClosingFeedOrReturn) {
   EXPECT_FALSE(tagged(5, 1));
   EXPECT_FALSE(tagged(6, 1));
   EXPECT_EQ(printed(), "");
-  EXPECT_TRUE(p.shell.rescan_request);
+  EXPECT_TRUE(p.run.rescan_request);
   EXPECT_EQ(open_handles(), 0u);
   // The next print is no redirect: its file ends with a return and a form feed.
   tag(5, 1);

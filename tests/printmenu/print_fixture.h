@@ -12,7 +12,7 @@
 
 #include "browser/browser_fixture.h"
 #include "platform/test_machine/test_machine.h"
-#include "shell/file_encodings.h"
+#include "config/file_encodings.h"
 #include "text/text_encoding.h"
 
 namespace lorvane::print {
@@ -30,7 +30,7 @@ class PrintTest : public browser::BrowserTest {
 
   // The encoding kept for C:\`name`, as the viewer's E key keeps it.
   void choose_encoding(const std::string& name, TextEncoding encoding) {
-    shell::choose_encoding(p.text_settings, machine.dos(), "C:\\" + name, encoding);
+    config::choose_encoding(p.text_settings, machine.dos(), "C:\\" + name, encoding);
   }
 
   void tag(int row, int col, int copies = 1) {

@@ -21,7 +21,7 @@ class PrintMenuTest : public print::PrintTest {
 struct StyleCase {
   const char* name;
   std::uint8_t pica, nlq, compress, special;  // before
-  void (*toggle)(Program&);
+  void (*toggle)(Context&);
   std::uint8_t pica_after, nlq_after, compress_after, special_after;
 };
 
@@ -103,7 +103,7 @@ TEST_F(PrintMenuTest, LayoutAndTheBar) {
   EXPECT_EQ(machine.text(10, 54, 5), " ON  ");
   EXPECT_EQ(machine.text(24, 22, 5), " ON  ");  // the status line follows
   EXPECT_EQ(machine.attr(12, 44), p.settings.attr_normal);
-  EXPECT_EQ(machine.attr(12, 29), p.shell.menu_attr);
+  EXPECT_EQ(machine.attr(12, 29), p.run.menu_attr);
   // Enter on the Pmode item cycles the mode: 3 wraps to 0.
   machine.press("Down");
   machine.press("Down");
@@ -154,7 +154,7 @@ TEST_F(PrintMenuTest, TheFilesEncodingIsShownAndCycledOnThePrintRow) {
   EXPECT_EQ(p.print_menu.print_menu_choice, menu_choice::abort);
   EXPECT_EQ(printed(), "");
   const auto chosen = [&](const char* name) {
-    return shell::chosen_encoding(p.text_settings, machine.dos(), name);
+    return config::chosen_encoding(p.text_settings, machine.dos(), name);
   };
   EXPECT_EQ(chosen("A.TXT"), print::TextEncoding::utf8);
   EXPECT_EQ(chosen("B.TXT"), print::TextEncoding::automatic);
@@ -201,7 +201,7 @@ TEST_P(MenuCloseTest, LeavesAChoiceOrANeighbour) {
   c.input(machine);
   print_menu(p);
   EXPECT_EQ(p.print_menu.print_menu_choice, c.choice);
-  EXPECT_EQ(p.shell.menu_bar_request, c.request);
+  EXPECT_EQ(p.run.menu_bar_request, c.request);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"Enter with the bar where it opens prints",
                                 [](auto& m) { m.press("Enter"); }, menu_choice::print, 2},
                       CloseCase{"Left walks to View", [](auto& m) { m.press("Left"); },
-                                menu_choice::abort, shell::menu_code::view},
+                                menu_choice::abort, menu_code::view},
                       CloseCase{"Right walks to File", [](auto& m) { m.press("Right"); },
-                                menu_choice::abort, shell::menu_code::file},
+                                menu_choice::abort, menu_code::file},
                       CloseCase{"the left frame walks to View", [](auto& m) { m.click(12, 23); },
-                                menu_choice::abort, shell::menu_code::view},
+                                menu_choice::abort, menu_code::view},
                       CloseCase{"the right frame walks to File", [](auto& m) { m.click(12, 64); },
-                                menu_choice::abort, shell::menu_code::file},
+                                menu_choice::abort, menu_code::file},
                       CloseCase{"a click on the redirect item", [](auto& m) { m.click(6, 40); },
                                 menu_choice::redirect, 2},
                       CloseCase{"the right button aborts", [](auto& m) { m.click(12, 40, 1); },
@@ -252,7 +252,7 @@ TEST_F(PrintMenuTest, BoxModeTextFollowsTheBar) {
   machine.settle();
   EXPECT_EQ(machine.text(18, 34, 25), "User Defined Box Graphics");
   EXPECT_EQ(machine.text(24, 43, 25), "User Defined Box Graphics");
-  EXPECT_EQ(machine.attr(18, 34), p.shell.menu_attr);
+  EXPECT_EQ(machine.attr(18, 34), p.run.menu_attr);
   machine.press("Esc");
   finish();
   EXPECT_EQ(p.settings.box_mode, 1);
@@ -267,7 +267,7 @@ TEST_F(PrintMenuTest, SharedTogglesOfTheSettingsScreen) {
   toggle_redirect_codes(p);
   EXPECT_EQ(p.settings.redirect_codes_off, 0);
   // The header state is not drawn over the settings menu.
-  p.shell.menu_bar_request = shell::menu_code::set;
+  p.run.menu_bar_request = menu_code::set;
   const std::string before = machine.text(10, 54, 5);
   toggle_header(p);
   EXPECT_EQ(p.settings.header_off, 0);

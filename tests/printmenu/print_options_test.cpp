@@ -15,7 +15,7 @@ class PrintOptionsTest : public print::PrintTest {
 
 struct DialogCase {
   const char* name;
-  void (*dialog)(Program&);
+  void (*dialog)(Context&);
   void (*before)(SettingsRecord&);
   const char* keys;
   std::uint16_t left, right, page_length, skip_lines, lines_printed;

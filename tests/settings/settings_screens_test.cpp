@@ -78,11 +78,11 @@ TEST_F(SettingsTest, ScreenLabelsAndValues) {
                                  {17, 54}}) {
     EXPECT_EQ(machine.attr(row, col), p.settings.attr_highlight) << row << ' ' << col;
   }
-  EXPECT_EQ(machine.attr(9, 4), p.shell.menu_attr);
+  EXPECT_EQ(machine.attr(9, 4), p.run.menu_attr);
   press("Esc");
   press("Esc");
   finish();
-  EXPECT_EQ(p.shell.menu_bar_request, shell::menu_code::set);
+  EXPECT_EQ(p.run.menu_bar_request, menu_code::set);
 }
 
 struct CautionCase {
@@ -160,8 +160,8 @@ TEST_F(SettingsTest, ColourChangeClosesTheMenu) {
   press("Esc");    // leaves the colour screen
   press("Esc");    // leaves the settings screen
   finish();
-  EXPECT_TRUE(p.shell.refresh_request);
-  EXPECT_EQ(p.shell.menu_bar_request, shell::menu_code::set);
+  EXPECT_TRUE(p.run.refresh_request);
+  EXPECT_EQ(p.run.menu_bar_request, menu_code::set);
 }
 
 TEST_F(SettingsTest, MenuBarWrapsAndWalks) {
@@ -179,8 +179,8 @@ TEST_F(SettingsTest, MenuBarWrapsAndWalks) {
   press("Down");
   press("Enter");  // the abort item
   finish();
-  EXPECT_EQ(p.shell.menu_bar_request, shell::menu_code::set);
-  EXPECT_FALSE(p.shell.refresh_request);
+  EXPECT_EQ(p.run.menu_bar_request, menu_code::set);
+  EXPECT_FALSE(p.run.refresh_request);
 }
 
 struct WalkCase {
@@ -195,17 +195,17 @@ TEST_P(MenuClose, NamesTheNeighbour) {
   start([&] { settings_menu(p); });
   GetParam().act(machine);
   finish();
-  EXPECT_EQ(p.shell.menu_bar_request, GetParam().request);
+  EXPECT_EQ(p.run.menu_bar_request, GetParam().request);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuClose,
-    ::testing::Values(
-        WalkCase{"Left", [](auto& m) { m.press("Left"); }, shell::menu_code::dir},
-        WalkCase{"Right", [](auto& m) { m.press("Right"); }, shell::menu_code::help},
-        WalkCase{"left edge", [](auto& m) { m.click(6, 50); }, shell::menu_code::dir},
-        WalkCase{"right edge", [](auto& m) { m.click(6, 70); }, shell::menu_code::help},
-        WalkCase{"right button", [](auto& m) { m.click(6, 60, 1); }, shell::menu_code::set}));
+    ::testing::Values(WalkCase{"Left", [](auto& m) { m.press("Left"); }, menu_code::dir},
+                      WalkCase{"Right", [](auto& m) { m.press("Right"); }, menu_code::help},
+                      WalkCase{"left edge", [](auto& m) { m.click(6, 50); }, menu_code::dir},
+                      WalkCase{"right edge", [](auto& m) { m.click(6, 70); }, menu_code::help},
+                      WalkCase{"right button", [](auto& m) { m.click(6, 60, 1); },
+                               menu_code::set}));
 
 TEST_F(SettingsTest, ClicksActOnlyOnKeyLetters) {
   const std::uint8_t header = p.settings.header_off;

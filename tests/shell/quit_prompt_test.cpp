@@ -84,7 +84,7 @@ TEST(QuitPrompt, KeysAndClicksGiveTheirAnswers) {
     c.script(machine);
     quit_prompt(program);
     EXPECT_EQ(program.shell.quit_answer, c.answer);
-    EXPECT_EQ(program.shell.menu_bar_request, c.request);
+    EXPECT_EQ(program.run.menu_bar_request, c.request);
     EXPECT_EQ(machine.video().cells(), before.cells()) << "the screen under the prompt is back";
   }
 }
@@ -103,7 +103,7 @@ TEST(QuitPrompt, DrawsItsBoxUnderTheMenuItem) {
   EXPECT_EQ(machine.ch(11, 56), 0xC8);
   EXPECT_EQ(machine.attr(9, 57), program.settings.attr_highlight) << "the bar moved to No";
   EXPECT_EQ(machine.attr(9, 78), program.settings.attr_highlight);
-  EXPECT_EQ(machine.attr(7, 57), program.shell.menu_attr);
+  EXPECT_EQ(machine.attr(7, 57), program.run.menu_attr);
   EXPECT_EQ(machine.attr(9, 79), program.settings.attr_normal) << "the frame is not painted";
   machine.press("n");
   machine.settle();

@@ -105,8 +105,8 @@ TEST_F(ViewerTest, KeyBarShowsTheLabelsAndTheName) {
             "[~Esc~~]  [~Page\xF9Up~] [\x18] [\x19] [~Page\xF9"
             "Dn~]    [~Home~] [~End~]");
   EXPECT_EQ(machine.attr(24, 19), p.settings.attr_highlight);
-  EXPECT_EQ(machine.attr(24, 27), p.shell.menu_attr) << "the gaps keep the bar's colour";
-  EXPECT_EQ(machine.attr(24, 0), p.shell.menu_attr);
+  EXPECT_EQ(machine.attr(24, 27), p.run.menu_attr) << "the gaps keep the bar's colour";
+  EXPECT_EQ(machine.attr(24, 0), p.run.menu_attr);
   leave();
 }
 

@@ -6,7 +6,7 @@ namespace lorvane::viewer {
 namespace {
 
 using platform::TestMachine;
-namespace code = shell::menu_code;
+namespace code = lorvane::menu_code;
 
 struct MenuCase {
   const char* what;
@@ -62,12 +62,12 @@ TEST(ViewMenu, KeysAndClicksGiveTheirRequests) {
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.what);
     ViewerRig rig;
-    rig.p.shell.menu_bar_request = code::none;
+    rig.p.run.menu_bar_request = code::none;
     rig.machine.mouse().set_position(200, 100);
     const platform::Video before = rig.machine.video();
     c.script(rig.machine);
     view_menu(rig.p);
-    EXPECT_EQ(rig.p.shell.menu_bar_request, c.request);
+    EXPECT_EQ(rig.p.run.menu_bar_request, c.request);
     EXPECT_EQ(rig.machine.video().cells(), before.cells()) << "the screen under the menu is back";
     EXPECT_EQ(rig.machine.mouse().pointer_col(), 25) << "the pointer is back";
     EXPECT_EQ(rig.machine.mouse().pointer_row(), 12);
@@ -77,7 +77,7 @@ TEST(ViewMenu, KeysAndClicksGiveTheirRequests) {
 TEST_F(ViewerTest, MenuDrawsItsBoxUnderTheViewLabel) {
   machine.press("Down");
   machine.start([&] { view_menu(p); });
-  EXPECT_EQ(p.shell.menu_bar_request, code::view) << "the menu is open";
+  EXPECT_EQ(p.run.menu_bar_request, code::view) << "the menu is open";
   EXPECT_EQ(machine.text(6, 17, 11), "[V]iew file");
   EXPECT_EQ(machine.text(8, 17, 12), "[Esc]  Abort");
   EXPECT_EQ(machine.ch(4, 15), 0xBA);
@@ -88,7 +88,7 @@ TEST_F(ViewerTest, MenuDrawsItsBoxUnderTheViewLabel) {
   EXPECT_EQ(machine.attr(8, 16), p.settings.attr_highlight) << "the bar moved to Abort";
   EXPECT_EQ(machine.attr(8, 31), p.settings.attr_highlight);
   EXPECT_EQ(machine.attr(8, 32), p.settings.attr_normal) << "the frame is not painted";
-  EXPECT_EQ(machine.attr(6, 16), p.shell.menu_attr);
+  EXPECT_EQ(machine.attr(6, 16), p.run.menu_attr);
   machine.press("Esc");
   machine.settle();
   EXPECT_TRUE(machine.program_finished());

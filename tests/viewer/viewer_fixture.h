@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "config/file_encodings.h"
 #include "platform/test_machine/test_machine.h"
-#include "shell/file_encodings.h"
 #include "shell/program.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"
@@ -45,7 +45,7 @@ class ViewerRig {
   ViewerRig() : p(machine) {
     ui::mouse_reset(p.kit);
     ui::mouse_set_pointer(p.kit);
-    p.shell.menu_attr = p.settings.attr_mark;
+    p.run.menu_attr = p.settings.attr_mark;
   }
 
   // Starts the viewer on C:\`name` holding `contents`; it runs until it waits for input.
@@ -55,7 +55,7 @@ class ViewerRig {
   }
   // The encoding the viewer and the print menu find chosen for C:\`name`.
   void choose_encoding(print::TextEncoding encoding, const std::string& name = "TEXT.TXT") {
-    shell::choose_encoding(p.text_settings, machine.dos(), "C:\\" + name, encoding);
+    config::choose_encoding(p.text_settings, machine.dos(), "C:\\" + name, encoding);
   }
   void start(const std::string& name) {
     machine.start([this, name] { view_file(p, name); });

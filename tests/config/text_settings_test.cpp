@@ -1,4 +1,4 @@
-#include "shell/text_settings.h"
+#include "config/text_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "ui/kit_fixture.h"
 
-namespace lorvane::shell {
+namespace lorvane::config {
 namespace {
 
 namespace fs = std::filesystem;
@@ -312,4 +312,4 @@ TEST_F(TextSettingsTest, TheChoiceOrElseTheQueueDecidesFormatAndPaper) {
 }
 
 }  // namespace
-}  // namespace lorvane::shell
+}  // namespace lorvane::config

@@ -6,7 +6,7 @@
 #include "print/dates.h"
 #include "ui/kit.h"
 
-namespace lorvane::printmenu {
+namespace lorvane::browser {
 
 // The value in `digits` positions (1-5) from the cursor in text_attr, moving the cursor on.
 void put_number(ui::Kit& kit, std::uint16_t value, int digits, bool keep_zeros);
@@ -17,4 +17,4 @@ int put_count(ui::Kit& kit, std::uint64_t value, int digits, int most);
 void show_date(ui::Kit& kit, const print::DateFields& date);
 void show_time(ui::Kit& kit, const print::TimeFields& time);
 
-}  // namespace lorvane::printmenu
+}  // namespace lorvane::browser

@@ -17,7 +17,7 @@
 #include "platform/dos/devices.h"
 #include "text/text_encoding.h"
 
-namespace lorvane::shell {
+namespace lorvane::config {
 
 // How jobs go to one print queue: as the queue says it takes them, or always raw or PDF.
 enum class QueueChoice : std::uint8_t { automatic, raw, pdf };
@@ -97,4 +97,4 @@ print::TextEncoding file_encoding(const TextSettings& settings, std::string_view
 // Remembers the choice as the newest (automatic forgets it); the oldest beyond the limit go.
 void set_file_encoding(TextSettings& settings, std::string_view path, print::TextEncoding encoding);
 
-}  // namespace lorvane::shell
+}  // namespace lorvane::config

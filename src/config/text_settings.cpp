@@ -1,4 +1,4 @@
-#include "shell/text_settings.h"
+#include "config/text_settings.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "platform/host_files.h"
 
-namespace lorvane::shell {
+namespace lorvane::config {
 
 namespace {
 
@@ -435,4 +435,4 @@ void set_file_encoding(TextSettings& settings, std::string_view path,
   }
 }
 
-}  // namespace lorvane::shell
+}  // namespace lorvane::config

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "shell/text_settings.h"
+#include "config/text_settings.h"
 #include "text/text_encoding.h"
 
 namespace lorvane::platform {
 class Dos;
 }
 
-namespace lorvane::shell {
+namespace lorvane::config {
 
 // The key for a Linux path: absolute, with links and "." and ".." resolved as far as they exist.
 std::string encoding_key(std::string_view linux_path);
@@ -32,4 +32,4 @@ print::TextEncoding next_encoding(print::TextEncoding encoding);
 // Five cells: "Auto ", "UTF-8", "CP437", "Lat-1".
 std::string_view encoding_label(print::TextEncoding encoding);
 
-}  // namespace lorvane::shell
+}  // namespace lorvane::config

@@ -1,11 +1,11 @@
-#include "shell/file_encodings.h"
+#include "config/file_encodings.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "platform/dos/dos.h"
 
-namespace lorvane::shell {
+namespace lorvane::config {
 
 namespace fs = std::filesystem;
 
@@ -63,4 +63,4 @@ std::string_view encoding_label(print::TextEncoding encoding) {
   return "Auto ";
 }
 
-}  // namespace lorvane::shell
+}  // namespace lorvane::config

@@ -2,10 +2,10 @@
 // The print job's queue choices taken from the text settings file: each queue's job format as
 // the user chose it, the paper chosen.
 
+#include "config/text_settings.h"
 #include "print/output.h"
-#include "shell/text_settings.h"
 
-namespace lorvane::shell {
+namespace lorvane::config {
 
 class SavedQueueChoices final : public print::QueueChoices {
  public:
@@ -21,4 +21,4 @@ class SavedQueueChoices final : public print::QueueChoices {
   const TextSettings& text_;
 };
 
-}  // namespace lorvane::shell
+}  // namespace lorvane::config

@@ -1,10 +1,10 @@
-#include "printmenu/screen_numbers.h"
+#include "browser/screen_numbers.h"
 
 #include <string>
 
 #include "ui/screen.h"
 
-namespace lorvane::printmenu {
+namespace lorvane::browser {
 
 namespace {
 
@@ -41,4 +41,4 @@ void show_time(ui::Kit& kit, const print::TimeFields& time) {
   put_chars(kit, print::time_text(time));
 }
 
-}  // namespace lorvane::printmenu
+}  // namespace lorvane::browser

@@ -2,17 +2,15 @@
 // The configuration file: the settings record byte for byte, one file for colour screens and one
 // for monochrome ones, read over the built-in defaults at start and written whole at exit.
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "platform/machine.h"
 #include "ui/kit.h"
 #include "ui/settings_record.h"
 
-namespace lorvane::shell {
+namespace lorvane::config {
 
 struct ConfigFile {
   std::string config_path;
@@ -36,12 +34,5 @@ bool load_settings(ConfigFile& config, SettingsRecord& settings);
 // symbolic link to its target; a file that was unreadable at start, is read-only or is not a
 // regular file is left as it is. On failure a warning beep and config_save_failed.
 void save_settings(ConfigFile& config, ui::Kit& kit);
-// Text that is no mark-up (a path, any bytes) written cell by cell from (row, col) in
-// text_attr; when longer than `cells`, its end is shown after "...".
-void put_plain_line(ui::Kit& kit, int row, int col, std::string_view text, std::size_t cells);
 
-// The box telling that the configuration file (config_path) could not be written; waits for a
-// key or a button.
-void show_config_failure(const ConfigFile& config, ui::Kit& kit);
-
-}  // namespace lorvane::shell
+}  // namespace lorvane::config

@@ -1,0 +1,2 @@
+// The settings files reaching up into a screen.
+#include "viewer/viewer.h"
