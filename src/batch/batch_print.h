@@ -25,6 +25,8 @@ inline constexpr int exit_usage = 2;
 
 // What the header box shows for standard input.
 inline constexpr std::string_view stdin_header_name = "(standard input)";
+// What messages call standard output (`-o -`).
+inline constexpr std::string_view standard_output_name = "standard output";
 
 // Where the command reads standard input and writes its answers.
 struct BatchStreams {
@@ -32,10 +34,19 @@ struct BatchStreams {
   std::ostream& out;
   std::ostream& err;
   bool progress = false;  // page progress on `err` (when a person watches it)
+  // A path that opens standard input again, to read a pipe as it comes; empty keeps standard
+  // input whole from `in` before it is printed.
+  std::string stdin_path{};
 };
 
 // The saved settings as the full-screen program loads them, over the built-in defaults.
 SettingsRecord load_saved_settings(platform::Machine& machine, std::ostream& err);
+
+// Completes the request for the streams it runs with: no file reads standard input when that is
+// no terminal. An empty string, or why the request cannot run (bad usage): no file to read, or
+// printer bytes asked on standard output while that is a terminal.
+std::string complete_request(cli::PrintRequest& request, bool input_is_terminal,
+                             bool output_is_terminal);
 
 // Changes the settings as the request asks; an empty string, or why the request cannot be
 // printed with these settings (bad usage).
@@ -54,6 +65,6 @@ std::array<std::uint64_t, 4> count_pages(
 
 // The whole command on this process: the batch machine with the CUPS printers, the saved
 // settings, standard input, output and error.
-int print_command(const cli::PrintRequest& request);
+int print_command(cli::PrintRequest request);
 
 }  // namespace lorvane::batch

@@ -11,17 +11,18 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: lorvane [DIRECTORY | FILE]\n"
-    "       lorvane print [OPTION]... FILE...\n"
+    "       lorvane print [OPTION]... [FILE]...\n"
     "       lorvane --help | --version\n"
     "\n"
     "Without arguments Lorvane opens its full screen in the current directory; given a\n"
     "directory it starts there, given a file it starts in the file's directory on that file.\n"
     "The screen needs a terminal of at least 80 columns and 25 rows; Q or Esc quits.\n"
     "\n"
-    "lorvane print formats and prints FILEs (- reads standard input) without the screen, with\n"
-    "the saved settings. Each option below changes a setting for this run only.\n"
+    "lorvane print formats and prints FILEs (- or none: standard input) without the screen,\n"
+    "with the saved settings. Each option below changes a setting for this run only.\n"
     "  -d, --printer QUEUE     print on the CUPS queue QUEUE (default: the saved device)\n"
-    "  -o, --output FILE       write what the printer would receive into FILE\n"
+    "  -o, --output FILE       write what the printer would receive into FILE (-: standard\n"
+    "                          output)\n"
     "  -n, --copies N          print N copies of each file (1 to 99)\n"
     "  -P, --page-range A[-B]  print pages A to B of each file (B left out: to the end)\n"
     "  -m, --mode N            print mode 0 to 3 (how blank lines are squeezed)\n"
@@ -252,9 +253,7 @@ class Parser {
 
   void finish_print(std::vector<std::string>& operands) {
     PrintRequest& print = result_.print;
-    if (operands.empty()) {
-      fail("print needs at least one file");
-    } else if (!print.queue.empty() && !print.output_file.empty()) {
+    if (!print.queue.empty() && !print.output_file.empty()) {
       fail("give either a printer (-d) or an output file (-o), not both");
     }
     print.files = std::move(operands);

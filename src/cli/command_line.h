@@ -22,9 +22,9 @@ enum class Action {
 
 // Settings given for one batch print; each one left empty keeps the saved setting.
 struct PrintRequest {
-  std::vector<std::string> files;  // "-" is standard input
+  std::vector<std::string> files;  // "-" is standard input; none: standard input, when no terminal
   std::string queue;               // -d: a CUPS queue by name
-  std::string output_file;         // -o: a file
+  std::string output_file;         // -o: a file; "-" is standard output
   int copies = 1;
   std::optional<std::uint64_t> first_page;
   std::optional<std::uint64_t> last_page;  // empty with first_page set: to the end

@@ -93,9 +93,13 @@ std::optional<Inspection> inspect_file_start(platform::Dos& dos, const platform:
   const bool read = dos.read(handle, area.data(), wanted, got) == platform::dos_error::none;
   dos.close(handle);
   if (!read) return std::nullopt;
-  encoding = resolve_encoding(encoding, area.first(got), got < wanted);
-  Inspection result = inspect_bytes(
-      std::span<const std::uint8_t>(area.data(), std::min(got, inspect_bytes_max)), encoding);
+  return inspect_start(std::span<const std::uint8_t>(area.data(), got),
+                       resolve_encoding(encoding, area.first(got), got < wanted));
+}
+
+Inspection inspect_start(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
+  Inspection result =
+      inspect_bytes(bytes.first(std::min(bytes.size(), inspect_bytes_max)), encoding);
   if (result.indent_found) ++result.min_indent;
   return result;
 }

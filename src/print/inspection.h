@@ -33,6 +33,11 @@ struct Inspection {
 Inspection inspect_bytes(std::span<const std::uint8_t> bytes,
                          TextEncoding encoding = TextEncoding::cp437);
 
+// Inspects the first bytes of a file (only the first inspect_bytes_max are looked at) in the
+// resolved `encoding`, as inspect_file_start does: a common indent found is counted as the
+// smallest indent itself.
+Inspection inspect_start(std::span<const std::uint8_t> bytes, TextEncoding encoding);
+
 // Reads the start of the file at `path` into `area` (at least inspect_bytes_max bytes) and
 // inspects it in `encoding` (automatic: told from up to encoding_sample_size bytes that `area`
 // has room for); nothing when it cannot be opened or read. A common indent found is counted in

@@ -392,5 +392,42 @@ TEST(BatchOverrides, ChangeTheSettingsInUseOrAreRefused) {
   }
 }
 
+// No file reads standard input unless a person would have to type it; the printer's bytes never
+// go onto a terminal.
+TEST(BatchRequest, IsCompletedForTheStreamsItRunsWith) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string output;
+    bool count_pages;
+    bool input_terminal, output_terminal;
+    std::vector<std::string> read;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "", false, false, false, {"-"}, ""},
+      {{}, "", false, true, false, {}, "print needs a file: standard input is a terminal"},
+      {{"a.txt"}, "", false, true, true, {"a.txt"}, ""},
+      {{"a.txt"}, "-", false, false, false, {"a.txt"}, ""},
+      {{"a.txt"},
+       "-",
+       false,
+       false,
+       true,
+       {"a.txt"},
+       "standard output is a terminal: the printer's bytes are not written to it"},
+      {{"a.txt"}, "-", true, false, true, {"a.txt"}, ""},  // only the counts are written
+  };
+  for (const Case& c : cases) {
+    cli::PrintRequest request;
+    request.files = c.files;
+    request.output_file = c.output;
+    request.count_pages = c.count_pages;
+    EXPECT_EQ(complete_request(request, c.input_terminal, c.output_terminal), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(request.files, c.read);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lorvane::batch

@@ -25,7 +25,6 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-\x1b[2J"}, "unknown option '-\\x1B[2J'"},  // never raw control bytes to the terminal
       {{"-d", "lp"}, "unknown option '-d'"},         // printer options belong to print
-      {{"print"}, "print needs at least one file"},
       {{"print", "-o"}, "option '-o' needs a value"},
       {{"print", "--output="}, "option '--output' needs a file name"},
       {{"print", "-d", "", "f"}, "option '-d' needs a queue name"},
@@ -92,7 +91,7 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parse_command_line({"print", "-n", "0", "--help"}).action, Action::help);
   EXPECT_EQ(parse_command_line({"print", "-V"}).action, Action::version);
   EXPECT_EQ(usage_text().rfind("Usage: lorvane [DIRECTORY | FILE]\n", 0), 0u);
-  EXPECT_NE(usage_text().find("lorvane print [OPTION]... FILE..."), std::string::npos);
+  EXPECT_NE(usage_text().find("lorvane print [OPTION]... [FILE]..."), std::string::npos);
   EXPECT_EQ(version_text().rfind("lorvane ", 0), 0u);
 }
 
