@@ -59,8 +59,10 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
     copy_ = 0;
     print::PrintItem item{current_->path.string(),
                           current_->from_stdin ? std::string(stdin_header_name) : current_->header,
-                          static_cast<std::int16_t>(request_.copies), encodings_.of(current_->path),
-                          std::nullopt};
+                          static_cast<std::int16_t>(request_.copies),
+                          encodings_.of(current_->path),
+                          std::nullopt,
+                          request_.tabs};
     if (request_.first_page) {
       item.range =
           print::PageRange{*request_.first_page,
@@ -237,6 +239,7 @@ std::string complete_request(cli::PrintRequest& request, bool input_is_terminal,
 
 std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& request) {
   if (request.print_mode) settings.print_mode = static_cast<std::uint8_t>(*request.print_mode);
+  if (request.wrap) settings.smart_mode = *request.wrap == cli::WrapRule::smart ? 1 : 0;
   if (request.header) settings.header_off = *request.header ? 0 : 1;
   if (request.line_numbers) settings.line_numbers = *request.line_numbers ? 1 : 0;
   // The margins in use are the compressed pair while compressed print is on.
@@ -245,6 +248,12 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
   Le16& right = compressed ? settings.compress_right_margin : settings.right_margin;
   if (request.left_margin) left = static_cast<std::uint16_t>(*request.left_margin);
   if (request.right_margin) right = static_cast<std::uint16_t>(*request.right_margin);
+  if (request.wrap == cli::WrapRule::none) {
+    if (request.right_margin.value_or(0) != 0) {
+      return "--wrap=none prints with no right margin: leave --right out";
+    }
+    right = 0;
+  }
   if ((request.left_margin || request.right_margin) && right != 0 && right < left + margin_gap) {
     return "the right margin (" + std::to_string(right) + ") must be 0 or at least the left (" +
            std::to_string(left) + ") + " + std::to_string(margin_gap);
@@ -262,13 +271,14 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
 }
 
 std::array<std::uint64_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
-                                         const std::string& path, print::TextEncoding encoding) {
+                                         const std::string& path, print::TextEncoding encoding,
+                                         print::TabRule tabs) {
   std::array<std::uint64_t, 4> pages{};
   const print::QueueDefaults choices;
   print::QuietFormat quiet;
   for (std::uint8_t mode = 0; mode < 4; ++mode) {
     settings.print_mode = mode;
-    print::ListedItems file({{path, path, 1, encoding, std::nullopt}});
+    print::ListedItems file({{path, path, 1, encoding, std::nullopt, tabs}});
     pages[mode] = print::run_job({settings, print::OutputTarget::none(), false},
                                  {machine.dos(), machine, choices}, file, quiet)
                       .pages;
@@ -292,7 +302,7 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
   if (request.count_pages) {
     for (const InputFile& file : files) {
       const std::array<std::uint64_t, 4> pages =
-          count_pages(machine, settings, file.path.string(), encodings.of(file.path));
+          count_pages(machine, settings, file.path.string(), encodings.of(file.path), request.tabs);
       streams.out << cli::printable(file.shown);
       for (std::size_t mode = 0; mode < pages.size(); ++mode) {
         streams.out << (mode == 0 ? ": " : ", ") << "mode " << mode << ": "

@@ -61,7 +61,8 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
 // the full screen's page preview counts them, read in `encoding`.
 std::array<std::uint64_t, 4> count_pages(
     platform::Machine& machine, SettingsRecord settings, const std::string& path,
-    print::TextEncoding encoding = print::TextEncoding::automatic);
+    print::TextEncoding encoding = print::TextEncoding::automatic,
+    print::TabRule tabs = print::TabRule::classic);
 
 // The whole command on this process: the batch machine with the CUPS printers, the saved
 // settings, standard input, output and error.

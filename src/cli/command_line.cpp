@@ -32,7 +32,13 @@ constexpr std::string_view usage =
     "      --no-numbers        do not number the lines\n"
     "      --left N            left margin, 0 to 999 (0: none)\n"
     "      --right N           right margin, 0 to 32768 (0: none; else at least left + 20)\n"
-    "      --length N          printer's lines per page, 0 to 255\n"
+    "      --length N          printer's lines per page, 0 to 255, not less than the lines\n"
+    "                          skipped at a page's end (8 unless changed on the screen)\n"
+    "      --wrap RULE         a line too long for the margins: smart (wrapped at a blank and\n"
+    "                          joined to the next line; the default), word (wrapped at a\n"
+    "                          blank) or none (not wrapped: no right margin)\n"
+    "      --tabs RULE         classic (tab stops every 8 columns, but a tab from column 7\n"
+    "                          gives 9 blanks; the default) or standard (every 8 columns)\n"
     "      --encoding ENC      read the files as auto, utf-8, cp437 or latin-1 (default: the\n"
     "                          choice made for each file on the screen, else auto)\n"
     "      --pages             show the page count of each print mode instead of printing\n"
@@ -54,7 +60,7 @@ constexpr OptionForm print_options[] = {
     {"no-header", 0, false},   {"numbers", 0, false}, {"no-numbers", 0, false},
     {"left", 0, true},         {"right", 0, true},    {"length", 0, true},
     {"pages", 0, false},       {"help", 'h', false},  {"version", 'V', false},
-    {"encoding", 0, true},
+    {"encoding", 0, true},     {"wrap", 0, true},     {"tabs", 0, true},
 };
 
 constexpr OptionForm screen_options[] = {
@@ -227,6 +233,20 @@ class Parser {
       print.page_length = number(0, 255);
     } else if (name == "pages") {
       print.count_pages = true;
+    } else if (name == "wrap") {
+      constexpr std::pair<std::string_view, WrapRule> rules[] = {
+          {"smart", WrapRule::smart}, {"word", WrapRule::word}, {"none", WrapRule::none}};
+      for (const auto& [word, rule] : rules) {
+        if (value == word) print.wrap = rule;
+      }
+      if (!print.wrap)
+        fail("option " + quoted(shown) + " takes smart, word or none, not " + quoted(value));
+    } else if (name == "tabs") {
+      if (value == "classic" || value == "standard") {
+        print.tabs = value == "classic" ? print::TabRule::classic : print::TabRule::standard;
+      } else {
+        fail("option " + quoted(shown) + " takes classic or standard, not " + quoted(value));
+      }
     } else if (name == "encoding") {
       print.encoding = lorvane::print::parse_encoding(value);
       if (!print.encoding) {

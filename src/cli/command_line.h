@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "print/job_host.h"
 #include "text/text_encoding.h"
 
 namespace lorvane::cli {
@@ -19,6 +20,11 @@ enum class Action {
   version,      // the version on standard output
   usage_error,  // a one-line error, then the usage, on standard error
 };
+
+// How a line longer than the margins allow goes on: on the next line, cut at its last blank,
+// and that next line joined to the line after it (`smart`) or not (`word`); or not at all, as
+// the printer takes it (`none`: no right margin).
+enum class WrapRule : std::uint8_t { smart, word, none };
 
 // Settings given for one batch print; each one left empty keeps the saved setting.
 struct PrintRequest {
@@ -36,6 +42,8 @@ struct PrintRequest {
   std::optional<int> page_length;
   // --encoding: every file read so (auto too); left empty, each file's choice kept on the screen.
   std::optional<print::TextEncoding> encoding;
+  std::optional<WrapRule> wrap;                   // --wrap
+  print::TabRule tabs = print::TabRule::classic;  // --tabs
   bool count_pages = false;  // --pages: the page count of each mode instead of printing
 };
 

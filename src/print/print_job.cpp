@@ -108,6 +108,7 @@ CopyEnd print_copy(JobContext& job, const PrintItem& item) {
   }
   const std::span<const std::uint8_t> head(s.input.data(), read_failed ? 0 : got);
   s.job.encoding = item_encoding(item, head, !read_failed);
+  s.job.tab_rule = item.tabs;
   if (settings.delete_left_margin == 1 && !f.preview) {
     const std::optional<Inspection> found =
         read_failed ? std::nullopt : std::optional(inspect_start(head, s.job.encoding));

@@ -392,6 +392,49 @@ TEST(BatchOverrides, ChangeTheSettingsInUseOrAreRefused) {
   }
 }
 
+// The wrap and tab rules asked for change this run's print only.
+TEST_F(BatchPrintTest, WrapAndTabRulesAreAskedForTheRun) {
+  batch_machine.write_file(
+      'C', "RULES.TXT",
+      std::string(70, 'w') + " " + std::string(20, 'v') + "\nint x;\n1234567\tx\n");
+  struct Case {
+    std::optional<cli::WrapRule> wrap;
+    print::TabRule tabs;
+    std::vector<std::string> found;
+  };
+  const std::string w70(70, 'w');
+  const std::string v20(20, 'v');
+  const Case cases[] = {
+      {std::nullopt,
+       print::TabRule::classic,
+       {w70 + "\r\n", v20 + " int x;\r\n", "1234567         x\r\n"}},
+      {cli::WrapRule::smart,
+       print::TabRule::standard,
+       {w70 + "\r\n", v20 + " int x;\r\n", "1234567 x\r\n"}},
+      {cli::WrapRule::word, print::TabRule::classic, {w70 + "\r\n", v20 + "\r\nint x;\r\n"}},
+      {cli::WrapRule::none, print::TabRule::standard, {w70 + " " + v20 + "\r\nint x;\r\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = batch_printed().size();
+    cli::PrintRequest request;
+    request.files = {"RULES.TXT"};
+    request.wrap = c.wrap;
+    request.tabs = c.tabs;
+    ASSERT_EQ(run(request), exit_done) << err.str();
+    const std::string printed = batch_printed().substr(before);
+    for (const std::string& expected : c.found) {
+      EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
+    }
+  }
+  EXPECT_EQ(batch_settings.smart_mode, 1) << "the saved settings are not changed";
+
+  cli::PrintRequest both;
+  both.wrap = cli::WrapRule::none;
+  both.right_margin = 60;
+  EXPECT_EQ(apply_overrides(batch_settings, both),
+            "--wrap=none prints with no right margin: leave --right out");
+}
+
 // No file reads standard input unless a person would have to type it; the printer's bytes never
 // go onto a terminal.
 TEST(BatchRequest, IsCompletedForTheStreamsItRunsWith) {

@@ -26,6 +26,8 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"-\x1b[2J"}, "unknown option '-\\x1B[2J'"},  // never raw control bytes to the terminal
       {{"-d", "lp"}, "unknown option '-d'"},         // printer options belong to print
       {{"print", "-o"}, "option '-o' needs a value"},
+      {{"print", "--wrap=cut", "f"}, "option '--wrap' takes smart, word or none, not 'cut'"},
+      {{"print", "--tabs", "4", "f"}, "option '--tabs' takes classic or standard, not '4'"},
       {{"print", "--output="}, "option '--output' needs a file name"},
       {{"print", "-d", "", "f"}, "option '-d' needs a queue name"},
       {{"print", "--pages=1", "f"}, "option '--pages' takes no value"},
@@ -97,8 +99,10 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
 
 TEST(CommandLine, PrintTakesEveryOverrideInEitherForm) {
   const CommandLine line = parse_command_line(
-      {"print", "-dOffice", "-n", "3", "--page-range=2-5", "-m0", "--no-header", "--numbers",
-       "--left", "5", "--right=72", "--length", "60", "a.txt", "-", "--", "--odd name"});
+      {"print",      "-dOffice",    "-n",        "3",           "--page-range=2-5",
+       "-m0",        "--no-header", "--numbers", "--left",      "5",
+       "--right=72", "--length",    "60",        "--wrap=word", "--tabs",
+       "standard",   "a.txt",       "-",         "--",          "--odd name"});
   ASSERT_EQ(line.action, Action::print) << line.error;
   const PrintRequest& print = line.print;
   EXPECT_EQ(print.queue, "Office");
@@ -111,6 +115,8 @@ TEST(CommandLine, PrintTakesEveryOverrideInEitherForm) {
   EXPECT_EQ(print.left_margin, 5);
   EXPECT_EQ(print.right_margin, 72);
   EXPECT_EQ(print.page_length, 60);
+  EXPECT_EQ(print.wrap, WrapRule::word);
+  EXPECT_EQ(print.tabs, print::TabRule::standard);
   EXPECT_FALSE(print.count_pages);
   EXPECT_EQ(print.files, (std::vector<std::string>{"a.txt", "-", "--odd name"}));
 }
