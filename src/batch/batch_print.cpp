@@ -63,6 +63,7 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
                           encodings_.of(current_->path),
                           std::nullopt,
                           request_.tabs};
+    item.linux_name = true;
     if (request_.first_page) {
       item.range =
           print::PageRange{*request_.first_page,

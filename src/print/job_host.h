@@ -33,6 +33,9 @@ struct PrintItem {
   TextEncoding encoding = TextEncoding::automatic;  // automatic: told from its first bytes
   std::optional<PageRange> range;                   // none: every page
   TabRule tabs = TabRule::classic;
+  // `name` is a Linux name or path (UTF-8 as it is), not a DOS name: the header shows it as it
+  // is, and keeps the end of a long one.
+  bool linux_name = false;
 };
 
 // The formatter's questions, asked while a file is formatted and written.

@@ -137,7 +137,8 @@ CopyEnd print_copy(JobContext& job, const PrintItem& item) {
   }
   f.page_lines = 1;
   if (settings.header_off == 0) {
-    print_header(s.out, settings, item.name, s.dates, stamp, s.job.output_kind);
+    print_header(s.out, settings, item.name, s.dates, stamp, s.job.output_kind,
+                 item.linux_name ? HeaderName::host : HeaderName::dos);
     f.page_lines = header_lines;
   }
   if (settings.single_sheet == 1 && !f.preview && !ask_for_sheet(s.job)) {

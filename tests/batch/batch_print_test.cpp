@@ -140,8 +140,8 @@ TEST_F(BatchPrintTest, StandardInputPrintsLikeTheSameFile) {
   batch_settings.header_off = 0;
   ASSERT_EQ(run(request), exit_done) << err.str();
   const std::string with_header = batch_printed();
-  EXPECT_NE(with_header.find("\xB3 (STANDARD INPUT) "), std::string::npos);
-  EXPECT_EQ(with_header.find("/TMP"), std::string::npos);
+  EXPECT_NE(with_header.find("\xB3 (standard input) "), std::string::npos);
+  EXPECT_EQ(with_header.find("/tmp"), std::string::npos);
 }
 
 TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
