@@ -14,6 +14,7 @@
 #include "batch/reporter.h"
 #include "platform/batch_machine.h"
 #include "platform/machine.h"
+#include "print/inspection.h"
 #include "print/job.h"
 #include "shell/config_file.h"
 #include "shell/file_encodings.h"
@@ -53,21 +54,30 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
             const cli::PrintRequest& request, Reporter& report)
       : files_(files), encodings_(encodings), request_(request), report_(report) {}
 
+  // One item a file with its copies; with several page ranges one item a range, each copy
+  // of the file all its ranges in turn (collated, as lp prints them).
   std::optional<print::PrintItem> next_item() override {
-    if (next_ >= files_.size()) return std::nullopt;
-    current_ = &files_[next_++];
-    copy_ = 0;
+    const std::size_t ranges = request_.pages.size();
+    if (ranges <= 1 || (range_ == 0 && round_ == 0)) {
+      if (next_ >= files_.size()) return std::nullopt;
+      current_ = &files_[next_++];
+      copy_ = 0;
+    }
     print::PrintItem item{current_->path.string(),
                           current_->from_stdin ? std::string(stdin_header_name) : current_->header,
-                          static_cast<std::int16_t>(request_.copies),
+                          static_cast<std::int16_t>(ranges <= 1 ? request_.copies : 1),
                           encodings_.of(current_->path),
                           std::nullopt,
-                          request_.tabs};
-    item.linux_name = true;
-    if (request_.first_page) {
-      item.range =
-          print::PageRange{*request_.first_page,
-                           request_.last_page.value_or(std::numeric_limits<std::uint64_t>::max())};
+                          request_.tabs,
+                          true};
+    if (ranges == 1) item.range = request_.pages.front();
+    if (ranges > 1) {
+      item.range = request_.pages[range_];
+      item_copy_ = round_ + 1;
+      if (++range_ == ranges) {
+        range_ = 0;
+        round_ = (round_ + 1) % request_.copies;
+      }
     }
     return item;
   }
@@ -79,10 +89,13 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
     report_.failure(current_->shown, "is the output file: not printed into itself");
   }
   void file_started(const print::PrintItem&, std::uint64_t) override {
-    ++copy_;
+    copy_ = request_.pages.size() > 1 ? item_copy_ : copy_ + 1;
     report_.progress(current_->shown, copy_, request_.copies, 1);
   }
   void file_unreadable(const print::PrintItem&) override {
+    // Told once: the file's other ranges and copies are not tried.
+    range_ = 0;
+    round_ = 0;
     report_.failure(current_->shown, "cannot be read");
   }
   void page_started(std::uint64_t page) override {
@@ -103,6 +116,9 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
   std::size_t next_ = 0;
   const InputFile* current_ = nullptr;
   int copy_ = 0;
+  std::size_t range_ = 0;  // with several ranges: the next one of the current file
+  int round_ = 0;          // and the copy it is in, from 0
+  int item_copy_ = 0;      // the copy of the item handed out last, from 1
   std::string job_file_;
 };
 
@@ -187,8 +203,8 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
                                                            : print::device_text(settings);
   const shell::SavedQueueChoices choices(text);
   BatchHost host(files, encodings, request, report);
-  const print::JobResult result =
-      print::run_job({settings, *target, false}, {dos, machine, choices}, host, host);
+  const print::JobResult result = print::run_job({settings, *target, false, request.title},
+                                                 {dos, machine, choices}, host, host);
   report.end_progress();
   if (result.status == print::JobStatus::not_opened) {
     std::string why = not_ready(dos);
@@ -232,7 +248,7 @@ std::string complete_request(cli::PrintRequest& request, bool input_is_terminal,
     request.files = {"-"};
   }
   // The printer's bytes and codes would act on the terminal.
-  if (request.output_file == "-" && output_is_terminal && !request.count_pages) {
+  if (request.output_file == "-" && output_is_terminal) {
     return "standard output is a terminal: the printer's bytes are not written to it";
   }
   return {};
@@ -271,20 +287,17 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
   return {};
 }
 
-std::array<std::uint64_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
-                                         const std::string& path, print::TextEncoding encoding,
-                                         print::TabRule tabs) {
-  std::array<std::uint64_t, 4> pages{};
-  const print::QueueDefaults choices;
-  print::QuietFormat quiet;
-  for (std::uint8_t mode = 0; mode < 4; ++mode) {
-    settings.print_mode = mode;
-    print::ListedItems file({{path, path, 1, encoding, std::nullopt, tabs}});
-    pages[mode] = print::run_job({settings, print::OutputTarget::none(), false},
-                                 {machine.dos(), machine, choices}, file, quiet)
-                      .pages;
-  }
-  return pages;
+std::optional<std::array<std::uint64_t, 4>> count_pages(platform::Machine& machine,
+                                                        const SettingsRecord& settings,
+                                                        const std::string& path,
+                                                        print::TextEncoding encoding,
+                                                        print::TabRule tabs) {
+  print::PrintItem item;
+  item.path = path;
+  item.name = path;
+  item.encoding = encoding;
+  item.tabs = tabs;
+  return print::count_pages_by_mode(machine.dos(), settings, item);
 }
 
 int run_print(platform::Machine& machine, SettingsRecord settings, const cli::PrintRequest& request,
@@ -302,12 +315,16 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
   const FileEncodings encodings(text, request.encoding);
   if (request.count_pages) {
     for (const InputFile& file : files) {
-      const std::array<std::uint64_t, 4> pages =
+      const std::optional<std::array<std::uint64_t, 4>> pages =
           count_pages(machine, settings, file.path.string(), encodings.of(file.path), request.tabs);
+      if (!pages) {
+        report.failure(file.shown, "cannot be read");
+        continue;
+      }
       streams.out << cli::printable(file.shown);
-      for (std::size_t mode = 0; mode < pages.size(); ++mode) {
+      for (std::size_t mode = 0; mode < pages->size(); ++mode) {
         streams.out << (mode == 0 ? ": " : ", ") << "mode " << mode << ": "
-                    << page_word(pages[mode]);
+                    << page_word((*pages)[mode]);
       }
       streams.out << '\n';
     }

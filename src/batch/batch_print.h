@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,9 +59,10 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
               const std::string& working_directory, BatchStreams streams);
 
 // The pages the file at the Linux `path` would take in each of the four print modes, counted as
-// the full screen's page preview counts them, read in `encoding`.
-std::array<std::uint64_t, 4> count_pages(
-    platform::Machine& machine, SettingsRecord settings, const std::string& path,
+// the full screen's page preview counts them, read in `encoding` in one pass; nothing when it
+// cannot be read.
+std::optional<std::array<std::uint64_t, 4>> count_pages(
+    platform::Machine& machine, const SettingsRecord& settings, const std::string& path,
     print::TextEncoding encoding = print::TextEncoding::automatic,
     print::TabRule tabs = print::TabRule::classic);
 

@@ -28,24 +28,8 @@ Kind kind_of(const fs::path& path) {
 
 // Whether the job reads the file named `given` more than once.
 bool read_again(const cli::PrintRequest& request, const std::string& given) {
-  return request.copies > 1 || request.count_pages ||
+  return request.copies > 1 || request.pages.size() > 1 ||
          std::count(request.files.begin(), request.files.end(), given) > 1;
-}
-
-// The name the header box shows: the name as typed when DOS finds that very file by it (as the
-// full screen shows a listed file), else the Linux path. A typed name that DOS reads as a device
-// (lpt1.txt) or as another file is never shown for it.
-std::string header_name_for(platform::Dos& dos, const std::string& given, const fs::path& path) {
-  platform::DeviceName device{};
-  if (!given.empty() && given.front() != '/' && !platform::parse_device_name(given, device)) {
-    bool same = false;
-    if (dos.same_file(given, platform::HostPath{path.string()}, same) ==
-            platform::dos_error::none &&
-        same) {
-      return given;
-    }
-  }
-  return path.string();
 }
 
 // Why the file cannot be printed; empty when it can be read. A stream is not opened to try it:
@@ -160,7 +144,9 @@ std::vector<InputFile> gather_inputs(const cli::PrintRequest& request, const Inp
       report.failure(file.shown, reason);
       continue;
     }
-    file.header = from_stdin ? file.path.string() : header_name_for(sources.dos, given, file.path);
+    // The header names the file as typed: it is read by that very path, from the working
+    // directory, so no look-up is needed (10,000 names cost 10,000 opens, nothing more).
+    file.header = from_stdin ? file.path.string() : given;
     files.push_back(std::move(file));
   }
   return files;

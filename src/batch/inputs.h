@@ -2,7 +2,7 @@
 // The files a print command reads, each checked before the job starts: named files, FIFOs and
 // character devices (process substitution too), and standard input. A stream is read as it
 // comes, never kept whole, unless the job must read it more than once (copies, a name given
-// twice, the page count): then it is kept in a private temporary directory first.
+// twice, several page ranges): then it is kept in a private temporary directory first.
 
 #include <filesystem>
 #include <fstream>

@@ -24,7 +24,9 @@ constexpr std::string_view usage =
     "  -o, --output FILE       write what the printer would receive into FILE (-: standard\n"
     "                          output)\n"
     "  -n, --copies N          print N copies of each file (1 to 99)\n"
-    "  -P, --page-range A[-B]  print pages A to B of each file (B left out: to the end)\n"
+    "  -P, --page-range PAGES  print these pages of each file: N, N-M and N- (to the end),\n"
+    "                          in a list such as 1,3-5,8-\n"
+    "  -t, --title TITLE       the job's title on the print queue (default: the file names)\n"
     "  -m, --mode N            print mode 0 to 3 (how blank lines are squeezed)\n"
     "      --header            print the header box on every file\n"
     "      --no-header         print no header box\n"
@@ -60,7 +62,8 @@ constexpr OptionForm print_options[] = {
     {"no-header", 0, false},   {"numbers", 0, false}, {"no-numbers", 0, false},
     {"left", 0, true},         {"right", 0, true},    {"length", 0, true},
     {"pages", 0, false},       {"help", 'h', false},  {"version", 'V', false},
-    {"encoding", 0, true},     {"wrap", 0, true},     {"tabs", 0, true},
+    {"encoding", 0, true},     {"title", 't', true},  {"wrap", 0, true},
+    {"tabs", 0, true},
 };
 
 constexpr OptionForm screen_options[] = {
@@ -216,7 +219,10 @@ class Parser {
       if (value.empty()) fail("option " + quoted(shown) + " needs a file name");
       print.output_file = value;
     } else if (name == "copies") {
+      copies_given_ = true;
       print.copies = number(1, 99).value_or(1);
+    } else if (name == "title") {
+      print.title = value;
     } else if (name == "page-range") {
       take_page_range(shown, value);
     } else if (name == "mode") {
@@ -256,25 +262,41 @@ class Parser {
     }
   }
 
+  // Pages as lp takes them: "1,3-5,8-" (a page, a range, a range to the end; "-4" from the
+  // first page).
   void take_page_range(const std::string& shown, const std::string& value) {
-    const std::size_t dash = value.find('-');
-    const std::string_view text(value);
-    const std::optional<std::uint64_t> first = parse_page(text.substr(0, dash));
-    std::optional<std::uint64_t> last;
-    if (dash != std::string_view::npos) last = parse_page(text.substr(dash + 1));
-    if (!first || (dash != std::string_view::npos && !last) || (last && *last < *first)) {
-      fail("option " + quoted(shown) + " takes pages as FIRST or FIRST-LAST (1 to " +
-           std::to_string(last_page_number) + "), not " + quoted(value));
-      return;
+    std::vector<print::PageRange> ranges;
+    std::string_view rest(value);
+    for (bool more = true; more;) {
+      const std::size_t comma = rest.find(',');
+      more = comma != std::string_view::npos;
+      const std::string_view part = rest.substr(0, comma);
+      if (more) rest.remove_prefix(comma + 1);
+      const std::size_t dash = part.find('-');
+      const std::string_view from = part.substr(0, dash);
+      const std::string_view to = dash == std::string_view::npos ? from : part.substr(dash + 1);
+      const std::optional<std::uint64_t> first = from.empty() ? 1 : parse_page(from);
+      const std::optional<std::uint64_t> last =
+          to.empty() ? print::PageRange{}.last : parse_page(to);
+      if (part.empty() || part == "-" || !first || !last || *last < *first) {
+        fail("option " + quoted(shown) + " takes pages as a list of N, N-M and N- (1 to " +
+             std::to_string(last_page_number) + "), not " + quoted(value));
+        return;
+      }
+      ranges.push_back({*first, *last});
     }
-    result_.print.first_page = first;
-    result_.print.last_page = last;
+    result_.print.pages = std::move(ranges);
   }
 
   void finish_print(std::vector<std::string>& operands) {
     PrintRequest& print = result_.print;
     if (!print.queue.empty() && !print.output_file.empty()) {
       fail("give either a printer (-d) or an output file (-o), not both");
+    } else if (print.count_pages && (!print.queue.empty() || !print.output_file.empty() ||
+                                     copies_given_ || !print.pages.empty())) {
+      fail(
+          "--pages counts every page of each file and prints nothing: it takes no -d, -o, -n "
+          "or -P");
     }
     print.files = std::move(operands);
   }
@@ -282,6 +304,7 @@ class Parser {
   const std::vector<std::string>& arguments_;
   CommandLine result_;
   std::optional<Action> wanted_;  // --help or --version, which win over everything else
+  bool copies_given_ = false;
 };
 
 }  // namespace

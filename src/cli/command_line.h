@@ -32,8 +32,9 @@ struct PrintRequest {
   std::string queue;               // -d: a CUPS queue by name
   std::string output_file;         // -o: a file; "-" is standard output
   int copies = 1;
-  std::optional<std::uint64_t> first_page;
-  std::optional<std::uint64_t> last_page;  // empty with first_page set: to the end
+  // -P: the pages of each file, range by range in the order given; none: every page.
+  std::vector<print::PageRange> pages;
+  std::string title;  // -t: the job's title; empty: from the files' names
   std::optional<int> print_mode;
   std::optional<bool> header;
   std::optional<bool> line_numbers;

@@ -18,6 +18,7 @@ struct Inspection;
 struct PageRange {
   std::uint64_t first = 1;
   std::uint64_t last = std::numeric_limits<std::uint64_t>::max();
+  bool operator==(const PageRange&) const = default;
 };
 
 // Where a tab takes the line: to the next multiple of 8 columns from the left margin, except

@@ -39,7 +39,8 @@ class InputCloser {
   platform::Dos& dos_;
 };
 
-// The formatter's per-file fields, fresh for each file and each copy.
+}  // namespace
+
 void reset_for_file(FormatState& f, const std::optional<PageRange>& range) {
   f.range_active = range.has_value();
   f.start_page = range ? range->first : 1;
@@ -60,6 +61,8 @@ void reset_for_file(FormatState& f, const std::optional<PageRange>& range) {
   f.page_empty = false;
   f.partial_length = 0;
 }
+
+namespace {
 
 // The encoding chosen for the item, or the one its first bytes show (`head`, the file's first
 // block; `read` false when it could not be read: code page 437).

@@ -118,11 +118,30 @@ TEST_F(BatchPrintTest, APageRangePrintsAsOnTheFullScreen) {
 
   cli::PrintRequest request;
   request.files = {"PAGES.TXT"};
-  request.first_page = 2;
-  request.last_page = 3;
+  request.pages = {{2, 3}};
   request.page_length = 20;
   EXPECT_EQ(run(request), exit_done) << err.str();
   EXPECT_EQ(batch_printed(), printed());
+}
+
+// Several ranges print in the order given, each copy of the file all of them (collated); a file
+// that cannot be read is told once.
+TEST_F(BatchPrintTest, PageRangeListsPrintCollatedCopies) {
+  batch_machine.write_file('C', "FOUR.TXT", "P1\fP2\fP3\fP4\f");
+  cli::PrintRequest request;
+  request.files = {"FOUR.TXT", "GONE.TXT"};
+  request.pages = {{3, 4}, {1, 1}};
+  request.copies = 2;
+  request.print_mode = 0;
+  EXPECT_EQ(run(request), exit_failed);
+  EXPECT_EQ(err.str(), "lorvane: GONE.TXT: no such file\n");
+  std::string order;
+  const std::string printed = batch_printed();
+  for (std::size_t at = printed.find('P'); at != std::string::npos;
+       at = printed.find('P', at + 1)) {
+    order += printed[at + 1];
+  }
+  EXPECT_EQ(order, "341341") << printed;
 }
 
 TEST_F(BatchPrintTest, StandardInputPrintsLikeTheSameFile) {
@@ -160,7 +179,8 @@ TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
     const std::string name = shown.substr(0, shown.find(' '));
     std::string path;
     ASSERT_EQ(batch_machine.dos().host_path(name, path), platform::dos_error::none) << name;
-    const std::array<std::uint64_t, 4> counted = count_pages(batch_machine, batch_settings, path);
+    const std::array<std::uint64_t, 4> counted =
+        count_pages(batch_machine, batch_settings, path).value();
     for (int mode = 0; mode < 4; ++mode) {
       EXPECT_EQ(std::stoull(machine.text(18 + mode, 45, 5)), counted[mode])
           << name << " mode " << mode;
@@ -197,7 +217,7 @@ TEST_F(BatchPrintTest, PagesPast65535AreCountedAndPrinted) {
   // To the end, past 65,535.
   request.count_pages = false;
   request.print_mode = 0;
-  request.first_page = 65530;
+  request.pages = {{65530, print::PageRange{}.last}};
   EXPECT_EQ(run(request), exit_done) << err.str();
   const std::string printed = batch_printed();
   EXPECT_EQ(printed.substr(0, 11), "\x1B@\r\nP65530\f");
@@ -458,7 +478,6 @@ TEST(BatchRequest, IsCompletedForTheStreamsItRunsWith) {
        true,
        {"a.txt"},
        "standard output is a terminal: the printer's bytes are not written to it"},
-      {{"a.txt"}, "-", true, false, true, {"a.txt"}, ""},  // only the counts are written
   };
   for (const Case& c : cases) {
     cli::PrintRequest request;

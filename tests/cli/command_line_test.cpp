@@ -12,6 +12,8 @@ namespace lorvane::cli {
 namespace {
 
 TEST(CommandLine, BadUsageGivesOneLineReasons) {
+  const std::string pages_alone =
+      "--pages counts every page of each file and prints nothing: it takes no -d, -o, -n or -P";
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
@@ -31,6 +33,10 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"print", "--output="}, "option '--output' needs a file name"},
       {{"print", "-d", "", "f"}, "option '-d' needs a queue name"},
       {{"print", "--pages=1", "f"}, "option '--pages' takes no value"},
+      {{"print", "--pages", "-o", "x", "f"}, pages_alone},
+      {{"print", "-d", "q", "--pages", "f"}, pages_alone},
+      {{"print", "--pages", "-n", "1", "f"}, pages_alone},
+      {{"print", "--pages", "-P", "2-", "f"}, pages_alone},
       {{"print", "-n", "0", "f"}, "option '-n' takes a number from 1 to 99, not '0'"},
       {{"print", "--copies=1x", "f"}, "option '--copies' takes a number from 1 to 99, not '1x'"},
       {{"print", "-n", "\x1b", "f"}, "option '-n' takes a number from 1 to 99, not '\\x1B'"},
@@ -41,15 +47,13 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"print", "--length", "256", "f"},
        "option '--length' takes a number from 0 to 255, not '256'"},
       {{"print", "-P", "5-3", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '5-3'"},
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not '5-3'"},
       {{"print", "-P", "0", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '0'"},
-      {{"print", "-P", "2-", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '2-'"},
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not '0'"},
       {{"print", "-P", "10000000000", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '10000000000'"},
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not '10000000000'"},
       {{"print", "-P", "1-18446744073709551617", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not "
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not "
        "'1-18446744073709551617'"},
       {{"print", "-d", "q", "-o", "x.prn", "f"},
        "give either a printer (-d) or an output file (-o), not both"},
@@ -107,8 +111,7 @@ TEST(CommandLine, PrintTakesEveryOverrideInEitherForm) {
   const PrintRequest& print = line.print;
   EXPECT_EQ(print.queue, "Office");
   EXPECT_EQ(print.copies, 3);
-  EXPECT_EQ(print.first_page, 2);
-  EXPECT_EQ(print.last_page, 5);
+  EXPECT_EQ(print.pages, (std::vector<print::PageRange>{{2, 5}}));
   EXPECT_EQ(print.print_mode, 0);
   EXPECT_EQ(print.header, false);
   EXPECT_EQ(print.line_numbers, true);
@@ -121,29 +124,43 @@ TEST(CommandLine, PrintTakesEveryOverrideInEitherForm) {
   EXPECT_EQ(print.files, (std::vector<std::string>{"a.txt", "-", "--odd name"}));
 }
 
-TEST(CommandLine, PageRangesRunPast65535) {
+// Pages as lp takes them: lists of pages, ranges and open ends, past 65,535.
+TEST(CommandLine, PageRangesAreListsWithOpenEnds) {
+  constexpr std::uint64_t end = print::PageRange{}.last;
   struct Case {
-    const char* range;
-    std::uint64_t first;
-    std::optional<std::uint64_t> last;
+    const char* pages;
+    std::vector<print::PageRange> ranges;
   };
-  for (const Case& c : {Case{"65530", 65530, std::nullopt}, Case{"65536-70000", 65536, 70000},
-                        Case{"1-9999999999", 1, 9999999999}}) {
-    const CommandLine line = parse_command_line({"print", "-P", c.range, "f"});
-    ASSERT_EQ(line.action, Action::print) << c.range << ": " << line.error;
-    EXPECT_EQ(line.print.first_page, c.first) << c.range;
-    EXPECT_EQ(line.print.last_page, c.last) << c.range;
+  const Case cases[] = {
+      {"65530", {{65530, 65530}}},
+      {"65530-", {{65530, end}}},
+      {"65536-70000", {{65536, 70000}}},
+      {"1-9999999999", {{1, 9999999999}}},
+      {"1,3-5,8-", {{1, 1}, {3, 5}, {8, end}}},
+      {"-4,9", {{1, 4}, {9, 9}}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse_command_line({"print", "-P", c.pages, "f"});
+    ASSERT_EQ(line.action, Action::print) << c.pages << ": " << line.error;
+    EXPECT_EQ(line.print.pages, c.ranges) << c.pages;
   }
+  for (const char* bad : {"", ",", "1,", "3-2", "-", "0", "1-x", "1--2", "10000000000"}) {
+    const CommandLine line = parse_command_line({"print", "-P", bad, "f"});
+    EXPECT_EQ(line.action, Action::usage_error) << bad;
+    EXPECT_EQ(line.error.rfind("option '-P' takes pages as a list of N, N-M and N-", 0), 0u)
+        << bad << ": " << line.error;
+  }
+  EXPECT_EQ(parse_command_line({"print", "-t", "Minutes", "f"}).print.title, "Minutes");
+  EXPECT_EQ(parse_command_line({"print", "--title=", "f"}).print.title, "");
 }
 
 TEST(CommandLine, PrintLeavesUnsetOverridesEmpty) {
   const CommandLine line =
-      parse_command_line({"print", "--pages", "-o", "out.pdf", "-P", "7", "--header", "f"});
+      parse_command_line({"print", "-o", "out.pdf", "-P", "7", "--header", "f"});
   ASSERT_EQ(line.action, Action::print) << line.error;
-  EXPECT_TRUE(line.print.count_pages);
+  EXPECT_FALSE(line.print.count_pages);
   EXPECT_EQ(line.print.output_file, "out.pdf");
-  EXPECT_EQ(line.print.first_page, 7);
-  EXPECT_FALSE(line.print.last_page);
+  EXPECT_EQ(line.print.pages, (std::vector<print::PageRange>{{7, 7}}));
   EXPECT_FALSE(line.print.print_mode);
   EXPECT_EQ(line.print.header, true);
   EXPECT_FALSE(line.print.line_numbers);
