@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/out_of_memory.h"
 #include "platform/cups/cups_devices.h"
+#include "platform/library_versions.h"
 #include "platform/terminal/start_directory.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/run.h"
@@ -34,7 +35,7 @@ int run(int argc, char** argv) {
     case lorvane::cli::Action::help:
       return write_out(lorvane::cli::usage_text());
     case lorvane::cli::Action::version:
-      return write_out(lorvane::cli::version_text());
+      return write_out(lorvane::cli::version_text(lorvane::platform::library_versions()));
     case lorvane::cli::Action::usage_error:
       std::fprintf(stderr, "lorvane: %s\n%s", command.error.c_str(),
                    lorvane::cli::usage_text().c_str());

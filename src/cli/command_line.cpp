@@ -45,7 +45,7 @@ constexpr std::string_view usage =
     "                          choice made for each file on the screen, else auto)\n"
     "      --pages             show the page count of each print mode instead of printing\n"
     "  -h, --help              show this text and exit\n"
-    "  -V, --version           show the version and exit\n"
+    "  -V, --version           show the version and the libraries built with, and exit\n"
     "\n"
     "Exit status: 0 when everything printed, 1 when something failed, 2 for bad usage.\n";
 
@@ -381,8 +381,8 @@ std::string usage_text() {
   return std::string(usage);
 }
 
-std::string version_text() {
-  return std::string("lorvane ") + LORVANE_VERSION + "\n";
+std::string version_text(const std::string& libraries) {
+  return std::string("lorvane ") + LORVANE_VERSION + "\nbuilt with " + libraries + "\n";
 }
 
 }  // namespace lorvane::cli

@@ -66,7 +66,7 @@ std::string printable(std::string_view text);
 // The usage text, ending with a line end.
 std::string usage_text();
 
-// "lorvane 6.6", with a line end.
-std::string version_text();
+// "lorvane 6.6", a line end, and the libraries it was built with on a line of their own.
+std::string version_text(const std::string& libraries);
 
 }  // namespace lorvane::cli

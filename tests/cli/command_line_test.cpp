@@ -98,7 +98,8 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parse_command_line({"print", "-V"}).action, Action::version);
   EXPECT_EQ(usage_text().rfind("Usage: lorvane [DIRECTORY | FILE]\n", 0), 0u);
   EXPECT_NE(usage_text().find("lorvane print [OPTION]... [FILE]..."), std::string::npos);
-  EXPECT_EQ(version_text().rfind("lorvane ", 0), 0u);
+  EXPECT_EQ(version_text("ncursesw 6.4").rfind("lorvane ", 0), 0u);
+  EXPECT_NE(version_text("ncursesw 6.4").find("\nbuilt with ncursesw 6.4\n"), std::string::npos);
 }
 
 TEST(CommandLine, PrintTakesEveryOverrideInEitherForm) {
