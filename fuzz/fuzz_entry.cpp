@@ -210,6 +210,14 @@ void run_dates(fuzz::Input& in) {
   any.time = any_time;
   print::print_header(odd, settings, name, any, stamp);
   check(odd.size() == plain.size(), "no date changes the header's shape");
+
+  // A Linux name of any bytes and length keeps the shape too.
+  const std::string path = fuzz::text_of(in.take(in.byte()));
+  print::OutputBuffer host;
+  print::DateTimeFields same;
+  print::print_header(host, settings, path, same, platform::DosStamp{}, print::OutputKind::raw,
+                      print::HeaderName::host);
+  check(host.size() == plain.size(), "a Linux name keeps the header's shape");
 }
 
 }  // namespace

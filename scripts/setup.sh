@@ -3,10 +3,10 @@
 set -euo pipefail
 # cups-daemon and cups-client: the printing tests start a scheduler of their own.
 # cairo, fontconfig, FreeType and the DejaVu fonts make the page printer's PDF; poppler-utils
-# lets the tests read it back.
+# lets the tests read it back. lintian checks the package.
 packages=(g++ clang cmake ninja-build pkg-config libncurses-dev libcups2-dev googletest libgtest-dev
           libbenchmark-dev tmux locales cups-daemon cups-client man-db libcairo2-dev
-          libfontconfig-dev libfreetype-dev fonts-dejavu-core poppler-utils)
+          libfontconfig-dev libfreetype-dev fonts-dejavu-core poppler-utils lintian)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

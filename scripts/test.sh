@@ -11,3 +11,4 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DLORVANE_SANITIZE=ON -DLORVANE_FUZZ=ON -DLORVANE_TESTS=OFF >/dev/null
 cmake --build build/fuzz
 bash scripts/fuzz.sh 20
+bash scripts/package.sh

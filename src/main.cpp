@@ -11,22 +11,31 @@
 #include "cli/command_line.h"
 #include "cli/out_of_memory.h"
 #include "platform/cups/cups_devices.h"
+#include "platform/library_versions.h"
 #include "platform/terminal/start_directory.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/run.h"
 
 namespace {
 
+// Writes `text` on standard output; a write that fails (a full disk, a closed pipe) is told and
+// answers status 1.
+int write_out(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fputs("lorvane: standard output: cannot be written\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
 int run(int argc, char** argv) {
   const lorvane::cli::CommandLine command =
       lorvane::cli::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.action) {
     case lorvane::cli::Action::help:
-      std::fputs(lorvane::cli::usage_text().c_str(), stdout);
-      return 0;
+      return write_out(lorvane::cli::usage_text());
     case lorvane::cli::Action::version:
-      std::fputs(lorvane::cli::version_text().c_str(), stdout);
-      return 0;
+      return write_out(lorvane::cli::version_text(lorvane::platform::library_versions()));
     case lorvane::cli::Action::usage_error:
       std::fprintf(stderr, "lorvane: %s\n%s", command.error.c_str(),
                    lorvane::cli::usage_text().c_str());

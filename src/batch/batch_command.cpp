@@ -9,7 +9,13 @@
 
 namespace lorvane::batch {
 
-int print_command(const cli::PrintRequest& request) {
+int print_command(cli::PrintRequest request) {
+  if (const std::string error = complete_request(request, platform::standard_input_is_terminal(),
+                                                 platform::standard_output_is_terminal());
+      !error.empty()) {
+    std::cerr << "lorvane: " << error << '\n' << cli::usage_text();
+    return exit_usage;
+  }
   // Out of memory, what the command held is gone (its copy of standard input removed) before
   // the line is told.
   return cli::exit_status_of(
@@ -22,8 +28,9 @@ int print_command(const cli::PrintRequest& request) {
           std::cerr << "lorvane: the current directory cannot be found\n";
           return exit_failed;
         }
-        return run_print(machine, settings, request, directory,
-                         {std::cin, std::cout, std::cerr, platform::standard_error_is_terminal()});
+        return run_print(
+            machine, settings, request, directory,
+            {std::cin, std::cout, std::cerr, platform::standard_error_is_terminal(), "/dev/stdin"});
       },
       std::cerr);
 }

@@ -10,8 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "batch/inputs.h"
+#include "batch/reporter.h"
 #include "platform/batch_machine.h"
 #include "platform/machine.h"
+#include "print/inspection.h"
 #include "print/job.h"
 #include "config/config_file.h"
 #include "config/file_encodings.h"
@@ -27,129 +30,6 @@ namespace {
 constexpr std::uint16_t colour_segment = 0xB800;
 constexpr std::uint16_t mono_segment = 0xB000;
 constexpr std::uint16_t margin_gap = 20;
-
-// A file to print: as the user named it (for messages), its Linux path and what its header
-// box shows.
-struct InputFile {
-  std::string shown;
-  std::string header;
-  fs::path path;
-  bool from_stdin = false;
-};
-
-// The lines on standard error: failures, one a file, and the progress line while printing.
-class Reporter {
- public:
-  Reporter(std::ostream& err, bool progress) : err_(err), progress_(progress) {}
-
-  void failure(const std::string& name, const std::string& reason) {
-    end_progress();
-    // The reason may hold a print server's words.
-    err_ << "lorvane: " << cli::printable(name) << ": " << cli::printable(reason) << '\n';
-    failed_ = true;
-  }
-  void progress(const std::string& name, int copy, int copies, std::uint64_t page) {
-    if (!progress_) return;
-    err_ << "\rprinting " << cli::printable(name);
-    if (copies > 1) err_ << " (copy " << copy << " of " << copies << ")";
-    err_ << ", page " << page << "   " << std::flush;
-    progress_shown_ = true;
-  }
-  void end_progress() {
-    if (progress_shown_) err_ << '\n';
-    progress_shown_ = false;
-  }
-  bool failed() const { return failed_; }
-
- private:
-  std::ostream& err_;
-  bool progress_;
-  bool progress_shown_ = false;
-  bool failed_ = false;
-};
-
-// Standard input, kept in a private temporary file for the job to read like any other; an
-// interrupted command removes it too.
-class StandardInput {
-  static constexpr const char* stdin_file_name = "stdin";
-
- public:
-  ~StandardInput() {
-    std::error_code error;
-    if (directory_.empty()) return;
-    fs::remove_all(directory_, error);
-    platform::forget_on_interrupt((directory_ / stdin_file_name).string());
-    platform::forget_on_interrupt(directory_.string());
-  }
-
-  // The file holding standard input, read once however often "-" is named; empty when it could
-  // not be kept (`error` says why).
-  fs::path file(std::istream& in, std::string& error) {
-    if (!file_.empty() || !error_.empty()) {
-      error = error_;
-      return file_;
-    }
-    if (!make_directory()) {
-      error = error_ = "no temporary file for standard input";
-      return {};
-    }
-    const fs::path path = directory_ / stdin_file_name;
-    platform::remove_on_interrupt(path.string());
-    std::ofstream out(path, std::ios::binary);
-    char buffer[64 * 1024];
-    while (out && in.read(buffer, sizeof buffer).gcount() > 0) out.write(buffer, in.gcount());
-    if (in.bad()) error_ = "standard input cannot be read";
-    if (!out.flush()) error_ = "no room for standard input in the temporary directory";
-    error = error_;
-    if (error_.empty()) file_ = path;
-    return file_;
-  }
-
- private:
-  bool make_directory() {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-    if (error) return false;
-    directory_ = platform::make_removable_directory(base.string(), "lorvane-");
-    return !directory_.empty();
-  }
-
-  fs::path directory_;
-  fs::path file_;
-  std::string error_;
-};
-
-// The name the header box shows: the name as typed when DOS finds that very file by it (as the
-// full screen shows a listed file), else the Linux path. A typed name that DOS reads as a device
-// (lpt1.txt) or as another file is never shown for it.
-std::string header_name_for(platform::Dos& dos, const std::string& given, const fs::path& path) {
-  platform::DeviceName device{};
-  if (!given.empty() && given.front() != '/' && !platform::parse_device_name(given, device)) {
-    bool same = false;
-    if (dos.same_file(given, platform::HostPath{path.string()}, same) ==
-            platform::dos_error::none &&
-        same) {
-      return given;
-    }
-  }
-  return path.string();
-}
-
-// Why the file cannot be printed; empty when it can be read.
-std::string unreadable_reason(platform::Dos& dos, const InputFile& file) {
-  std::error_code error;
-  const fs::file_status status = fs::status(file.path, error);
-  if (!fs::exists(status)) return "no such file";
-  if (fs::is_directory(status)) return "is a directory";
-  if (!fs::is_regular_file(status)) return "not a regular file";
-  platform::DosHandle handle = 0;
-  if (dos.open(platform::HostPath{file.path.string()}, platform::OpenMode::read, handle) !=
-      platform::dos_error::none) {
-    return "cannot be read: permission denied";
-  }
-  dos.close(handle);
-  return {};
-}
 
 // The encoding each file is read in: the one the run asks for, else the one chosen for the file
 // on the screen (kept in the text settings file beside the record's), else automatic.
@@ -174,18 +54,30 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
             const cli::PrintRequest& request, Reporter& report)
       : files_(files), encodings_(encodings), request_(request), report_(report) {}
 
+  // One item a file with its copies; with several page ranges one item a range, each copy
+  // of the file all its ranges in turn (collated, as lp prints them).
   std::optional<print::PrintItem> next_item() override {
-    if (next_ >= files_.size()) return std::nullopt;
-    current_ = &files_[next_++];
-    copy_ = 0;
+    const std::size_t ranges = request_.pages.size();
+    if (ranges <= 1 || (range_ == 0 && round_ == 0)) {
+      if (next_ >= files_.size()) return std::nullopt;
+      current_ = &files_[next_++];
+      copy_ = 0;
+    }
     print::PrintItem item{current_->path.string(),
                           current_->from_stdin ? std::string(stdin_header_name) : current_->header,
-                          static_cast<std::int16_t>(request_.copies), encodings_.of(current_->path),
-                          std::nullopt};
-    if (request_.first_page) {
-      item.range =
-          print::PageRange{*request_.first_page,
-                           request_.last_page.value_or(std::numeric_limits<std::uint64_t>::max())};
+                          static_cast<std::int16_t>(ranges <= 1 ? request_.copies : 1),
+                          encodings_.of(current_->path),
+                          std::nullopt,
+                          request_.tabs,
+                          true};
+    if (ranges == 1) item.range = request_.pages.front();
+    if (ranges > 1) {
+      item.range = request_.pages[range_];
+      item_copy_ = round_ + 1;
+      if (++range_ == ranges) {
+        range_ = 0;
+        round_ = (round_ + 1) % request_.copies;
+      }
     }
     return item;
   }
@@ -197,10 +89,13 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
     report_.failure(current_->shown, "is the output file: not printed into itself");
   }
   void file_started(const print::PrintItem&, std::uint64_t) override {
-    ++copy_;
+    copy_ = request_.pages.size() > 1 ? item_copy_ : copy_ + 1;
     report_.progress(current_->shown, copy_, request_.copies, 1);
   }
   void file_unreadable(const print::PrintItem&) override {
+    // Told once: the file's other ranges and copies are not tried.
+    range_ = 0;
+    round_ = 0;
     report_.failure(current_->shown, "cannot be read");
   }
   void page_started(std::uint64_t page) override {
@@ -221,6 +116,9 @@ class BatchHost final : public print::JobHost, public print::QuietFormat {
   std::size_t next_ = 0;
   const InputFile* current_ = nullptr;
   int copy_ = 0;
+  std::size_t range_ = 0;  // with several ranges: the next one of the current file
+  int round_ = 0;          // and the copy it is in, from 0
+  int item_copy_ = 0;      // the copy of the item handed out last, from 1
   std::string job_file_;
 };
 
@@ -248,6 +146,18 @@ std::optional<print::OutputTarget> output_target(const cli::PrintRequest& reques
                                                  const fs::path& working_directory,
                                                  const std::vector<InputFile>& files,
                                                  Reporter& report) {
+  if (request.output_file == "-") {
+    for (const InputFile& file : files) {
+      std::error_code error;
+      if (fs::is_regular_file(file.path, error) &&
+          fs::equivalent(file.path, "/dev/stdout", error)) {
+        // Appending to the file being read would feed the output back in without end.
+        report.failure(file.shown, "is standard output: not printed into itself");
+        return std::nullopt;
+      }
+    }
+    return print::OutputTarget::standard_output();
+  }
   if (!request.output_file.empty()) {
     const fs::path path = working_directory / request.output_file;
     std::error_code error;
@@ -287,17 +197,19 @@ void print_files(platform::Machine& machine, const SettingsRecord& settings,
   const std::optional<print::OutputTarget> target =
       output_target(request, working_directory, files, report);
   if (!target) return;
-  const std::string shown = !request.output_file.empty() ? request.output_file
-                            : !request.queue.empty()     ? request.queue
-                                                         : print::device_text(settings);
+  const std::string shown = request.output_file == "-"     ? std::string(standard_output_name)
+                            : !request.output_file.empty() ? request.output_file
+                            : !request.queue.empty()       ? request.queue
+                                                           : print::device_text(settings);
   const config::SavedQueueChoices choices(text);
   BatchHost host(files, encodings, request, report);
-  const print::JobResult result =
-      print::run_job({settings, *target, false}, {dos, machine, choices}, host, host);
+  const print::JobResult result = print::run_job({settings, *target, false, request.title},
+                                                 {dos, machine, choices}, host, host);
   report.end_progress();
   if (result.status == print::JobStatus::not_opened) {
     std::string why = not_ready(dos);
-    if (target->kind == print::OutputTarget::Kind::file) {
+    if (target->kind == print::OutputTarget::Kind::file ||
+        target->kind == print::OutputTarget::Kind::standard_output) {
       why = result.open_failure.empty() ? create_failure(result.open_error) : result.open_failure;
     }
     report.failure(shown, why);
@@ -329,8 +241,22 @@ SettingsRecord load_saved_settings(platform::Machine& machine, std::ostream& err
   return settings;
 }
 
+std::string complete_request(cli::PrintRequest& request, bool input_is_terminal,
+                             bool output_is_terminal) {
+  if (request.files.empty()) {
+    if (input_is_terminal) return "print needs a file: standard input is a terminal";
+    request.files = {"-"};
+  }
+  // The printer's bytes and codes would act on the terminal.
+  if (request.output_file == "-" && output_is_terminal) {
+    return "standard output is a terminal: the printer's bytes are not written to it";
+  }
+  return {};
+}
+
 std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& request) {
   if (request.print_mode) settings.print_mode = static_cast<std::uint8_t>(*request.print_mode);
+  if (request.wrap) settings.smart_mode = *request.wrap == cli::WrapRule::smart ? 1 : 0;
   if (request.header) settings.header_off = *request.header ? 0 : 1;
   if (request.line_numbers) settings.line_numbers = *request.line_numbers ? 1 : 0;
   // The margins in use are the compressed pair while compressed print is on.
@@ -339,6 +265,12 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
   Le16& right = compressed ? settings.compress_right_margin : settings.right_margin;
   if (request.left_margin) left = static_cast<std::uint16_t>(*request.left_margin);
   if (request.right_margin) right = static_cast<std::uint16_t>(*request.right_margin);
+  if (request.wrap == cli::WrapRule::none) {
+    if (request.right_margin.value_or(0) != 0) {
+      return "--wrap=none prints with no right margin: leave --right out";
+    }
+    right = 0;
+  }
   if ((request.left_margin || request.right_margin) && right != 0 && right < left + margin_gap) {
     return "the right margin (" + std::to_string(right) + ") must be 0 or at least the left (" +
            std::to_string(left) + ") + " + std::to_string(margin_gap);
@@ -355,19 +287,17 @@ std::string apply_overrides(SettingsRecord& settings, const cli::PrintRequest& r
   return {};
 }
 
-std::array<std::uint64_t, 4> count_pages(platform::Machine& machine, SettingsRecord settings,
-                                         const std::string& path, print::TextEncoding encoding) {
-  std::array<std::uint64_t, 4> pages{};
-  const print::QueueDefaults choices;
-  print::QuietFormat quiet;
-  for (std::uint8_t mode = 0; mode < 4; ++mode) {
-    settings.print_mode = mode;
-    print::ListedItems file({{path, path, 1, encoding, std::nullopt}});
-    pages[mode] = print::run_job({settings, print::OutputTarget::none(), false},
-                                 {machine.dos(), machine, choices}, file, quiet)
-                      .pages;
-  }
-  return pages;
+std::optional<std::array<std::uint64_t, 4>> count_pages(platform::Machine& machine,
+                                                        const SettingsRecord& settings,
+                                                        const std::string& path,
+                                                        print::TextEncoding encoding,
+                                                        print::TabRule tabs) {
+  print::PrintItem item;
+  item.path = path;
+  item.name = path;
+  item.encoding = encoding;
+  item.tabs = tabs;
+  return print::count_pages_by_mode(machine.dos(), settings, item);
 }
 
 int run_print(platform::Machine& machine, SettingsRecord settings, const cli::PrintRequest& request,
@@ -377,46 +307,31 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
     streams.err << "lorvane: " << error << '\n';
     return exit_usage;
   }
-  platform::Dos& dos = machine.dos();
-  StandardInput standard_input;
-  std::vector<InputFile> files;
-  for (const std::string& given : request.files) {
-    InputFile file{given == "-" ? "standard input" : given, {}, {}, given == "-"};
-    if (given == "-") {
-      std::string error;
-      file.path = standard_input.file(streams.in, error);
-      if (file.path.empty()) {
-        report.failure(file.shown, error);
-        continue;
-      }
-    } else {
-      file.path = fs::path(working_directory) / given;
-    }
-    if (const std::string reason = unreadable_reason(dos, file); !reason.empty()) {
-      report.failure(file.shown, reason);
-      continue;
-    }
-    file.header = given == "-" ? file.path.string() : header_name_for(dos, given, file.path);
-    files.push_back(std::move(file));
-  }
+  KeptStreams kept;
+  const std::vector<InputFile> files = gather_inputs(
+      request, {machine.dos(), working_directory, streams.in, streams.stdin_path}, kept, report);
 
   const config::TextSettings text = load_batch_text_settings(machine);
   const FileEncodings encodings(text, request.encoding);
   if (request.count_pages) {
     for (const InputFile& file : files) {
-      const std::array<std::uint64_t, 4> pages =
-          count_pages(machine, settings, file.path.string(), encodings.of(file.path));
+      const std::optional<std::array<std::uint64_t, 4>> pages =
+          count_pages(machine, settings, file.path.string(), encodings.of(file.path), request.tabs);
+      if (!pages) {
+        report.failure(file.shown, "cannot be read");
+        continue;
+      }
       streams.out << cli::printable(file.shown);
-      for (std::size_t mode = 0; mode < pages.size(); ++mode) {
+      for (std::size_t mode = 0; mode < pages->size(); ++mode) {
         streams.out << (mode == 0 ? ": " : ", ") << "mode " << mode << ": "
-                    << page_word(pages[mode]);
+                    << page_word((*pages)[mode]);
       }
       streams.out << '\n';
     }
   } else if (!files.empty()) {
     print_files(machine, settings, request, working_directory, files, text, encodings, report);
   }
-  streams.out.flush();
+  if (!streams.out.flush()) report.failure(std::string(standard_output_name), "cannot be written");
   return report.failed() ? exit_failed : exit_done;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ inline constexpr int exit_usage = 2;
 
 // What the header box shows for standard input.
 inline constexpr std::string_view stdin_header_name = "(standard input)";
+// What messages call standard output (`-o -`).
+inline constexpr std::string_view standard_output_name = "standard output";
 
 // Where the command reads standard input and writes its answers.
 struct BatchStreams {
@@ -32,10 +35,19 @@ struct BatchStreams {
   std::ostream& out;
   std::ostream& err;
   bool progress = false;  // page progress on `err` (when a person watches it)
+  // A path that opens standard input again, to read a pipe as it comes; empty keeps standard
+  // input whole from `in` before it is printed.
+  std::string stdin_path{};
 };
 
 // The saved settings as the full-screen program loads them, over the built-in defaults.
 SettingsRecord load_saved_settings(platform::Machine& machine, std::ostream& err);
+
+// Completes the request for the streams it runs with: no file reads standard input when that is
+// no terminal. An empty string, or why the request cannot run (bad usage): no file to read, or
+// printer bytes asked on standard output while that is a terminal.
+std::string complete_request(cli::PrintRequest& request, bool input_is_terminal,
+                             bool output_is_terminal);
 
 // Changes the settings as the request asks; an empty string, or why the request cannot be
 // printed with these settings (bad usage).
@@ -47,13 +59,15 @@ int run_print(platform::Machine& machine, SettingsRecord settings, const cli::Pr
               const std::string& working_directory, BatchStreams streams);
 
 // The pages the file at the Linux `path` would take in each of the four print modes, counted as
-// the full screen's page preview counts them, read in `encoding`.
-std::array<std::uint64_t, 4> count_pages(
-    platform::Machine& machine, SettingsRecord settings, const std::string& path,
-    print::TextEncoding encoding = print::TextEncoding::automatic);
+// the full screen's page preview counts them, read in `encoding` in one pass; nothing when it
+// cannot be read.
+std::optional<std::array<std::uint64_t, 4>> count_pages(
+    platform::Machine& machine, const SettingsRecord& settings, const std::string& path,
+    print::TextEncoding encoding = print::TextEncoding::automatic,
+    print::TabRule tabs = print::TabRule::classic);
 
 // The whole command on this process: the batch machine with the CUPS printers, the saved
 // settings, standard input, output and error.
-int print_command(const cli::PrintRequest& request);
+int print_command(cli::PrintRequest request);
 
 }  // namespace lorvane::batch

@@ -11,19 +11,22 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: lorvane [DIRECTORY | FILE]\n"
-    "       lorvane print [OPTION]... FILE...\n"
+    "       lorvane print [OPTION]... [FILE]...\n"
     "       lorvane --help | --version\n"
     "\n"
     "Without arguments Lorvane opens its full screen in the current directory; given a\n"
     "directory it starts there, given a file it starts in the file's directory on that file.\n"
     "The screen needs a terminal of at least 80 columns and 25 rows; Q or Esc quits.\n"
     "\n"
-    "lorvane print formats and prints FILEs (- reads standard input) without the screen, with\n"
-    "the saved settings. Each option below changes a setting for this run only.\n"
+    "lorvane print formats and prints FILEs (- or none: standard input) without the screen,\n"
+    "with the saved settings. Each option below changes a setting for this run only.\n"
     "  -d, --printer QUEUE     print on the CUPS queue QUEUE (default: the saved device)\n"
-    "  -o, --output FILE       write what the printer would receive into FILE\n"
+    "  -o, --output FILE       write what the printer would receive into FILE (-: standard\n"
+    "                          output)\n"
     "  -n, --copies N          print N copies of each file (1 to 99)\n"
-    "  -P, --page-range A[-B]  print pages A to B of each file (B left out: to the end)\n"
+    "  -P, --page-range PAGES  print these pages of each file: N, N-M and N- (to the end),\n"
+    "                          in a list such as 1,3-5,8-\n"
+    "  -t, --title TITLE       the job's title on the print queue (default: the file names)\n"
     "  -m, --mode N            print mode 0 to 3 (how blank lines are squeezed)\n"
     "      --header            print the header box on every file\n"
     "      --no-header         print no header box\n"
@@ -31,12 +34,18 @@ constexpr std::string_view usage =
     "      --no-numbers        do not number the lines\n"
     "      --left N            left margin, 0 to 999 (0: none)\n"
     "      --right N           right margin, 0 to 32768 (0: none; else at least left + 20)\n"
-    "      --length N          printer's lines per page, 0 to 255\n"
+    "      --length N          printer's lines per page, 0 to 255, not less than the lines\n"
+    "                          skipped at a page's end (8 unless changed on the screen)\n"
+    "      --wrap RULE         a line too long for the margins: smart (wrapped at a blank and\n"
+    "                          joined to the next line; the default), word (wrapped at a\n"
+    "                          blank) or none (not wrapped: no right margin)\n"
+    "      --tabs RULE         classic (tab stops every 8 columns, but a tab from column 7\n"
+    "                          gives 9 blanks; the default) or standard (every 8 columns)\n"
     "      --encoding ENC      read the files as auto, utf-8, cp437 or latin-1 (default: the\n"
     "                          choice made for each file on the screen, else auto)\n"
     "      --pages             show the page count of each print mode instead of printing\n"
     "  -h, --help              show this text and exit\n"
-    "  -V, --version           show the version and exit\n"
+    "  -V, --version           show the version and the libraries built with, and exit\n"
     "\n"
     "Exit status: 0 when everything printed, 1 when something failed, 2 for bad usage.\n";
 
@@ -53,7 +62,8 @@ constexpr OptionForm print_options[] = {
     {"no-header", 0, false},   {"numbers", 0, false}, {"no-numbers", 0, false},
     {"left", 0, true},         {"right", 0, true},    {"length", 0, true},
     {"pages", 0, false},       {"help", 'h', false},  {"version", 'V', false},
-    {"encoding", 0, true},
+    {"encoding", 0, true},     {"title", 't', true},  {"wrap", 0, true},
+    {"tabs", 0, true},
 };
 
 constexpr OptionForm screen_options[] = {
@@ -209,7 +219,10 @@ class Parser {
       if (value.empty()) fail("option " + quoted(shown) + " needs a file name");
       print.output_file = value;
     } else if (name == "copies") {
+      copies_given_ = true;
       print.copies = number(1, 99).value_or(1);
+    } else if (name == "title") {
+      print.title = value;
     } else if (name == "page-range") {
       take_page_range(shown, value);
     } else if (name == "mode") {
@@ -226,6 +239,20 @@ class Parser {
       print.page_length = number(0, 255);
     } else if (name == "pages") {
       print.count_pages = true;
+    } else if (name == "wrap") {
+      constexpr std::pair<std::string_view, WrapRule> rules[] = {
+          {"smart", WrapRule::smart}, {"word", WrapRule::word}, {"none", WrapRule::none}};
+      for (const auto& [word, rule] : rules) {
+        if (value == word) print.wrap = rule;
+      }
+      if (!print.wrap)
+        fail("option " + quoted(shown) + " takes smart, word or none, not " + quoted(value));
+    } else if (name == "tabs") {
+      if (value == "classic" || value == "standard") {
+        print.tabs = value == "classic" ? print::TabRule::classic : print::TabRule::standard;
+      } else {
+        fail("option " + quoted(shown) + " takes classic or standard, not " + quoted(value));
+      }
     } else if (name == "encoding") {
       print.encoding = lorvane::print::parse_encoding(value);
       if (!print.encoding) {
@@ -235,27 +262,41 @@ class Parser {
     }
   }
 
+  // Pages as lp takes them: "1,3-5,8-" (a page, a range, a range to the end; "-4" from the
+  // first page).
   void take_page_range(const std::string& shown, const std::string& value) {
-    const std::size_t dash = value.find('-');
-    const std::string_view text(value);
-    const std::optional<std::uint64_t> first = parse_page(text.substr(0, dash));
-    std::optional<std::uint64_t> last;
-    if (dash != std::string_view::npos) last = parse_page(text.substr(dash + 1));
-    if (!first || (dash != std::string_view::npos && !last) || (last && *last < *first)) {
-      fail("option " + quoted(shown) + " takes pages as FIRST or FIRST-LAST (1 to " +
-           std::to_string(last_page_number) + "), not " + quoted(value));
-      return;
+    std::vector<print::PageRange> ranges;
+    std::string_view rest(value);
+    for (bool more = true; more;) {
+      const std::size_t comma = rest.find(',');
+      more = comma != std::string_view::npos;
+      const std::string_view part = rest.substr(0, comma);
+      if (more) rest.remove_prefix(comma + 1);
+      const std::size_t dash = part.find('-');
+      const std::string_view from = part.substr(0, dash);
+      const std::string_view to = dash == std::string_view::npos ? from : part.substr(dash + 1);
+      const std::optional<std::uint64_t> first = from.empty() ? 1 : parse_page(from);
+      const std::optional<std::uint64_t> last =
+          to.empty() ? print::PageRange{}.last : parse_page(to);
+      if (part.empty() || part == "-" || !first || !last || *last < *first) {
+        fail("option " + quoted(shown) + " takes pages as a list of N, N-M and N- (1 to " +
+             std::to_string(last_page_number) + "), not " + quoted(value));
+        return;
+      }
+      ranges.push_back({*first, *last});
     }
-    result_.print.first_page = first;
-    result_.print.last_page = last;
+    result_.print.pages = std::move(ranges);
   }
 
   void finish_print(std::vector<std::string>& operands) {
     PrintRequest& print = result_.print;
-    if (operands.empty()) {
-      fail("print needs at least one file");
-    } else if (!print.queue.empty() && !print.output_file.empty()) {
+    if (!print.queue.empty() && !print.output_file.empty()) {
       fail("give either a printer (-d) or an output file (-o), not both");
+    } else if (print.count_pages && (!print.queue.empty() || !print.output_file.empty() ||
+                                     copies_given_ || !print.pages.empty())) {
+      fail(
+          "--pages counts every page of each file and prints nothing: it takes no -d, -o, -n "
+          "or -P");
     }
     print.files = std::move(operands);
   }
@@ -263,6 +304,7 @@ class Parser {
   const std::vector<std::string>& arguments_;
   CommandLine result_;
   std::optional<Action> wanted_;  // --help or --version, which win over everything else
+  bool copies_given_ = false;
 };
 
 }  // namespace
@@ -339,8 +381,8 @@ std::string usage_text() {
   return std::string(usage);
 }
 
-std::string version_text() {
-  return std::string("lorvane ") + LORVANE_VERSION + "\n";
+std::string version_text(const std::string& libraries) {
+  return std::string("lorvane ") + LORVANE_VERSION + "\nbuilt with " + libraries + "\n";
 }
 
 }  // namespace lorvane::cli

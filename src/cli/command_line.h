@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "print/job_host.h"
 #include "text/text_encoding.h"
 
 namespace lorvane::cli {
@@ -20,14 +21,20 @@ enum class Action {
   usage_error,  // a one-line error, then the usage, on standard error
 };
 
+// How a line longer than the margins allow goes on: on the next line, cut at its last blank,
+// and that next line joined to the line after it (`smart`) or not (`word`); or not at all, as
+// the printer takes it (`none`: no right margin).
+enum class WrapRule : std::uint8_t { smart, word, none };
+
 // Settings given for one batch print; each one left empty keeps the saved setting.
 struct PrintRequest {
-  std::vector<std::string> files;  // "-" is standard input
+  std::vector<std::string> files;  // "-" is standard input; none: standard input, when no terminal
   std::string queue;               // -d: a CUPS queue by name
-  std::string output_file;         // -o: a file
+  std::string output_file;         // -o: a file; "-" is standard output
   int copies = 1;
-  std::optional<std::uint64_t> first_page;
-  std::optional<std::uint64_t> last_page;  // empty with first_page set: to the end
+  // -P: the pages of each file, range by range in the order given; none: every page.
+  std::vector<print::PageRange> pages;
+  std::string title;  // -t: the job's title; empty: from the files' names
   std::optional<int> print_mode;
   std::optional<bool> header;
   std::optional<bool> line_numbers;
@@ -36,6 +43,8 @@ struct PrintRequest {
   std::optional<int> page_length;
   // --encoding: every file read so (auto too); left empty, each file's choice kept on the screen.
   std::optional<print::TextEncoding> encoding;
+  std::optional<WrapRule> wrap;                   // --wrap
+  print::TabRule tabs = print::TabRule::classic;  // --tabs
   bool count_pages = false;  // --pages: the page count of each mode instead of printing
 };
 
@@ -57,7 +66,7 @@ std::string printable(std::string_view text);
 // The usage text, ending with a line end.
 std::string usage_text();
 
-// "lorvane 6.6", with a line end.
-std::string version_text();
+// "lorvane 6.6", a line end, and the libraries it was built with on a line of their own.
+std::string version_text(const std::string& libraries);
 
 }  // namespace lorvane::cli

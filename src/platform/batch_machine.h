@@ -38,6 +38,10 @@ class BatchMachine final : public Machine {
 
 // True when standard error goes to a terminal (a person watches: progress may be shown).
 bool standard_error_is_terminal();
+// True when standard input comes from a terminal (a person would have to type the text).
+bool standard_input_is_terminal();
+// True when standard output goes to a terminal.
+bool standard_output_is_terminal();
 
 // Files the command makes for a while (standard input kept, a PDF being made): when a signal
 // ends the command while a batch machine runs (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, and

@@ -1,7 +1,13 @@
 #include "print/inspection.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
+
+#include "print/line_formatter.h"
+#include "print/page_header.h"
+#include "print/print_job.h"
 
 namespace lorvane::print {
 
@@ -93,11 +99,84 @@ std::optional<Inspection> inspect_file_start(platform::Dos& dos, const platform:
   const bool read = dos.read(handle, area.data(), wanted, got) == platform::dos_error::none;
   dos.close(handle);
   if (!read) return std::nullopt;
-  encoding = resolve_encoding(encoding, area.first(got), got < wanted);
-  Inspection result = inspect_bytes(
-      std::span<const std::uint8_t>(area.data(), std::min(got, inspect_bytes_max)), encoding);
+  return inspect_start(std::span<const std::uint8_t>(area.data(), got),
+                       resolve_encoding(encoding, area.first(got), got < wanted));
+}
+
+Inspection inspect_start(std::span<const std::uint8_t> bytes, TextEncoding encoding) {
+  Inspection result =
+      inspect_bytes(bytes.first(std::min(bytes.size(), inspect_bytes_max)), encoding);
   if (result.indent_found) ++result.min_indent;
   return result;
+}
+
+std::optional<std::array<std::uint64_t, 4>> count_pages_by_mode(platform::Dos& dos,
+                                                                const SettingsRecord& settings,
+                                                                const PrintItem& item) {
+  platform::DosHandle handle = 0;
+  if (dos.open(platform::HostPath{item.path}, platform::OpenMode::read, handle) !=
+      platform::dos_error::none) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> block(read_size);
+  std::size_t got = 0;
+  bool read = dos.read(handle, block.data(), block.size(), got) == platform::dos_error::none;
+  TextEncoding encoding = item.encoding;
+  if (read) {
+    encoding =
+        resolve_encoding(encoding, std::span(block.data(), std::min(got, encoding_sample_size)),
+                         got < encoding_sample_size);
+  }
+  // One counting job a mode, as run_job sets it up with no output.
+  struct Count {
+    SettingsRecord settings;
+    std::unique_ptr<PrintState> state = std::make_unique<PrintState>();
+    bool done = false;
+  };
+  QuietFormat quiet;
+  std::array<Count, 4> counts{Count{settings}, Count{settings}, Count{settings}, Count{settings}};
+  for (std::uint8_t mode = 0; mode < counts.size(); ++mode) {
+    Count& count = counts[mode];
+    count.settings.print_mode = mode;
+    FormatState& f = count.state->format;
+    JobState& job = count.state->job;
+    f.preview = true;
+    job.host = &quiet;
+    job.encoding = encoding;
+    job.tab_rule = item.tabs;
+    f.abort_state = abort_code::go_on;
+    f.line_open = false;
+    reset_for_file(f, std::nullopt);
+    f.page_lines = settings.header_off == 0 ? header_lines : 1;
+    f.file_start = true;
+    f.wrapped = false;
+  }
+  bool left = true;
+  while (read && got > 0 && left) {
+    left = false;
+    for (Count& count : counts) {
+      if (count.done) continue;
+      PrintState& s = *count.state;
+      FormatContext context{count.settings, s.format, s.job, s.out};
+      format_block(context, std::span<const std::uint8_t>(block.data(), got));
+      s.out.clear();
+      count.done = s.format.range_done || s.format.abort_state != abort_code::go_on;
+      left = left || !count.done;
+    }
+    if (left) read = dos.read(handle, block.data(), block.size(), got) == platform::dos_error::none;
+  }
+  dos.close(handle);
+  if (!read) return std::nullopt;
+  std::array<std::uint64_t, 4> pages{};
+  for (std::size_t mode = 0; mode < counts.size(); ++mode) {
+    PrintState& s = *counts[mode].state;
+    FormatContext context{counts[mode].settings, s.format, s.job, s.out};
+    finish_file(context);
+    pages[mode] = s.format.page_number;
+    // A file that ends right after a page break has no page of its own there.
+    if (mode == 0 && s.format.page_empty && pages[mode] > 1) --pages[mode];
+  }
+  return pages;
 }
 
 void take_indent(JobState& job, const Inspection* result) {

@@ -3,6 +3,7 @@
 // lines are indented and by how much at least, and how long its longest line is. Printing
 // without the common indent takes it from here.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,8 +11,10 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "print/job_host.h"
 #include "print/job_state.h"
 #include "text/text_encoding.h"
+#include "ui/settings_record.h"
 
 namespace lorvane::print {
 
@@ -33,6 +36,11 @@ struct Inspection {
 Inspection inspect_bytes(std::span<const std::uint8_t> bytes,
                          TextEncoding encoding = TextEncoding::cp437);
 
+// Inspects the first bytes of a file (only the first inspect_bytes_max are looked at) in the
+// resolved `encoding`, as inspect_file_start does: a common indent found is counted as the
+// smallest indent itself.
+Inspection inspect_start(std::span<const std::uint8_t> bytes, TextEncoding encoding);
+
 // Reads the start of the file at `path` into `area` (at least inspect_bytes_max bytes) and
 // inspects it in `encoding` (automatic: told from up to encoding_sample_size bytes that `area`
 // has room for); nothing when it cannot be opened or read. A common indent found is counted in
@@ -40,6 +48,13 @@ Inspection inspect_bytes(std::span<const std::uint8_t> bytes,
 std::optional<Inspection> inspect_file_start(platform::Dos& dos, const platform::HostPath& path,
                                              std::span<std::uint8_t> area,
                                              TextEncoding encoding = TextEncoding::automatic);
+
+// The pages the item's file takes in each of the four print modes (its range, copies and the
+// settings' print mode aside), as a job that only counts them would count each: the file is read
+// once and each block formatted four times. Nothing when it cannot be opened or read.
+std::optional<std::array<std::uint64_t, 4>> count_pages_by_mode(platform::Dos& dos,
+                                                                const SettingsRecord& settings,
+                                                                const PrintItem& item);
 
 // The formatter's indent from an inspection (null: none could be made).
 void take_indent(JobState& job, const Inspection* result);

@@ -24,6 +24,7 @@ struct JobRequest {
   // The redirect into a text file: no carriage return closes a file, and the redirect setting
   // keeps the printer's codes out.
   bool redirect = false;
+  std::string title{};  // the job's title on a queue; empty: from the files' names
 };
 
 enum class JobStatus : std::uint8_t {

@@ -18,7 +18,13 @@ struct Inspection;
 struct PageRange {
   std::uint64_t first = 1;
   std::uint64_t last = std::numeric_limits<std::uint64_t>::max();
+  bool operator==(const PageRange&) const = default;
 };
+
+// Where a tab takes the line: to the next multiple of 8 columns from the left margin, except
+// that from column 7 (mod 8) it gives 9 blanks (`classic`, the screen's rule), or always to the
+// next multiple of 8 (`standard`, as expand(1) and pr(1) do).
+enum class TabRule : std::uint8_t { classic, standard };
 
 // One file of a job.
 struct PrintItem {
@@ -27,6 +33,10 @@ struct PrintItem {
   std::int16_t copies = 1;
   TextEncoding encoding = TextEncoding::automatic;  // automatic: told from its first bytes
   std::optional<PageRange> range;                   // none: every page
+  TabRule tabs = TabRule::classic;
+  // `name` is a Linux name or path (UTF-8 as it is), not a DOS name: the header shows it as it
+  // is, and keeps the end of a long one.
+  bool linux_name = false;
 };
 
 // The formatter's questions, asked while a file is formatted and written.

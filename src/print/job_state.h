@@ -32,6 +32,7 @@ struct JobState {
   // The current file's encoding, resolved (never automatic), and what the output is.
   TextEncoding encoding = TextEncoding::cp437;
   OutputKind output_kind = OutputKind::raw;
+  TabRule tab_rule = TabRule::classic;  // the current file's
 
   // Answers the formatter's questions; null asks nothing and stops nothing.
   FormatHost* host = nullptr;

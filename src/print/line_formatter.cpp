@@ -499,12 +499,13 @@ void Formatter::place(std::uint8_t byte) {
   ++state_.line_used;
 }
 
-// Tab stops every 8 columns from the left margin; from column 7 (mod 8) a tab gives 9 spaces.
+// Tab stops every 8 columns from the left margin; by the classic rule a tab from column 7
+// (mod 8) gives 9 spaces.
 // A tab that does not fit the line wraps it as one character and is expanded anew on the next;
 // on an empty line it gives no more blanks than the line holds.
 void Formatter::expand_tab() {
   const std::uint32_t column = state_.line_used % 8;
-  std::uint32_t spaces = column == 7 ? 9 : 8 - column;
+  std::uint32_t spaces = column == 7 && job_.tab_rule == TabRule::classic ? 9 : 8 - column;
   if (wrap_on_ && state_.line_used + spaces > width_) {
     if (state_.line_used > 0) {
       wrap_line(tab, true);

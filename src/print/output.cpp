@@ -104,6 +104,10 @@ platform::DosError Output::open(const OutputTarget& target, platform::Dos& dos,
       error = open_file(target, dos, host, handle);
       if (!pdf_.file.empty()) pdf_paper = choices.paper(nullptr);
       break;
+    case Kind::standard_output:
+      error = dos.open_standard_output(handle);
+      is_file_ = true;
+      break;
     case Kind::none:
       break;
   }

@@ -19,10 +19,11 @@ namespace lorvane::print {
 
 struct OutputTarget {
   enum class Kind : std::uint8_t {
-    none,    // pages are counted, nothing is written
-    device,  // the saved output device: Lpt1, Lpt2 or the typed name
-    queue,   // a print queue by name
-    file,    // a file replaced from its first byte
+    none,             // pages are counted, nothing is written
+    device,           // the saved output device: Lpt1, Lpt2 or the typed name
+    queue,            // a print queue by name
+    file,             // a file replaced from its first byte
+    standard_output,  // the process's standard output, written as it was given
   };
   Kind kind = Kind::none;
   std::string name;        // the queue's name, or the file's name
@@ -33,6 +34,7 @@ struct OutputTarget {
   static OutputTarget queue(std::string name) { return {Kind::queue, std::move(name), false}; }
   static OutputTarget dos_file(std::string name) { return {Kind::file, std::move(name), false}; }
   static OutputTarget linux_file(std::string path) { return {Kind::file, std::move(path), true}; }
+  static OutputTarget standard_output() { return {Kind::standard_output, {}, false}; }
 };
 
 // How jobs go to each queue, and on which paper: the user's choices over what the queue says.

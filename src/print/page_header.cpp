@@ -39,10 +39,43 @@ void text(OutputBuffer& out, std::string_view text) {
   out.emit({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
+// The name's bytes as the box shows them, up to name_max columns.
+std::vector<std::uint8_t> shown_name(std::string_view name, HeaderName form) {
+  std::vector<std::uint8_t> shown;
+  if (const std::size_t zero = name.find('\0'); zero != std::string_view::npos) {
+    name = name.substr(0, zero);
+  }
+  if (form == HeaderName::dos) {
+    for (std::size_t index = 0; index < name.size() && index < name_max; ++index) {
+      auto byte = static_cast<std::uint8_t>(name[index]);
+      if (byte < 0x20) continue;
+      if (byte >= 'a' && byte <= 'z') byte = static_cast<std::uint8_t>(byte - 0x20);
+      shown.push_back(byte);
+    }
+    return shown;
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+  for (std::size_t at = 0; at < name.size();) {
+    const Decoded decoded = decode_char({bytes + at, name.size() - at}, TextEncoding::utf8);
+    at += decoded.length == 0 ? 1 : decoded.length;  // a sequence cut by the end: one "?"
+    if (decoded.length != 0 && decoded.valid && decoded.ch < 0x20) continue;
+    const std::optional<std::uint8_t> byte =
+        decoded.length != 0 && decoded.valid ? cp437_byte(decoded.ch) : std::nullopt;
+    if (decoded.length != 0 && decoded.valid && display_width(decoded.ch) == 0) continue;
+    shown.push_back(byte && *byte >= 0x20 ? *byte : '?');
+  }
+  if (shown.size() > name_max) {
+    shown.erase(shown.begin(), shown.end() - static_cast<std::ptrdiff_t>(name_max - 3));
+    shown.insert(shown.begin(), 3, '.');
+  }
+  return shown;
+}
+
 }  // namespace
 
 void print_header(OutputBuffer& out, const SettingsRecord& settings, std::string_view name,
-                  DateTimeFields& fields, platform::DosStamp file_stamp, OutputKind kind) {
+                  DateTimeFields& fields, platform::DosStamp file_stamp, OutputKind kind,
+                  HeaderName form) {
   const std::size_t start = out.size();
 
   rule(out, 0xDA, 0xC2, 0, 0, 0xBF, false);
@@ -52,16 +85,9 @@ void print_header(OutputBuffer& out, const SettingsRecord& settings, std::string
   text(out, " Filename:     ");
   out.emit_byte(0xB3);
   out.emit_byte(' ');
-  std::size_t shown = 0;
-  for (std::size_t index = 0; index < name.size() && index < name_max; ++index) {
-    auto byte = static_cast<std::uint8_t>(name[index]);
-    if (byte == 0) break;
-    if (byte < 0x20) continue;
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<std::uint8_t>(byte - 0x20);
-    out.emit_byte(byte);
-    ++shown;
-  }
-  out.emit_repeated(' ', name_room - shown);
+  const std::vector<std::uint8_t> shown = shown_name(name, form);
+  out.emit(shown);
+  out.emit_repeated(' ', name_room - shown.size());
   out.emit_byte(0xB3);
   line_end(out);
 

@@ -1,5 +1,6 @@
 #include "print/print_job.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -38,7 +39,8 @@ class InputCloser {
   platform::Dos& dos_;
 };
 
-// The formatter's per-file fields, fresh for each file and each copy.
+}  // namespace
+
 void reset_for_file(FormatState& f, const std::optional<PageRange>& range) {
   f.range_active = range.has_value();
   f.start_page = range ? range->first : 1;
@@ -60,24 +62,15 @@ void reset_for_file(FormatState& f, const std::optional<PageRange>& range) {
   f.partial_length = 0;
 }
 
-// The encoding chosen for the item, or the one its first bytes show; code page 437 when they
-// cannot be read (the file's open then fails on its own).
-TextEncoding item_encoding(JobContext& job, const PrintItem& item) {
+namespace {
+
+// The encoding chosen for the item, or the one its first bytes show (`head`, the file's first
+// block; `read` false when it could not be read: code page 437).
+TextEncoding item_encoding(const PrintItem& item, std::span<const std::uint8_t> head, bool read) {
   if (item.encoding != TextEncoding::automatic) return item.encoding;
-  PrintState& s = job.state;
-  platform::Dos& dos = job.services.files;
-  platform::DosHandle handle = 0;
-  if (dos.open(platform::HostPath{item.path}, platform::OpenMode::read, handle) !=
-      platform::dos_error::none) {
-    return TextEncoding::cp437;
-  }
-  std::size_t got = 0;
-  const bool read =
-      dos.read(handle, s.input.data(), encoding_sample_size, got) == platform::dos_error::none;
-  dos.close(handle);
   if (!read) return TextEncoding::cp437;
-  return resolve_encoding(item.encoding, std::span<const std::uint8_t>(s.input.data(), got),
-                          got < encoding_sample_size);
+  return resolve_encoding(item.encoding, head.first(std::min(head.size(), encoding_sample_size)),
+                          head.size() < encoding_sample_size);
 }
 
 bool same_path(const std::string& first, const std::string& second) {
@@ -95,10 +88,33 @@ CopyEnd print_copy(JobContext& job, const PrintItem& item) {
 
   s.job.first_sheet = true;
   s.job.sheet_count = 1;
-  s.job.encoding = item_encoding(job, item);
+  // The file is opened once a copy and its first block read once: the encoding and the
+  // inspection come from that block, so a pipe or a FIFO prints as it streams by.
+  InputCloser closer(s, dos);
+  platform::DosHandle handle = 0;
+  const bool opened = dos.open(platform::HostPath{item.path}, platform::OpenMode::read, handle) ==
+                      platform::dos_error::none;
+  std::uint64_t size = 0;
+  platform::DosStamp stamp;
+  std::size_t got = 0;
+  bool read_failed = !opened;
+  if (opened) {
+    s.input_handle = handle;
+    // A stream has no end to seek to: its size stays unknown (0).
+    if (dos.seek(handle, 0, platform::SeekOrigin::end, size) == platform::dos_error::none) {
+      std::uint64_t start = 0;
+      dos.seek(handle, 0, platform::SeekOrigin::start, start);
+    }
+    dos.get_file_stamp(handle, stamp);
+    read_failed =
+        dos.read(handle, s.input.data(), s.input.size(), got) != platform::dos_error::none;
+  }
+  const std::span<const std::uint8_t> head(s.input.data(), read_failed ? 0 : got);
+  s.job.encoding = item_encoding(item, head, !read_failed);
+  s.job.tab_rule = item.tabs;
   if (settings.delete_left_margin == 1 && !f.preview) {
     const std::optional<Inspection> found =
-        inspect_file_start(dos, platform::HostPath{item.path}, s.input, s.job.encoding);
+        read_failed ? std::nullopt : std::optional(inspect_start(head, s.job.encoding));
     take_indent(s.job, found ? &*found : nullptr);
     job.host.file_inspected(item, found ? &*found : nullptr);
   }
@@ -109,19 +125,7 @@ CopyEnd print_copy(JobContext& job, const PrintItem& item) {
     job.host.output_is_input(item);
     return CopyEnd::job_ends;
   }
-  InputCloser closer(s, dos);
-  platform::DosHandle handle = 0;
-  if (dos.open(platform::HostPath{item.path}, platform::OpenMode::read, handle) !=
-      platform::dos_error::none) {
-    return CopyEnd::unreadable;
-  }
-  s.input_handle = handle;
-  std::uint64_t size = 0;
-  dos.seek(handle, 0, platform::SeekOrigin::end, size);
-  std::uint64_t start = 0;
-  dos.seek(handle, 0, platform::SeekOrigin::start, start);
-  platform::DosStamp stamp;
-  dos.get_file_stamp(handle, stamp);
+  if (!opened) return CopyEnd::unreadable;
 
   if (!f.preview) {
     read_today(job.services.clock, s.dates);
@@ -136,7 +140,8 @@ CopyEnd print_copy(JobContext& job, const PrintItem& item) {
   }
   f.page_lines = 1;
   if (settings.header_off == 0) {
-    print_header(s.out, settings, item.name, s.dates, stamp, s.job.output_kind);
+    print_header(s.out, settings, item.name, s.dates, stamp, s.job.output_kind,
+                 item.linux_name ? HeaderName::host : HeaderName::dos);
     f.page_lines = header_lines;
   }
   if (settings.single_sheet == 1 && !f.preview && !ask_for_sheet(s.job)) {
@@ -149,16 +154,11 @@ CopyEnd print_copy(JobContext& job, const PrintItem& item) {
   f.wrapped = false;
 
   FormatContext context{settings, f, s.job, s.out};
-  bool read_failed = false;
-  for (;;) {
-    std::size_t got = 0;
-    if (dos.read(handle, s.input.data(), s.input.size(), got) != platform::dos_error::none) {
-      read_failed = true;
-      break;
-    }
-    if (got == 0) break;
+  while (!read_failed && got > 0) {
     format_block(context, std::span<const std::uint8_t>(s.input.data(), got));
     if (s.job.write_failed || f.range_done || f.abort_state != abort_code::go_on) break;
+    read_failed =
+        dos.read(handle, s.input.data(), s.input.size(), got) != platform::dos_error::none;
   }
   finish_file(context);
   if (s.job.write_failed) {

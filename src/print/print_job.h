@@ -70,6 +70,9 @@ struct JobContext {
   JobHost& host;
 };
 
+// The formatter's per-file fields, fresh for each file and each copy, for the range given.
+void reset_for_file(FormatState& f, const std::optional<PageRange>& range);
+
 // The items the host names, each copy in turn, into the open output (job.output; null while
 // counting pages); the start and end codes are the caller's. The host that answers the
 // formatter is job.host. Answers how many items could not be read.

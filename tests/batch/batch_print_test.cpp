@@ -118,11 +118,30 @@ TEST_F(BatchPrintTest, APageRangePrintsAsOnTheFullScreen) {
 
   cli::PrintRequest request;
   request.files = {"PAGES.TXT"};
-  request.first_page = 2;
-  request.last_page = 3;
+  request.pages = {{2, 3}};
   request.page_length = 20;
   EXPECT_EQ(run(request), exit_done) << err.str();
   EXPECT_EQ(batch_printed(), printed());
+}
+
+// Several ranges print in the order given, each copy of the file all of them (collated); a file
+// that cannot be read is told once.
+TEST_F(BatchPrintTest, PageRangeListsPrintCollatedCopies) {
+  batch_machine.write_file('C', "FOUR.TXT", "P1\fP2\fP3\fP4\f");
+  cli::PrintRequest request;
+  request.files = {"FOUR.TXT", "GONE.TXT"};
+  request.pages = {{3, 4}, {1, 1}};
+  request.copies = 2;
+  request.print_mode = 0;
+  EXPECT_EQ(run(request), exit_failed);
+  EXPECT_EQ(err.str(), "lorvane: GONE.TXT: no such file\n");
+  std::string order;
+  const std::string printed = batch_printed();
+  for (std::size_t at = printed.find('P'); at != std::string::npos;
+       at = printed.find('P', at + 1)) {
+    order += printed[at + 1];
+  }
+  EXPECT_EQ(order, "341341") << printed;
 }
 
 TEST_F(BatchPrintTest, StandardInputPrintsLikeTheSameFile) {
@@ -140,8 +159,8 @@ TEST_F(BatchPrintTest, StandardInputPrintsLikeTheSameFile) {
   batch_settings.header_off = 0;
   ASSERT_EQ(run(request), exit_done) << err.str();
   const std::string with_header = batch_printed();
-  EXPECT_NE(with_header.find("\xB3 (STANDARD INPUT) "), std::string::npos);
-  EXPECT_EQ(with_header.find("/TMP"), std::string::npos);
+  EXPECT_NE(with_header.find("\xB3 (standard input) "), std::string::npos);
+  EXPECT_EQ(with_header.find("/tmp"), std::string::npos);
 }
 
 TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
@@ -160,7 +179,8 @@ TEST_F(BatchPrintTest, PageCountsAreThoseOfTheFullScreenPreview) {
     const std::string name = shown.substr(0, shown.find(' '));
     std::string path;
     ASSERT_EQ(batch_machine.dos().host_path(name, path), platform::dos_error::none) << name;
-    const std::array<std::uint64_t, 4> counted = count_pages(batch_machine, batch_settings, path);
+    const std::array<std::uint64_t, 4> counted =
+        count_pages(batch_machine, batch_settings, path).value();
     for (int mode = 0; mode < 4; ++mode) {
       EXPECT_EQ(std::stoull(machine.text(18 + mode, 45, 5)), counted[mode])
           << name << " mode " << mode;
@@ -197,7 +217,7 @@ TEST_F(BatchPrintTest, PagesPast65535AreCountedAndPrinted) {
   // To the end, past 65,535.
   request.count_pages = false;
   request.print_mode = 0;
-  request.first_page = 65530;
+  request.pages = {{65530, print::PageRange{}.last}};
   EXPECT_EQ(run(request), exit_done) << err.str();
   const std::string printed = batch_printed();
   EXPECT_EQ(printed.substr(0, 11), "\x1B@\r\nP65530\f");
@@ -389,6 +409,85 @@ TEST(BatchOverrides, ChangeTheSettingsInUseOrAreRefused) {
     request.right_margin = c.right;
     request.page_length = c.length;
     EXPECT_EQ(apply_overrides(record, request), c.error) << c.left << " " << c.right;
+  }
+}
+
+// The wrap and tab rules asked for change this run's print only.
+TEST_F(BatchPrintTest, WrapAndTabRulesAreAskedForTheRun) {
+  batch_machine.write_file(
+      'C', "RULES.TXT",
+      std::string(70, 'w') + " " + std::string(20, 'v') + "\nint x;\n1234567\tx\n");
+  struct Case {
+    std::optional<cli::WrapRule> wrap;
+    print::TabRule tabs;
+    std::vector<std::string> found;
+  };
+  const std::string w70(70, 'w');
+  const std::string v20(20, 'v');
+  const Case cases[] = {
+      {std::nullopt,
+       print::TabRule::classic,
+       {w70 + "\r\n", v20 + " int x;\r\n", "1234567         x\r\n"}},
+      {cli::WrapRule::smart,
+       print::TabRule::standard,
+       {w70 + "\r\n", v20 + " int x;\r\n", "1234567 x\r\n"}},
+      {cli::WrapRule::word, print::TabRule::classic, {w70 + "\r\n", v20 + "\r\nint x;\r\n"}},
+      {cli::WrapRule::none, print::TabRule::standard, {w70 + " " + v20 + "\r\nint x;\r\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = batch_printed().size();
+    cli::PrintRequest request;
+    request.files = {"RULES.TXT"};
+    request.wrap = c.wrap;
+    request.tabs = c.tabs;
+    ASSERT_EQ(run(request), exit_done) << err.str();
+    const std::string printed = batch_printed().substr(before);
+    for (const std::string& expected : c.found) {
+      EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
+    }
+  }
+  EXPECT_EQ(batch_settings.smart_mode, 1) << "the saved settings are not changed";
+
+  cli::PrintRequest both;
+  both.wrap = cli::WrapRule::none;
+  both.right_margin = 60;
+  EXPECT_EQ(apply_overrides(batch_settings, both),
+            "--wrap=none prints with no right margin: leave --right out");
+}
+
+// No file reads standard input unless a person would have to type it; the printer's bytes never
+// go onto a terminal.
+TEST(BatchRequest, IsCompletedForTheStreamsItRunsWith) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string output;
+    bool count_pages;
+    bool input_terminal, output_terminal;
+    std::vector<std::string> read;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "", false, false, false, {"-"}, ""},
+      {{}, "", false, true, false, {}, "print needs a file: standard input is a terminal"},
+      {{"a.txt"}, "", false, true, true, {"a.txt"}, ""},
+      {{"a.txt"}, "-", false, false, false, {"a.txt"}, ""},
+      {{"a.txt"},
+       "-",
+       false,
+       false,
+       true,
+       {"a.txt"},
+       "standard output is a terminal: the printer's bytes are not written to it"},
+  };
+  for (const Case& c : cases) {
+    cli::PrintRequest request;
+    request.files = c.files;
+    request.output_file = c.output;
+    request.count_pages = c.count_pages;
+    EXPECT_EQ(complete_request(request, c.input_terminal, c.output_terminal), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(request.files, c.read);
+    }
   }
 }
 

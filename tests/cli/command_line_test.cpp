@@ -12,6 +12,8 @@ namespace lorvane::cli {
 namespace {
 
 TEST(CommandLine, BadUsageGivesOneLineReasons) {
+  const std::string pages_alone =
+      "--pages counts every page of each file and prints nothing: it takes no -d, -o, -n or -P";
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
@@ -25,11 +27,16 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-\x1b[2J"}, "unknown option '-\\x1B[2J'"},  // never raw control bytes to the terminal
       {{"-d", "lp"}, "unknown option '-d'"},         // printer options belong to print
-      {{"print"}, "print needs at least one file"},
       {{"print", "-o"}, "option '-o' needs a value"},
+      {{"print", "--wrap=cut", "f"}, "option '--wrap' takes smart, word or none, not 'cut'"},
+      {{"print", "--tabs", "4", "f"}, "option '--tabs' takes classic or standard, not '4'"},
       {{"print", "--output="}, "option '--output' needs a file name"},
       {{"print", "-d", "", "f"}, "option '-d' needs a queue name"},
       {{"print", "--pages=1", "f"}, "option '--pages' takes no value"},
+      {{"print", "--pages", "-o", "x", "f"}, pages_alone},
+      {{"print", "-d", "q", "--pages", "f"}, pages_alone},
+      {{"print", "--pages", "-n", "1", "f"}, pages_alone},
+      {{"print", "--pages", "-P", "2-", "f"}, pages_alone},
       {{"print", "-n", "0", "f"}, "option '-n' takes a number from 1 to 99, not '0'"},
       {{"print", "--copies=1x", "f"}, "option '--copies' takes a number from 1 to 99, not '1x'"},
       {{"print", "-n", "\x1b", "f"}, "option '-n' takes a number from 1 to 99, not '\\x1B'"},
@@ -40,15 +47,13 @@ TEST(CommandLine, BadUsageGivesOneLineReasons) {
       {{"print", "--length", "256", "f"},
        "option '--length' takes a number from 0 to 255, not '256'"},
       {{"print", "-P", "5-3", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '5-3'"},
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not '5-3'"},
       {{"print", "-P", "0", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '0'"},
-      {{"print", "-P", "2-", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '2-'"},
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not '0'"},
       {{"print", "-P", "10000000000", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not '10000000000'"},
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not '10000000000'"},
       {{"print", "-P", "1-18446744073709551617", "f"},
-       "option '-P' takes pages as FIRST or FIRST-LAST (1 to 9999999999), not "
+       "option '-P' takes pages as a list of N, N-M and N- (1 to 9999999999), not "
        "'1-18446744073709551617'"},
       {{"print", "-d", "q", "-o", "x.prn", "f"},
        "give either a printer (-d) or an output file (-o), not both"},
@@ -92,53 +97,71 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(parse_command_line({"print", "-n", "0", "--help"}).action, Action::help);
   EXPECT_EQ(parse_command_line({"print", "-V"}).action, Action::version);
   EXPECT_EQ(usage_text().rfind("Usage: lorvane [DIRECTORY | FILE]\n", 0), 0u);
-  EXPECT_NE(usage_text().find("lorvane print [OPTION]... FILE..."), std::string::npos);
-  EXPECT_EQ(version_text().rfind("lorvane ", 0), 0u);
+  EXPECT_NE(usage_text().find("lorvane print [OPTION]... [FILE]..."), std::string::npos);
+  EXPECT_EQ(version_text("ncursesw 6.4").rfind("lorvane ", 0), 0u);
+  EXPECT_NE(version_text("ncursesw 6.4").find("\nbuilt with ncursesw 6.4\n"), std::string::npos);
 }
 
 TEST(CommandLine, PrintTakesEveryOverrideInEitherForm) {
   const CommandLine line = parse_command_line(
-      {"print", "-dOffice", "-n", "3", "--page-range=2-5", "-m0", "--no-header", "--numbers",
-       "--left", "5", "--right=72", "--length", "60", "a.txt", "-", "--", "--odd name"});
+      {"print",      "-dOffice",    "-n",        "3",           "--page-range=2-5",
+       "-m0",        "--no-header", "--numbers", "--left",      "5",
+       "--right=72", "--length",    "60",        "--wrap=word", "--tabs",
+       "standard",   "a.txt",       "-",         "--",          "--odd name"});
   ASSERT_EQ(line.action, Action::print) << line.error;
   const PrintRequest& print = line.print;
   EXPECT_EQ(print.queue, "Office");
   EXPECT_EQ(print.copies, 3);
-  EXPECT_EQ(print.first_page, 2);
-  EXPECT_EQ(print.last_page, 5);
+  EXPECT_EQ(print.pages, (std::vector<print::PageRange>{{2, 5}}));
   EXPECT_EQ(print.print_mode, 0);
   EXPECT_EQ(print.header, false);
   EXPECT_EQ(print.line_numbers, true);
   EXPECT_EQ(print.left_margin, 5);
   EXPECT_EQ(print.right_margin, 72);
   EXPECT_EQ(print.page_length, 60);
+  EXPECT_EQ(print.wrap, WrapRule::word);
+  EXPECT_EQ(print.tabs, print::TabRule::standard);
   EXPECT_FALSE(print.count_pages);
   EXPECT_EQ(print.files, (std::vector<std::string>{"a.txt", "-", "--odd name"}));
 }
 
-TEST(CommandLine, PageRangesRunPast65535) {
+// Pages as lp takes them: lists of pages, ranges and open ends, past 65,535.
+TEST(CommandLine, PageRangesAreListsWithOpenEnds) {
+  constexpr std::uint64_t end = print::PageRange{}.last;
   struct Case {
-    const char* range;
-    std::uint64_t first;
-    std::optional<std::uint64_t> last;
+    const char* pages;
+    std::vector<print::PageRange> ranges;
   };
-  for (const Case& c : {Case{"65530", 65530, std::nullopt}, Case{"65536-70000", 65536, 70000},
-                        Case{"1-9999999999", 1, 9999999999}}) {
-    const CommandLine line = parse_command_line({"print", "-P", c.range, "f"});
-    ASSERT_EQ(line.action, Action::print) << c.range << ": " << line.error;
-    EXPECT_EQ(line.print.first_page, c.first) << c.range;
-    EXPECT_EQ(line.print.last_page, c.last) << c.range;
+  const Case cases[] = {
+      {"65530", {{65530, 65530}}},
+      {"65530-", {{65530, end}}},
+      {"65536-70000", {{65536, 70000}}},
+      {"1-9999999999", {{1, 9999999999}}},
+      {"1,3-5,8-", {{1, 1}, {3, 5}, {8, end}}},
+      {"-4,9", {{1, 4}, {9, 9}}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse_command_line({"print", "-P", c.pages, "f"});
+    ASSERT_EQ(line.action, Action::print) << c.pages << ": " << line.error;
+    EXPECT_EQ(line.print.pages, c.ranges) << c.pages;
   }
+  for (const char* bad : {"", ",", "1,", "3-2", "-", "0", "1-x", "1--2", "10000000000"}) {
+    const CommandLine line = parse_command_line({"print", "-P", bad, "f"});
+    EXPECT_EQ(line.action, Action::usage_error) << bad;
+    EXPECT_EQ(line.error.rfind("option '-P' takes pages as a list of N, N-M and N-", 0), 0u)
+        << bad << ": " << line.error;
+  }
+  EXPECT_EQ(parse_command_line({"print", "-t", "Minutes", "f"}).print.title, "Minutes");
+  EXPECT_EQ(parse_command_line({"print", "--title=", "f"}).print.title, "");
 }
 
 TEST(CommandLine, PrintLeavesUnsetOverridesEmpty) {
   const CommandLine line =
-      parse_command_line({"print", "--pages", "-o", "out.pdf", "-P", "7", "--header", "f"});
+      parse_command_line({"print", "-o", "out.pdf", "-P", "7", "--header", "f"});
   ASSERT_EQ(line.action, Action::print) << line.error;
-  EXPECT_TRUE(line.print.count_pages);
+  EXPECT_FALSE(line.print.count_pages);
   EXPECT_EQ(line.print.output_file, "out.pdf");
-  EXPECT_EQ(line.print.first_page, 7);
-  EXPECT_FALSE(line.print.last_page);
+  EXPECT_EQ(line.print.pages, (std::vector<print::PageRange>{{7, 7}}));
   EXPECT_FALSE(line.print.print_mode);
   EXPECT_EQ(line.print.header, true);
   EXPECT_FALSE(line.print.line_numbers);

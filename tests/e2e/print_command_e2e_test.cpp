@@ -231,7 +231,6 @@ TEST_F(PrintCommandTest, FailuresAreToldOneLineEach) {
        "lorvane: nodir/out.prn: cannot be created: no such directory\n"},
       {"print -o . notes.txt", 1, "lorvane: .: is a directory\n"},
       {"print --copies=0 notes.txt", 2, "lorvane: option '--copies' takes a number"},
-      {"print", 2, "lorvane: print needs at least one file\nUsage: lorvane"},
       {"print --right 10 --left 5 notes.txt", 2, "lorvane: the right margin (10) must be"},
       // A name that would reorder the line or start a control sequence is shown escaped.
       {"print -o out.prn " + shell_quote("\xC2\x9B"
@@ -402,7 +401,9 @@ TEST_F(PrintCommandTest, AnInterruptedCommandLeavesNoFilesBehind) {
     int input[2];
     ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
     ASSERT_EQ(::write(input[1], "some text\n", 10), 10);
-    pid_t pid = start_program(directory, {"print", "-o", "piped.prn", "-"}, input[0], null_fd);
+    // Two copies: standard input is kept whole to be read twice.
+    pid_t pid =
+        start_program(directory, {"print", "-n", "2", "-o", "piped.prn", "-"}, input[0], null_fd);
     ::close(input[0]);
     EXPECT_TRUE(wait_until([&] {
       return has_entry(dir / "tmp", [](const fs::path& p) { return p.filename() == "stdin"; });
@@ -454,6 +455,111 @@ TEST_F(PrintCommandTest, AnInterruptedCommandLeavesNoFilesBehind) {
   }
   ::close(null_fd);
   ::signal(SIGPIPE, pipe_before);
+}
+
+// Pipes: standard input read when no file is named, FIFOs and process substitution read as they
+// come, `-o -` onto standard output as it was given, and a standard output that cannot be
+// written fails the command.
+TEST_F(PrintCommandTest, PipesAreReadAndWrittenAsStreams) {
+  ASSERT_FALSE(directory.empty());
+  const fs::path dir(directory);
+  write("notes.txt", "first line\n\tsecond\n");
+  ASSERT_EQ(run("print --no-header -o out.prn notes.txt").status, 0);
+  const std::string printed = read_all(dir / "out.prn");
+  ASSERT_NE(printed.find("first line\r\n"), std::string::npos);
+
+  struct Case {
+    std::string command;  // run by bash in the directory; {} is the program
+    std::string out;
+  };
+  const Case cases[] = {
+      {"cat notes.txt | {} print --no-header -o -", printed},
+      {"cat notes.txt | {} print --no-header -o - -", printed},
+      {"{} print --no-header -o - <(cat notes.txt)", printed},
+      {"rm -f fifo && mkfifo fifo && (cat notes.txt >fifo &) && {} print --no-header -o - fifo",
+       printed},
+      // Read twice: kept whole first.
+      {"cat notes.txt | {} print --no-header -n 2 -o -", printed + printed},
+      {"{} print --no-header -o - <(cat notes.txt) notes.txt <(cat notes.txt)",
+       printed + printed + printed},
+      {"cat notes.txt | {} print --no-header -o - - -", printed + printed},
+      // Standard output appended to as the shell opened it.
+      {"echo old >appended && {} print --no-header -o - notes.txt >>appended && cat appended",
+       "old\n" + printed},
+  };
+  const auto bash = [&](std::string command) {
+    command.replace(command.find("{}"), 2,
+                    "env -u TERM HOME=. XDG_CONFIG_HOME=./config TMPDIR=./tmp "
+                    "CUPS_SERVER=127.0.0.1:1 " +
+                        shell_quote(LORVANE_PROGRAM));
+    fs::create_directories(dir / "tmp");
+    const std::string line = "cd " + shell_quote(directory) + " && bash -c " +
+                             shell_quote(command) + " >stdout.txt 2>stderr.txt";
+    const int status = std::system(line.c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_all(dir / "stdout.txt"),
+                  read_all(dir / "stderr.txt")};
+  };
+  for (const Case& c : cases) {
+    const Result result = bash(c.command);
+    EXPECT_EQ(result.status, 0) << c.command << "\n" << result.err;
+    EXPECT_EQ(result.out, c.out) << c.command;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << c.command;
+  }
+
+  // Printing into the file it reads would never end.
+  const Result looped = bash("{} print -o - notes.txt >>notes.txt");
+  EXPECT_EQ(looped.status, 1);
+  EXPECT_EQ(looped.err, "lorvane: notes.txt: is standard output: not printed into itself\n");
+  EXPECT_EQ(read_all(dir / "notes.txt"), "first line\n\tsecond\n");
+
+  // Every answer on a standard output that takes nothing fails.
+  for (const std::string arguments :
+       {"print --pages notes.txt", "print -o - notes.txt", "--version", "--help"}) {
+    const std::string line =
+        "cd " + shell_quote(directory) + " && env -u TERM HOME=. XDG_CONFIG_HOME=./config " +
+        shell_quote(LORVANE_PROGRAM) + " " + arguments + " >/dev/full 2>stderr.txt </dev/null";
+    const int status = std::system(line.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << arguments;
+    EXPECT_NE(read_all(dir / "stderr.txt").find("standard output"), std::string::npos)
+        << arguments << "\n"
+        << read_all(dir / "stderr.txt");
+  }
+}
+
+// A pipe that never ends is printed as it comes: the output grows while the input is still
+// open, and nothing of it is kept in the temporary directory.
+TEST_F(PrintCommandTest, AnEndlessPipeIsPrintedAsItComes) {
+  ASSERT_FALSE(directory.empty());
+  const fs::path dir(directory);
+  fs::create_directory(dir / "tmp");
+  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(null_fd, 0);
+  int input[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  const pid_t pid = start_program(directory, {"print", "-o", "out.prn"}, input[0], null_fd);
+  ::close(input[0]);
+  const std::string line(1023, 'y');
+  std::string block;
+  while (block.size() < (1 << 20)) block += line + "\n";
+  std::uint64_t written = 0;
+  for (int i = 0; i < 16; ++i) {
+    for (std::size_t done = 0; done < block.size();) {
+      const ssize_t put = ::write(input[1], block.data() + done, block.size() - done);
+      ASSERT_GT(put, 0);
+      done += static_cast<std::size_t>(put);
+    }
+    written += block.size();
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << written;
+  }
+  // All but what the pipe and one read can hold is printed before the input ends.
+  EXPECT_TRUE(wait_until([&] { return fs::file_size(dir / "out.prn") > written - (4u << 20); }))
+      << fs::file_size(dir / "out.prn");
+  ::close(input[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  ::close(null_fd);
 }
 
 // A queue whose printer takes only PDF gets the job as PDF, and what it prints holds the text.

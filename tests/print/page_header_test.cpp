@@ -114,12 +114,13 @@ struct Header {
   std::string raw;
 };
 
-Header header(const SettingsRecord& settings, std::string_view name, platform::DosStamp file) {
+Header header(const SettingsRecord& settings, std::string_view name, platform::DosStamp file,
+              HeaderName form = HeaderName::dos) {
   DateTimeFields fields;
   fields.date = {1993, 1, 5, 2};
   fields.time = {9, 5};
   OutputBuffer out;
-  print_header(out, settings, name, fields, file);
+  print_header(out, settings, name, fields, file, OutputKind::raw, form);
   Header result{{}, {reinterpret_cast<const char*>(out.data()), out.size()}};
   for (std::size_t from = 0; from < result.raw.size();) {
     const std::size_t end = result.raw.find("\r\n", from);
@@ -166,6 +167,32 @@ TEST(PageHeader, BogusFileDateKeepsTheBoxAligned) {
 TEST(PageHeader, LongNamesAreCutAt55Characters) {
   const Header h = header(SettingsRecord::defaults(), std::string(70, 'n'), {});
   EXPECT_EQ(h.lines[1].substr(18, 59), std::string(55, 'N') + "    ");
+}
+
+// A Linux name is shown as it is: its case kept, its characters in code page 437 ("?" for one it
+// lacks or a byte that is no UTF-8), and a long path keeps its end, the file's own name.
+TEST(PageHeader, LinuxNamesAreShownAsTheyAre) {
+  const std::string deep = "/srv/notes/" + std::string(60, 'd') + "/Report 2026.txt";
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"/srv/notes/todo.txt", "/srv/notes/todo.txt"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xFF.txt", "caf\x82 ? ?.txt"},
+      {"tab\there", "tabhere"},
+      {deep, "..." + deep.substr(deep.size() - 52)},
+      {std::string(55, 'n'), std::string(55, 'n')},
+  };
+  for (const Case& c : cases) {
+    const Header h = header(SettingsRecord::defaults(), c.name, {}, HeaderName::host);
+    EXPECT_EQ(h.lines[1].substr(18, 59), c.shown + std::string(59 - c.shown.size(), ' ')) << c.name;
+    EXPECT_EQ(h.lines[1].size(), 78u) << c.name;
+  }
+  EXPECT_NE(header(SettingsRecord::defaults(), deep, {}, HeaderName::host)
+                .lines[1]
+                .find("Report 2026.txt"),
+            std::string::npos);
 }
 
 TEST(PageHeader, BoxModeTranslatesTheBox) {

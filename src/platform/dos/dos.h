@@ -176,6 +176,9 @@ class Dos {
   // not open (5); a read-only file does not open for writing (5).
   DosError open(std::string_view path, OpenMode mode, DosHandle& handle);
   DosError open(const HostPath& path, OpenMode mode, DosHandle& handle);
+  // The process's standard output, for writing, as it was given (appended to when it was
+  // opened so, never truncated).
+  DosError open_standard_output(DosHandle& handle);
   // Creates or truncates a file, open for reading and writing; a read-only file stays (5).
   DosError create(std::string_view path, std::uint8_t attr, DosHandle& handle);
   DosError create(const HostPath& path, std::uint8_t attr, DosHandle& handle);

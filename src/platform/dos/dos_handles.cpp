@@ -143,6 +143,17 @@ DosError Dos::open(std::string_view typed, OpenMode mode, DosHandle& handle) {
   return error;
 }
 
+DosError Dos::open_standard_output(DosHandle& handle) {
+  impl_->device_failure.clear();
+  DosHandle slot = 0;
+  if (!impl_->free_slot(slot)) return dos_error::too_many_open_files;
+  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return dos_error_from_errno(errno);
+  impl_->install(slot, fd, nullptr, OpenMode::write);
+  handle = slot;
+  return dos_error::none;
+}
+
 DosError Dos::create(const HostPath& path, std::uint8_t attr, DosHandle& handle) {
   impl_->device_failure.clear();
   DosHandle slot = 0;
