@@ -455,6 +455,8 @@ TEST(LineFormatter, ColumnsCountCharactersByWidth) {
   const std::string e20 = e30.substr(0, 40);
   const std::string e10 = e30.substr(0, 20);
   const std::string a19(19, 'a');
+  std::string kakka10;  // ka, virama, ka: two columns
+  for (int i = 0; i < 10; ++i) kakka10 += "\u0D15\u0D4D\u0D15";
   run_text_cases({
       {"thirty accented letters wrap after twenty", utf8, right(20), e30 + "\n",
        std::string(20, '\x82') + "\r\n" + std::string(10, '\x82') + "\r\n",
@@ -482,6 +484,8 @@ TEST(LineFormatter, ColumnsCountCharactersByWidth) {
        "\r\n      1 日本語日本語\r\n      2 日本\r\n"},
       {"no right margin: long lines stay whole", utf8, right(0), e30 + " \n",
        std::string(30, '\x82') + "\r\n", e30 + "\r\n"},
+      {"Indic marks take no column and print nothing raw", utf8, right(20), kakka10 + " x\n",
+       std::string(20, '?') + "\r\nx\r\n", kakka10 + "\r\nx\r\n"},
       {"thirty marks of no width are kept after a character, no more", utf8, right(20),
        "e" + marks(40) + "x" + marks(2) + "\n", "ex\r\n",
        "e" + marks(30) + "x" + marks(2) + "\r\n"},
