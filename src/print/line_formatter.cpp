@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "print/box_chars.h"
@@ -146,10 +147,12 @@ class Formatter {
   void count_line_number();
   void poll_keyboard();
 
+  // The printed form of a byte of code page 437 text, or of an ASCII character.
   std::uint8_t printed(std::uint8_t byte) const {
-    return translate_ && !utf8_ ? printer::translate_box_char(settings_.user_box_chars, byte)
-                                : byte;
+    return translate_ ? printer::translate_box_char(settings_.user_box_chars, byte) : byte;
   }
+  bool prints_blank(const std::uint8_t* ch, std::size_t length) const;
+  std::size_t blank_before(const std::uint8_t* line, std::size_t end) const;
   // Box characters are translated once their line is done with, and characters take their
   // printed form; answers where the bytes from `to` on now begin.
   std::size_t translate(std::size_t from, std::size_t to) {
@@ -519,16 +522,15 @@ void Formatter::expand_tab() {
 }
 
 // The character `byte` (a tab when `from_tab`) does not fit on the line. The characters after
-// the cut and the overflowing one are formatted again on the next line. Every blank on a line
-// is a cut point, so what follows the last cut point is plain characters below 0x7B, which
-// print as they are: they move on whole.
+// the cut and the overflowing one are formatted again on the next line. Every blank and box
+// character is a cut point, so what follows the last cut point holds none: it moves on whole.
 void Formatter::wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* ch,
                           std::size_t ch_length) {
   std::size_t kept = line_bytes();
   std::size_t moved_from = kept;
   if (state_.work_right >= 20) {
-    if (byte == ' ' && !from_tab) {
-      new_line();  // the line ends at the space, which is dropped
+    if (!from_tab && (ch == nullptr ? is_blank(printed(byte)) : prints_blank(ch, ch_length))) {
+      new_line();  // the line ends at the blank, which is dropped
       state_.wrapped = true;
       return;
     }
@@ -676,16 +678,41 @@ void Formatter::show_page_number() {
   if (job_.host != nullptr) job_.host->page_started(state_.page_number);
 }
 
+// A character that prints as a blank: a space or a tab, or a box character the user has
+// printed as one. `ch` is a byte of code page 437 text or a UTF-8 character.
+bool Formatter::prints_blank(const std::uint8_t* ch, std::size_t length) const {
+  if (length == 1) return is_blank(printed(ch[0]));
+  if (!translate_) return false;
+  const std::optional<std::uint8_t> byte = cp437_byte(utf8_char(ch, length));
+  // The no-break space prints as a space of its own, never as a box character.
+  return byte && *byte >= 0x80 && *byte != 0xFF && is_blank(printed(*byte));
+}
+
+// The bytes of the line's character that ends at `end` when it prints as a blank, else 0.
+std::size_t Formatter::blank_before(const std::uint8_t* line, std::size_t end) const {
+  std::size_t start = end - 1;
+  if (utf8_) {
+    while (start > 0 && (line[start] & 0xC0) == 0x80) --start;
+  }
+  return prints_blank(line + start, end - start) ? end - start : 0;
+}
+
 // Only with no left margin: the blanks at the end of the line go, back to its start.
 void Formatter::trim_trailing_blanks() {
   if (!trim_) return;
   const std::uint8_t* line = out_.data() + line_out_start_;
   const std::size_t bytes = line_bytes();
   std::size_t kept = bytes;
-  while (kept > 0 && bytes - kept < trim_reach && is_blank(printed(line[kept - 1]))) --kept;
+  std::uint32_t columns = 0;  // every blank takes one
+  while (kept > 0 && bytes - kept < trim_reach) {
+    const std::size_t blank = blank_before(line, kept);
+    if (blank == 0) break;
+    kept -= blank;
+    ++columns;
+  }
   out_.truncate(line_out_start_ + kept);
   held_blanks_ = std::min(held_blanks_, kept);
-  state_.line_used -= static_cast<std::uint32_t>(bytes - kept);
+  state_.line_used -= columns;
 }
 
 // How many leading blanks each new line drops: the common indent the file inspection found,
@@ -822,7 +849,11 @@ void Formatter::hold_line() {
   std::size_t blanks = 0;
   if (trim_) {
     const std::size_t known = std::min(held_blanks_, bytes);
-    while (blanks < bytes - known && is_blank(printed(line[bytes - 1 - blanks]))) ++blanks;
+    while (blanks < bytes - known) {
+      const std::size_t blank = blank_before(line, bytes - blanks);
+      if (blank == 0) break;
+      blanks += blank;
+    }
     if (blanks == bytes - known) blanks = bytes;
     blanks = std::min(blanks, trim_reach);
   }

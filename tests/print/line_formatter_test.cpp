@@ -446,6 +446,35 @@ TEST(LineFormatter, CharactersPrintInTheOutputsEncoding) {
   });
 }
 
+// The user's horizontal line is a blank: it is one wherever blanks count, in every encoding.
+TEST(LineFormatter, BoxCharactersPrintedAsBlanksAreBlanks) {
+  const auto blank_lines = [](Tweak more) {
+    return [=](FormatFixture& f) {
+      f.settings.box_mode = 1;
+      f.settings.user_box_chars[6] = ' ';
+      more(f);
+    };
+  };
+  const Tweak joined = [](FormatFixture& f) { f.settings.linefeed_strip = 1; };
+  const Tweak joined_no_margin = [](FormatFixture& f) {
+    f.settings.linefeed_strip = 1;
+    f.settings.right_margin = 0;
+  };
+  run_text_cases({
+      {"one overflowing the margin is dropped as a blank is", TextEncoding::cp437,
+       blank_lines(right(20)), "abcdefghijklmnopqrst\xCDuv\n", "abcdefghijklmnopqrst\r\nuv\r\n",
+       "abcdefghijklmnopqrst\r\nuv\r\n"},
+      {"and in UTF-8", utf8, blank_lines(right(20)), "abcdefghijklmnopqrst═uv\n",
+       "abcdefghijklmnopqrst\r\nuv\r\n", "abcdefghijklmnopqrst\r\nuv\r\n"},
+      {"trailing ones go at a line end", TextEncoding::cp437, blank_lines(joined), "ab\xCD\xCD\ncd",
+       "ab cd", "ab cd"},
+      {"and in UTF-8", utf8, blank_lines(joined), "ab══\ncd", "ab cd", "ab cd"},
+      {"and with no right margin", utf8, blank_lines(joined_no_margin), "ab══\ncd", "ab cd",
+       "ab cd"},
+      {"a vertical line is no blank", utf8, blank_lines(joined), "ab║\ncd", "ab| cd", "ab| cd"},
+  });
+}
+
 TEST(LineFormatter, ColumnsCountCharactersByWidth) {
   const std::string e30 = [] {
     std::string text;
