@@ -12,6 +12,7 @@
 #include "print/code_string.h"
 #include "print/dates.h"
 #include "text/text_encoding.h"
+#include "text/unicode_table.h"
 #include "text/utf8_text.h"
 
 namespace lorvane::print {
@@ -153,6 +154,7 @@ class Formatter {
   }
   bool prints_blank(const std::uint8_t* ch, std::size_t length) const;
   std::size_t blank_before(const std::uint8_t* line, std::size_t end) const;
+  std::size_t cut_point(const std::uint8_t* line, std::size_t second, std::size_t end) const;
   // Box characters are translated once their line is done with, and characters take their
   // printed form; answers where the bytes from `to` on now begin.
   std::size_t translate(std::size_t from, std::size_t to) {
@@ -202,6 +204,8 @@ class Formatter {
   // The line holds UTF-8 characters (bytes from 0x80 up take the step of their own), printed
   // as code page 437 bytes when raw_out_.
   bool utf8_ = false;
+  // Letters, digits and marks beyond ASCII are no cut point (text read as UTF-8 or Latin-1).
+  bool words_ = false;
   bool raw_out_ = true;
   std::vector<std::uint8_t> printed_line_;  // a line's printed form, made before it replaces it
 
@@ -276,6 +280,7 @@ void Formatter::load_settings() {
   }
   skip_budget_ = leading_blank_budget();
   utf8_ = transcoding(job_);
+  words_ = job_.encoding != TextEncoding::cp437;
   raw_out_ = job_.output_kind == OutputKind::raw;
   translate_ = settings_.box_mode == 1;
   if (utf8_) {
@@ -534,11 +539,10 @@ void Formatter::wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* 
       state_.wrapped = true;
       return;
     }
-    // From the line's last character back to its second one. Every byte of a UTF-8 character
-    // is a cut point after it, so the first one found is the character's last.
+    // From the line's last character back to its second one.
     const std::uint8_t* line = out_.data() + line_out_start_;
     const std::size_t second = utf8_ && kept > 0 ? std::min(utf8_length(line[0]), kept) : 1;
-    const std::size_t at = last_cut_point(line, second, kept);
+    const std::size_t at = cut_point(line, second, kept);
     if (at != kept) {
       moved_from = at + 1;
       kept = cut_kinds[line[at]] == cut_before ? at : at + 1;  // a blank goes with the cut
@@ -695,6 +699,24 @@ std::size_t Formatter::blank_before(const std::uint8_t* line, std::size_t end) c
     while (start > 0 && (line[start] & 0xC0) == 0x80) --start;
   }
   return prints_blank(line + start, end - start) ? end - start : 0;
+}
+
+// The last cut point of the line from `second` up to `end` (`end` when there is none): a byte
+// from 0x7B up is one after it, but for letters, digits and marks of text read as UTF-8 or
+// Latin-1, which hold their word together. Every byte of a UTF-8 character is from 0x80 up, so
+// the first one found is a character's last.
+std::size_t Formatter::cut_point(const std::uint8_t* line, std::size_t second,
+                                 std::size_t end) const {
+  for (std::size_t top = end;;) {
+    const std::size_t at = last_cut_point(line, second, top);
+    if (at == top) return end;
+    if (!words_ || line[at] < 0x80) return at;
+    std::size_t lead = at;
+    while (lead > 0 && (line[lead] & 0xC0) == 0x80) --lead;
+    const char32_t ch = utf8_char(line + lead, at + 1 - lead);
+    if ((unicode::char_class(ch) & unicode::word_bit) == 0) return at;
+    top = lead;
+  }
 }
 
 // Only with no left margin: the blanks at the end of the line go, back to its start.

@@ -475,6 +475,30 @@ TEST(LineFormatter, BoxCharactersPrintedAsBlanksAreBlanks) {
   });
 }
 
+// Letters, digits and marks of any script hold a word together in text read as UTF-8 or
+// Latin-1; other characters from 0x7B up are cut points as in code page 437 text.
+TEST(LineFormatter, WrapsKeepWordsOfEveryScriptWhole) {
+  const std::string a15(15, 'a');
+  const std::string a10(10, 'a');
+  run_text_cases({
+      {"an accented letter", utf8, right(20), a15 + " Sýkora\n", a15 + "\r\nS?kora\r\n",
+       a15 + "\r\nSýkora\r\n"},
+      {"and in Latin-1", TextEncoding::latin1, right(20), a15 + " S\xFDkora\n",
+       a15 + "\r\nS?kora\r\n", a15 + "\r\nSýkora\r\n"},
+      {"a letter with its mark apart", utf8, right(20), a10 + " Geisendörfer\n",
+       a10 + "\r\nGeisendorfer\r\n", a10 + "\r\nGeisendörfer\r\n"},
+      {"Cyrillic", utf8, right(20), a15 + " Привет\n", a15 + "\r\n??????\r\n",
+       a15 + "\r\nПривет\r\n"},
+      {"digits of another script", utf8, right(20), a15 + " x१२३४५\n", a15 + "\r\nx?????\r\n",
+       a15 + "\r\nx१२३४५\r\n"},
+      {"a symbol is a cut point", utf8, right(20), a10 + "©" + std::string(13, 'b') + "\n",
+       a10 + "?\r\n" + std::string(13, 'b') + "\r\n",
+       a10 + "©\r\n" + std::string(13, 'b') + "\r\n"},
+      {"code page 437 letters stay cut points", TextEncoding::cp437, right(20),
+       a15 + " S\x98kora\n", a15 + " S\x98\r\nkora\r\n", a15 + " Sÿ\r\nkora\r\n"},
+  });
+}
+
 TEST(LineFormatter, ColumnsCountCharactersByWidth) {
   const std::string e30 = [] {
     std::string text;
@@ -645,11 +669,16 @@ TEST(LineFormatter, TheCodeEndingARangeIsSentAsItStands) {
        "aaaaaaaa aaaaa.aa\xCC"
        "aaaa\xF2"
        "aaa aaa\x9F"
-       "aaa,aaaaaaaa",
-       lines({"aaaaaaa", "aaaaaaa", "a\xA3", "aaaaa?", "aaaaaaa", "a", "aaaaa.", "aa?", "aaaa\x95",
-              "aaa", "aaa?", "aaa,", "aaaaaaa"}),
-       lines({"aaaaaaa", "aaaaaaa", "a\u00FA", "aaaaa\u0178", "aaaaaaa", "a", "aaaaa.", "aa\u00CC",
-              "aaaa\u00F2", "aaa", "aaa\u0178", "aaa,", "aaaaaaa"})},
+       "aaa,aaaaaaaa bbbbbbb ccccccc ddddddd",
+       lines({"aaaaaaa", "aaaaaaa",
+              "a\xA3"
+              "aaaaa",
+              "?aaaaaa", "aa", "aaaaa.", "aa?aaaa",
+              "\x95"
+              "aaa",
+              "aaa?aaa", ",aaaaaa", "aa", "bbbbbbb", "ccccccc"}),
+       lines({"aaaaaaa", "aaaaaaa", "a\u00FAaaaaa", "\u0178aaaaaa", "aa", "aaaaa.", "aa\u00CCaaaa",
+              "\u00F2aaa", "aaa\u0178aaa", ",aaaaaa", "aa", "bbbbbbb", "ccccccc"})},
   });
 }
 
