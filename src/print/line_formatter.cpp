@@ -127,8 +127,8 @@ class Formatter {
     return utf8_ ? utf8_columns(bytes, count) : static_cast<std::uint32_t>(count);
   }
   bool place_run();
-  std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
-  std::size_t copy_ascii(std::size_t limit, std::uint8_t* to) const;
+  template <bool utf8>
+  std::size_t copy_plain(std::size_t from, std::size_t limit, std::uint8_t* to) const;
   bool line_end();
   bool mode_rule();
   void join_line();
@@ -193,8 +193,10 @@ class Formatter {
   bool wrap_on_ = false;
   bool trim_ = false;  // trailing blanks go at a line end
   std::uint8_t mode_ = 0;
-  std::array<bool, 256> special_{};  // bytes that need the step of their own
-  std::uint8_t control_limit_ = 0;   // every special byte is below it, or 0xFF
+  // Bytes that need the step of their own (in UTF-8 text also a mark of no width and a
+  // character that does not fit, which the run leaves to it).
+  std::array<bool, 256> special_{};
+  std::uint8_t control_limit_ = 0;  // every special byte is below it, or 0xFF
   std::uint16_t lines_per_page_ = 0;
   bool numbers_ = false;
   bool has_lead_ = false;              // lines begin with a margin or a number
@@ -283,9 +285,6 @@ void Formatter::load_settings() {
   words_ = job_.encoding != TextEncoding::cp437;
   raw_out_ = job_.output_kind == OutputKind::raw;
   translate_ = settings_.box_mode == 1;
-  if (utf8_) {
-    for (int byte = 0x80; byte < 0x100; ++byte) special_[byte] = true;
-  }
   line_out_start_ = out_.size() - std::min<std::size_t>(state_.held_bytes, out_.size());
   held_blanks_ = wrap_on_ ? 0 : out_.size() - line_out_start_;
 }
@@ -392,72 +391,92 @@ std::size_t Formatter::zero_width_run() const {
   return count;
 }
 
-// A run of plain characters that fits the line, placed at once.
+// A run of characters that fits the line, placed at once: plain bytes, and in UTF-8 text the
+// characters beyond ASCII that take a column or two. A mark of no width, or a character that
+// does not fit, takes its own step.
 bool Formatter::place_run() {
-  std::size_t limit = length_;
+  std::size_t room = std::numeric_limits<std::size_t>::max();  // columns left on the line
   if (wrap_on_) {
-    const std::uint32_t room = state_.line_used < width_ ? width_ - state_.line_used : 0;
-    if (room == 0) {  // the first character already overflows: it wraps the line
-      put(in_[pos_++], false);
-      return true;
-    }
-    limit = std::min<std::size_t>(limit, pos_ + room);  // one byte a column
+    room = state_.line_used < width_ ? width_ - state_.line_used : 0;
+    if (room == 0) return step();  // the first character already overflows: it wraps the line
+  }
+  if (utf8_ && in_[pos_] >= 0x80) {
+    const auto width =
+        static_cast<std::size_t>(display_width(utf8_char(in_ + pos_, utf8_length(in_[pos_]))));
+    if (width == 0 || width > room) return step();
   }
   if (state_.lead_pending) emit_lead();
-  std::uint8_t* to = out_.reserve(limit - pos_ + 8);
-  const std::size_t count = (utf8_ ? copy_ascii(limit, to) : copy_plain(limit, to)) - pos_;
-  out_.commit(count);
-  const std::uint8_t* from = in_ + pos_;
-  if (state_.page_empty) {
-    state_.page_empty = std::none_of(from, from + count, [](std::uint8_t b) { return b > 0x20; });
+  const std::size_t start = pos_;
+  std::uint8_t* const to = out_.reserve(length_ - start + 8);
+  std::size_t at = start;
+  std::size_t last = start;  // where the last character placed begins
+  std::size_t columns = 0;
+  for (;;) {
+    const std::size_t limit = room - columns >= length_ - at ? length_ : at + (room - columns);
+    const std::size_t stop = utf8_ ? copy_plain<true>(at, limit, to + (at - start))
+                                   : copy_plain<false>(at, limit, to + (at - start));
+    if (stop != at) last = stop - 1;
+    columns += stop - at;  // one byte a column
+    at = stop;
+    if (!utf8_ || at == length_ || in_[at] < 0x80) break;
+    const std::size_t length = utf8_length(in_[at]);
+    const auto width = static_cast<std::size_t>(display_width(utf8_char(in_ + at, length)));
+    if (width == 0 || columns + width > room) break;
+    std::memcpy(to + (at - start), in_ + at, length);
+    last = at;
+    at += length;
+    columns += width;
   }
-  state_.last_char = from[count - 1];
+  const std::size_t count = at - start;
+  out_.commit(count);
+  if (state_.page_empty) {
+    state_.page_empty =
+        std::none_of(in_ + start, in_ + at, [](std::uint8_t b) { return b > 0x20; });
+  }
+  state_.last_char = in_[last];  // of a UTF-8 character its first byte, as its own step keeps
   state_.blank_run = 0;
   state_.after_lf = false;
-  state_.line_used += static_cast<std::uint32_t>(count);
-  pos_ += count;
+  state_.line_used += static_cast<std::uint32_t>(columns);
+  pos_ = at;
   return true;
 }
 
-// Copies the plain bytes from the input position on until a special byte or `limit`, and
-// answers where it stopped. Works eight bytes at a time: a word is stored whole, so writes may
-// pass the run by up to seven bytes (the caller reserved the room) and reads may pass it within
-// the block. Every special byte is below `control_limit_` or 0xFF; the lowest such byte a word
-// shows is exact (only bytes above a match can be flagged wrongly).
-std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
+// Copies the plain bytes from `from` on to `to` until a special byte (in
+// UTF-8, also a byte from 0x80 up) or `limit`, and answers where it stopped. Works eight bytes
+// at a time: a word is stored whole, so writes may pass the run by up to seven bytes (the caller
+// reserved the room) and reads may pass it within the block. Every special byte is below
+// `control_limit_` or 0xFF; the lowest such byte a word shows is exact (only bytes above a
+// match can be flagged wrongly).
+template <bool utf8>
+std::size_t Formatter::copy_plain(std::size_t from, std::size_t limit, std::uint8_t* to) const {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highs = 0x8080808080808080;
   const std::uint8_t* const in = in_;
   const std::array<bool, 256>& special = special_;
+  const auto plain = [&](std::uint8_t byte) { return !special[byte] && (!utf8 || byte < 0x80); };
   const std::uint64_t below = ones * control_limit_;
-  const std::size_t start = pos_;
-  std::size_t from = start;
+  const std::size_t start = from;
   while (from < limit) {
     if (std::endian::native != std::endian::little || from + 8 > length_) {
-      for (; from < limit && !special[in[from]]; ++from) to[from - start] = in[from];
+      for (; from < limit && plain(in[from]); ++from) to[from - start] = in[from];
       return from;
     }
     std::uint64_t word;
     std::memcpy(&word, in + from, 8);
     std::memcpy(to + (from - start), &word, 8);
-    const std::uint64_t marks = (((word - below) & ~word) | ((~word - ones) & word)) & highs;
+    std::uint64_t marks = ((word - below) & ~word) | ((~word - ones) & word);
+    if constexpr (utf8) marks |= word;
+    marks &= highs;
     if (marks == 0) {
       from += 8;
       continue;
     }
     const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
     if (at >= limit) return limit;
-    if (special[in[at]]) return at;
+    if (!plain(in[at])) return at;
     from = at + 1;  // a control character that prints
   }
   return limit;
-}
-
-// The same in UTF-8, where every byte from 0x80 up is special too; a byte at a time.
-[[gnu::noinline]] std::size_t Formatter::copy_ascii(std::size_t limit, std::uint8_t* to) const {
-  std::size_t from = pos_;
-  for (; from < limit && !special_[in_[from]]; ++from) to[from - pos_] = in_[from];
-  return from;
 }
 
 // A line feed; false when the print mode drops it.
@@ -812,11 +831,38 @@ std::size_t Formatter::print_characters(std::size_t from, std::size_t to) {
   if (!raw_out_ && !translate_) return to;
   // Plain ASCII prints as it is; 0x7F too unless box characters stand in.
   const std::uint8_t changed = translate_ ? 0x7F : 0x80;
-  const std::uint8_t* bytes = out_.data();
-  const std::uint8_t* first =
-      std::find_if(bytes + from, bytes + to, [&](std::uint8_t byte) { return byte >= changed; });
-  if (first == bytes + to) return to;
-  from = static_cast<std::size_t>(first - bytes);
+  from = first_at_least(out_.data(), from, to, changed);
+  if (from == to) return to;
+  const auto printed_form = [&](const std::uint8_t* at, std::size_t length,
+                                std::array<std::uint8_t, 2>& raw) {
+    const std::size_t count = raw_form(utf8_char(at, length), raw);
+    if (translate_) {
+      for (std::size_t index = 0; index < count; ++index) {
+        if (raw[index] >= 0x7F) raw[index] = printed(raw[index]);
+      }
+    }
+    return count;
+  };
+  std::uint8_t* bytes = out_.data();
+  std::size_t made = from;
+  if (raw_out_) {
+    // A character's bytes are never fewer than its printed ones: made in place.
+    for (std::size_t at = from; at < to;) {
+      if (bytes[at] < changed) {
+        bytes[made++] = bytes[at++];
+        continue;
+      }
+      const std::size_t length = utf8_length(bytes[at]);
+      std::array<std::uint8_t, 2> raw{};
+      const std::size_t count = printed_form(bytes + at, length, raw);
+      at += length;
+      for (std::size_t index = 0; index < count; ++index) bytes[made++] = raw[index];
+    }
+    std::memmove(bytes + made, bytes + to, out_.size() - to);
+    out_.truncate(made + out_.size() - to);
+    return made;
+  }
+  // As characters, a box character may take more bytes than the one it stands for.
   printed_line_.clear();
   std::array<std::uint8_t, 4> utf8{};
   for (std::size_t at = from; at < to;) {
@@ -826,19 +872,13 @@ std::size_t Formatter::print_characters(std::size_t from, std::size_t to) {
     }
     const std::size_t length = utf8_length(bytes[at]);
     std::array<std::uint8_t, 2> raw{};
-    const std::size_t count = raw_form(utf8_char(bytes + at, length), raw);
+    const std::size_t count = printed_form(bytes + at, length, raw);
     at += length;
     for (std::size_t index = 0; index < count; ++index) {
-      std::uint8_t byte = raw[index];
-      if (translate_ && byte >= 0x7F)
-        byte = printer::translate_box_char(settings_.user_box_chars, byte);
-      if (raw_out_ || byte < 0x80) {
-        printed_line_.push_back(byte);
-      } else {
-        const std::size_t made = encode_utf8(cp437_char(byte), utf8.data());
-        printed_line_.insert(printed_line_.end(), utf8.begin(),
-                             utf8.begin() + static_cast<std::ptrdiff_t>(made));
-      }
+      const std::size_t size =
+          encode_utf8(raw[index] < 0x80 ? raw[index] : cp437_char(raw[index]), utf8.data());
+      printed_line_.insert(printed_line_.end(), utf8.begin(),
+                           utf8.begin() + static_cast<std::ptrdiff_t>(size));
     }
   }
   const std::size_t old_length = to - from;
@@ -959,23 +999,31 @@ bool Formatter::sheet_pause() {
 
 void format_block(FormatContext& context, std::span<const std::uint8_t> block) {
   const bool transcode = transcoding(context.job);
-  if (context.state.file_start) context.state.partial_length = 0;
-  // Made UTF-8 takes up to three bytes for one of the file's: a piece stays within a block.
-  const std::size_t piece = transcode ? block_size / 4 : block_size;
+  FormatState& state = context.state;
+  if (state.file_start) state.partial_length = 0;
   std::vector<std::uint8_t> made;
   while (!block.empty()) {
-    const std::size_t length = std::min(block.size(), piece);
-    if (transcode) {
+    std::size_t length = std::min(block.size(), block_size);
+    std::size_t clean = 0;
+    if (transcode && context.job.encoding == TextEncoding::utf8 && state.partial_length == 0) {
+      clean = utf8_clean_prefix(block.first(length));
+    }
+    if (!transcode || clean != 0) {
+      // UTF-8 that needs no making over is formatted as it stands, as code page 437 text is.
+      length = transcode ? clean : length;
+      Formatter(context, block.first(length), length).run();
+    } else {
+      // Made UTF-8 takes up to three bytes for one of the file's: a piece stays within a block.
+      // A character the last piece cut off is completed on its own, so that the text after it
+      // can be taken as it stands again.
+      length = std::min(block.size(), state.partial_length != 0 ? 4 : block_size / 4);
       made.clear();
-      Transcoder({context.state.partial, context.state.partial_length}, context.job.encoding)
+      Transcoder({state.partial, state.partial_length}, context.job.encoding)
           .run(block.first(length), made);
       Formatter(context, made, length).run();
-    } else {
-      Formatter(context, block.first(length), length).run();
     }
     block = block.subspan(length);
-    if (context.state.abort_state != abort_code::go_on || context.state.range_done ||
-        context.job.write_failed) {
+    if (state.abort_state != abort_code::go_on || state.range_done || context.job.write_failed) {
       break;
     }
   }

@@ -127,24 +127,33 @@ char32_t cp437_char(std::uint8_t byte) {
 
 std::optional<std::uint8_t> cp437_byte(char32_t ch) {
   if (ch < 0x80) return static_cast<std::uint8_t>(ch);
-  // The upper half by character, sorted once: printing looks up every character.
-  struct Entry {
-    char32_t ch;
-    std::uint8_t byte;
+  // Printing looks up every character: the upper half's characters all lie below U+0400 or
+  // from U+2000 to U+25FF, so two small tables by character hold them (0: none).
+  constexpr char32_t low_end = 0x400;
+  constexpr char32_t high_start = 0x2000;
+  constexpr char32_t high_end = 0x2600;
+  struct Tables {
+    std::array<std::uint8_t, low_end> low{};
+    std::array<std::uint8_t, high_end - high_start> high{};
   };
-  static const std::array<Entry, 128> by_char = [] {
-    std::array<Entry, 128> table{};
-    for (unsigned i = 0; i < 128; ++i)
-      table[i] = {platform::cp437_to_unicode(static_cast<std::uint8_t>(0x80 + i)),
-                  static_cast<std::uint8_t>(0x80 + i)};
-    std::sort(table.begin(), table.end(),
-              [](const Entry& a, const Entry& b) { return a.ch < b.ch; });
-    return table;
+  static const Tables tables = [] {
+    Tables made;
+    for (unsigned i = 0; i < 128; ++i) {
+      const auto byte = static_cast<std::uint8_t>(0x80 + i);
+      const char32_t each = platform::cp437_to_unicode(byte);
+      if (each < low_end) {
+        made.low[each] = byte;
+      } else {
+        made.high.at(each - high_start) = byte;
+      }
+    }
+    return made;
   }();
-  auto it = std::lower_bound(by_char.begin(), by_char.end(), ch,
-                             [](const Entry& e, char32_t c) { return e.ch < c; });
-  if (it == by_char.end() || it->ch != ch) return std::nullopt;
-  return it->byte;
+  const std::uint8_t byte = ch < low_end                        ? tables.low[ch]
+                            : ch >= high_start && ch < high_end ? tables.high[ch - high_start]
+                                                                : 0;
+  if (byte == 0) return std::nullopt;
+  return byte;
 }
 
 char32_t latin1_char(std::uint8_t byte) {

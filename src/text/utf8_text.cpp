@@ -1,8 +1,37 @@
 #include "text/utf8_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lorvane::print {
+
+std::size_t first_at_least(const std::uint8_t* bytes, std::size_t from, std::size_t to,
+                           std::uint8_t least) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const std::uint64_t add = ones * static_cast<std::uint8_t>(0x80 - least);
+  for (; from + 8 <= to; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + from, 8);
+    // No byte's sum carries into the next: 0x7F + 0x01 is the most it holds.
+    if (((((word & low7) + add) | word) & highs) != 0) break;
+  }
+  while (from < to && bytes[from] < least) ++from;
+  return from;
+}
+
+std::size_t utf8_clean_prefix(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    at = first_at_least(bytes.data(), at, bytes.size(), 0x80);
+    if (at == bytes.size()) break;
+    const Decoded decoded = decode_char(bytes.subspan(at), TextEncoding::utf8);
+    if (decoded.length == 0 || !decoded.valid || decoded.ch < 0xA0) break;
+    at += decoded.length;
+  }
+  return at;
+}
 
 char32_t utf8_char(const std::uint8_t* bytes, std::size_t length) {
   switch (length) {
@@ -43,8 +72,7 @@ void Transcoder::run(std::span<const std::uint8_t> block, std::vector<std::uint8
   while (at < block.size()) {
     const std::uint8_t byte = block[at];
     if (byte < ascii_end) {
-      std::size_t end = at + 1;
-      while (end < block.size() && block[end] < ascii_end) ++end;
+      const std::size_t end = first_at_least(block.data(), at + 1, block.size(), ascii_end);
       to.insert(to.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
                 block.begin() + static_cast<std::ptrdiff_t>(end));
       at = end;

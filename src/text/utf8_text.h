@@ -17,6 +17,15 @@ inline std::size_t utf8_length(std::uint8_t lead) {
   return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+// The first position from `from` up to `to` whose byte is `least` or above (`to` when none);
+// `least` is 0x7F or 0x80. Eight bytes at a time.
+std::size_t first_at_least(const std::uint8_t* bytes, std::size_t from, std::size_t to,
+                           std::uint8_t least);
+
+// How much of the start of `bytes` is UTF-8 that needs no making over: whole, valid characters
+// and none of the controls from U+0080 to U+009F. Formatted as it stands, it spares a copy.
+std::size_t utf8_clean_prefix(std::span<const std::uint8_t> bytes);
+
 // The character of a valid sequence of `length` bytes.
 char32_t utf8_char(const std::uint8_t* bytes, std::size_t length);
 
