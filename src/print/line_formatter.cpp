@@ -46,6 +46,11 @@ constexpr std::size_t look_interval = 1024;
 // Combining marks kept after one character on a line that may wrap; more go.
 constexpr std::size_t zero_width_most = 30;
 
+// The columns of the valid UTF-8 character at `ch`.
+std::size_t char_width(const std::uint8_t* ch, std::size_t length) {
+  return unicode::char_class(utf8_char(ch, length)) & unicode::width_bits;
+}
+
 bool is_blank(std::uint8_t byte) {
   return byte == ' ' || byte == tab;
 }
@@ -363,7 +368,7 @@ void Formatter::place_char(std::size_t start) {
 // A wide character that does not fit moves to the next line whole; one of no width stays with
 // the character before it.
 void Formatter::put_char(const std::uint8_t* ch, std::size_t length) {
-  const auto width = static_cast<std::uint32_t>(display_width(utf8_char(ch, length)));
+  const auto width = static_cast<std::uint32_t>(char_width(ch, length));
   if (wrap_on_ && width > 0 && state_.line_used + width > width_ && state_.line_used > 0) {
     wrap_line(ch[0], false, ch, length);
     return;
@@ -384,7 +389,7 @@ std::size_t Formatter::zero_width_run() const {
   while (end > 0 && count < zero_width_most) {
     std::size_t start = end - 1;
     while (start > 0 && (line[start] & 0xC0) == 0x80) --start;
-    if (display_width(utf8_char(line + start, end - start)) != 0) break;
+    if (char_width(line + start, end - start) != 0) break;
     ++count;
     end = start;
   }
@@ -401,8 +406,7 @@ bool Formatter::place_run() {
     if (room == 0) return step();  // the first character already overflows: it wraps the line
   }
   if (utf8_ && in_[pos_] >= 0x80) {
-    const auto width =
-        static_cast<std::size_t>(display_width(utf8_char(in_ + pos_, utf8_length(in_[pos_]))));
+    const std::size_t width = char_width(in_ + pos_, utf8_length(in_[pos_]));
     if (width == 0 || width > room) return step();
   }
   if (state_.lead_pending) emit_lead();
@@ -413,16 +417,23 @@ bool Formatter::place_run() {
   std::size_t columns = 0;
   for (;;) {
     const std::size_t limit = room - columns >= length_ - at ? length_ : at + (room - columns);
-    const std::size_t stop = utf8_ ? copy_plain<true>(at, limit, to + (at - start))
-                                   : copy_plain<false>(at, limit, to + (at - start));
+    const std::size_t stop = !utf8_ ? copy_plain<false>(at, limit, to + (at - start))
+                             : at < length_ && in_[at] < 0x80
+                                 ? copy_plain<true>(at, limit, to + (at - start))
+                                 : at;
     if (stop != at) last = stop - 1;
     columns += stop - at;  // one byte a column
     at = stop;
     if (!utf8_ || at == length_ || in_[at] < 0x80) break;
     const std::size_t length = utf8_length(in_[at]);
-    const auto width = static_cast<std::size_t>(display_width(utf8_char(in_ + at, length)));
+    const std::size_t width = char_width(in_ + at, length);
     if (width == 0 || columns + width > room) break;
-    std::memcpy(to + (at - start), in_ + at, length);
+    // The room reserved takes four bytes; the block may end sooner.
+    if (at + 4 <= length_) {
+      std::memcpy(to + (at - start), in_ + at, 4);
+    } else {
+      std::memcpy(to + (at - start), in_ + at, length);
+    }
     last = at;
     at += length;
     columns += width;

@@ -22,30 +22,32 @@ std::size_t first_at_least(const std::uint8_t* bytes, std::size_t from, std::siz
 }
 
 std::size_t utf8_clean_prefix(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* const b = bytes.data();
+  const std::size_t size = bytes.size();
+  const auto follows = [&](std::size_t at) { return (b[at] & 0xC0) == 0x80; };
   std::size_t at = 0;
-  while (at < bytes.size()) {
-    at = first_at_least(bytes.data(), at, bytes.size(), 0x80);
-    if (at == bytes.size()) break;
-    const Decoded decoded = decode_char(bytes.subspan(at), TextEncoding::utf8);
-    if (decoded.length == 0 || !decoded.valid || decoded.ch < 0xA0) break;
-    at += decoded.length;
+  // The checks of decode_char, on the first two bytes: no over-long form, no surrogate, nothing
+  // past U+10FFFF, and from two bytes on nothing below U+00A0.
+  while (at < size) {
+    const std::uint8_t lead = b[at];
+    if (lead < 0x80) {
+      at = first_at_least(b, at + 1, size, 0x80);
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      if (at + 2 > size || !follows(at + 1) || (lead == 0xC2 && b[at + 1] < 0xA0)) break;
+      at += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      if (at + 3 > size || !follows(at + 1) || !follows(at + 2)) break;
+      if ((lead == 0xE0 && b[at + 1] < 0xA0) || (lead == 0xED && b[at + 1] >= 0xA0)) break;
+      at += 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      if (at + 4 > size || !follows(at + 1) || !follows(at + 2) || !follows(at + 3)) break;
+      if ((lead == 0xF0 && b[at + 1] < 0x90) || (lead == 0xF4 && b[at + 1] >= 0x90)) break;
+      at += 4;
+    } else {
+      break;
+    }
   }
   return at;
-}
-
-char32_t utf8_char(const std::uint8_t* bytes, std::size_t length) {
-  switch (length) {
-    case 1:
-      return bytes[0];
-    case 2:
-      return (char32_t{bytes[0] & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
-    case 3:
-      return (char32_t{bytes[0] & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) |
-             (bytes[2] & 0x3Fu);
-    default:
-      return (char32_t{bytes[0] & 0x07u} << 18) | (char32_t{bytes[1] & 0x3Fu} << 12) |
-             (char32_t{bytes[2] & 0x3Fu} << 6) | (bytes[3] & 0x3Fu);
-  }
 }
 
 // The columns of valid UTF-8 text without tabs (a control byte takes one, as it is placed).
