@@ -29,9 +29,14 @@ std::size_t utf8_clean_prefix(std::span<const std::uint8_t> bytes) {
   // The checks of decode_char, on the first two bytes: no over-long form, no surrogate, nothing
   // past U+10FFFF, and from two bytes on nothing below U+00A0.
   while (at < size) {
+    std::uint64_t word;
+    if (at + 8 <= size && (std::memcpy(&word, b + at, 8), (word & 0x8080808080808080) == 0)) {
+      at += 8;
+      continue;
+    }
     const std::uint8_t lead = b[at];
     if (lead < 0x80) {
-      at = first_at_least(b, at + 1, size, 0x80);
+      ++at;
     } else if (lead >= 0xC2 && lead <= 0xDF) {
       if (at + 2 > size || !follows(at + 1) || (lead == 0xC2 && b[at + 1] < 0xA0)) break;
       at += 2;
