@@ -18,7 +18,9 @@ flags=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all)
 sources=(print/line_formatter.cpp print/box_chars.cpp print/code_string.cpp print/dates.cpp
          print/output_buffer.cpp text/text_encoding.cpp text/utf8_text.cpp text/cp437.cpp
          ui/settings_record.cpp)
-[ -f src/text/unicode_table.cpp ] && sources+=(text/unicode_table.cpp)
+for optional in text/unicode_table.cpp print/line_formatter_output.cpp; do
+  if [ -f "src/$optional" ] || [ -f "$work/before/src/$optional" ]; then sources+=("$optional"); fi
+done
 here=bench/formatter_versions
 # The earlier sources go into a namespace of their own, so both link into one program.
 for source in "${sources[@]}"; do
@@ -27,7 +29,9 @@ for source in "${sources[@]}"; do
     c++ "${flags[@]}" -Dlorvane=lorvane_before -I"$work/before/src" -c "$work/before/src/$source" \
       -o "$work/objects/before_$name.o" &
   fi
-  c++ "${flags[@]}" -Isrc -c "src/$source" -o "$work/objects/now_$name.o"
+  if [ -f "src/$source" ]; then
+    c++ "${flags[@]}" -Isrc -c "src/$source" -o "$work/objects/now_$name.o"
+  fi
   wait
 done
 c++ "${flags[@]}" -Dlorvane=lorvane_before -DFORMAT_WITH=format_before -I"$work/before/src" \
