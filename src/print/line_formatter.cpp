@@ -7,215 +7,15 @@
 #include <limits>
 #include <vector>
 
-#include "print/box_chars.h"
 #include "print/code_string.h"
 #include "print/dates.h"
+#include "print/line_formatter_parts.h"
 #include "text/text_encoding.h"
 #include "text/utf8_text.h"
 
 namespace lorvane::print {
 
-namespace {
-
-constexpr std::uint8_t tab = 0x09;
-constexpr std::uint8_t line_feed = 0x0A;
-constexpr std::uint8_t form_feed = 0x0C;
-constexpr std::uint8_t carriage_return = 0x0D;
-constexpr std::uint8_t skip_byte = 0xFF;  // never printed
-
-// Between two looks at the buffer's level one step appends at most a block's worth of plain
-// characters, or a line end with a piece of margin and a number; beyond the high-water mark the
-// finished part of the buffer is written out. What stays is the current line held back: with a
-// right margin at most a (16-bit) line's width of characters, else only its last trailing
-// blanks, as many as a line end may trim.
-constexpr std::size_t margin_piece = 1024;
-constexpr std::size_t step_reserve = block_size + 2 * margin_piece;
-constexpr std::size_t high_water = OutputBuffer::capacity - step_reserve;
-// A line end trims trailing blanks back to the start of the line, or this far at most: as far
-// as the widest line a right margin allows. Only a line with no right margin can end in more
-// blanks; its first ones are printed.
-constexpr std::size_t trim_reach = 65535;
-static_assert(trim_reach + 16 <= high_water);
-
-constexpr std::uint32_t unlimited = std::numeric_limits<std::uint32_t>::max();
-
-constexpr std::size_t look_interval = 1024;
-
-// Combining marks kept after one character on a line that may wrap; more go.
-constexpr std::size_t zero_width_most = 30;
-
-bool is_blank(std::uint8_t byte) {
-  return byte == ' ' || byte == tab;
-}
-
-// Where a wrap may cut a line: before a blank (which goes), or after , . - _ or a byte from 0x7B.
-constexpr std::uint8_t cut_before = 1;
-constexpr std::uint8_t cut_after = 2;
-constexpr std::array<std::uint8_t, 256> cut_kinds = [] {
-  std::array<std::uint8_t, 256> kinds{};
-  kinds[' '] = kinds[tab] = cut_before;
-  for (const char ch : {',', '.', '-', '_'}) kinds[static_cast<std::uint8_t>(ch)] = cut_after;
-  for (int byte = 0x7B; byte < 256; ++byte) kinds[byte] = cut_after;
-  return kinds;
-}();
-
-// The last position from `stop` up to `end` whose byte is a cut point, or `end` when there is
-// none; eight bytes at a time (each byte's test is exact, no carry crosses into the next).
-std::size_t last_cut_point(const std::uint8_t* bytes, std::size_t stop, std::size_t end) {
-  constexpr std::uint64_t ones = 0x0101010101010101;
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  constexpr std::uint64_t highs = 0x8080808080808080;
-  const auto equal = [&](std::uint64_t word, std::uint8_t value) {
-    const std::uint64_t diff = word ^ (ones * value);
-    return ~(((diff & low7) + low7) | diff | low7);
-  };
-  for (std::size_t top = end; top > stop;) {
-    if (std::endian::native != std::endian::little || top - stop < 8) {
-      while (top-- > stop) {
-        if (cut_kinds[bytes[top]] != 0) return top;
-      }
-      return end;
-    }
-    std::uint64_t word;
-    std::memcpy(&word, bytes + top - 8, 8);
-    const std::uint64_t marks = equal(word, ' ') | equal(word, ',') | equal(word, '.') |
-                                equal(word, '-') | equal(word, '_') |
-                                ((((word & low7) + ones * (0x80 - 0x7B)) | word) & highs);
-    if (marks != 0) return top - 8 + static_cast<std::size_t>(63 - std::countl_zero(marks)) / 8;
-    top -= 8;
-  }
-  return end;
-}
-
-bool transcoding(const JobState& job) {
-  return job.encoding != TextEncoding::cp437 || job.output_kind == OutputKind::characters;
-}
-
-// One run of the formatter over a block, or over the end of a file. Everything that must
-// outlive it is in the format state and the output buffer: the current line's characters stay
-// at the end of the buffer, untranslated, until nothing can cut or trim them any more, so that
-// what is printed does not depend on where blocks end. Each output byte of a line is one column,
-// but for the characters of UTF-8 output. `input_length` is the length of the file's bytes that
-// `block` was made from, for the progress shown.
-class Formatter {
- public:
-  Formatter(FormatContext& context, std::span<const std::uint8_t> block, std::size_t input_length)
-      : settings_(context.settings),
-        state_(context.state),
-        job_(context.job),
-        out_(context.out),
-        in_(block.data()),
-        length_(block.size()),
-        input_length_(input_length) {
-    load_settings();
-  }
-
-  void run();
-  void finish_file();
-
- private:
-  void load_settings();
-  void start_block();
-  bool step();
-  void put(std::uint8_t byte, bool from_tab);
-  void place_char(std::size_t start);
-  void put_char(const std::uint8_t* ch, std::size_t length);
-  std::size_t zero_width_run() const;
-  std::uint32_t columns(const std::uint8_t* bytes, std::size_t count) const {
-    return utf8_ ? utf8_columns(bytes, count) : static_cast<std::uint32_t>(count);
-  }
-  bool place_run();
-  std::size_t copy_plain(std::size_t limit, std::uint8_t* to) const;
-  std::size_t copy_ascii(std::size_t limit, std::uint8_t* to) const;
-  bool line_end();
-  bool mode_rule();
-  void join_line();
-  void place(std::uint8_t byte);
-  void expand_tab();
-  // The overflowing character is `byte`, or the UTF-8 one at `ch` when that is not null.
-  void wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* ch = nullptr,
-                 std::size_t ch_length = 1);
-  void new_line(bool skip = true);
-  void emit_lead();
-  void page_break(bool with_code);
-  void show_page_number();
-  void trim_trailing_blanks();
-  void skip_blanks(std::uint32_t budget);
-  std::uint32_t leading_blank_budget() const;
-  void emit_line_number();
-  void count_line_number();
-  void poll_keyboard();
-
-  std::uint8_t printed(std::uint8_t byte) const {
-    return translate_ && !utf8_ ? printer::translate_box_char(settings_.user_box_chars, byte)
-                                : byte;
-  }
-  // Box characters are translated once their line is done with, and characters take their
-  // printed form; answers where the bytes from `to` on now begin.
-  std::size_t translate(std::size_t from, std::size_t to) {
-    if (utf8_) return print_characters(from, to);
-    if (translate_) translate_boxes(from, to);
-    return to;
-  }
-  void translate_boxes(std::size_t from, std::size_t to);
-  std::size_t print_characters(std::size_t from, std::size_t to);
-  std::size_t line_bytes() const { return out_.size() - line_out_start_; }
-  bool discarding() const {
-    return state_.skipping || state_.preview || state_.abort_state == abort_code::at_sheet_pause ||
-           stopped_ || job_.output == nullptr;
-  }
-  void release_line();
-  void hold_line();
-  void spill();
-  void write_finished();
-  void finish_block();
-  bool write_out(const std::uint8_t* bytes, std::size_t count);
-  bool write_bulk(const std::uint8_t* bytes, std::size_t count);
-  bool write_sheets(const std::uint8_t* bytes, std::size_t count);
-  bool sheet_pause();
-
-  const SettingsRecord& settings_;
-  FormatState& state_;
-  JobState& job_;
-  OutputBuffer& out_;
-  const std::uint8_t* in_;
-  std::size_t length_;
-  std::size_t input_length_;
-  std::size_t pos_ = 0;  // next input byte to examine
-
-  // Settings as they stand for this block.
-  std::uint16_t width_ = 0;  // columns: work_right - work_left, as the 16-bit margins give it
-  bool wrap_on_ = false;
-  bool trim_ = false;  // trailing blanks go at a line end
-  std::uint8_t mode_ = 0;
-  std::array<bool, 256> special_{};  // bytes that need the step of their own
-  std::uint8_t control_limit_ = 0;   // every special byte is below it, or 0xFF
-  std::uint16_t lines_per_page_ = 0;
-  bool numbers_ = false;
-  bool has_lead_ = false;              // lines begin with a margin or a number
-  std::array<char, 6> number_text_{};  // the next line number as printed, and its blank
-  std::uint32_t skip_budget_ = 0;      // leading blanks dropped at each new line
-  bool translate_ = false;
-  // The line holds UTF-8 characters (bytes from 0x80 up take the step of their own), printed
-  // as code page 437 bytes when raw_out_.
-  bool utf8_ = false;
-  bool raw_out_ = true;
-  std::vector<std::uint8_t> printed_line_;  // a line's printed form, made before it replaces it
-
-  // Where the current line's held bytes start in the buffer; what stands before is finished.
-  std::size_t line_out_start_ = 0;
-  // With no right margin, how many held bytes from line_out_start_ on are trailing blanks.
-  std::size_t held_blanks_ = 0;
-  std::vector<std::uint8_t> moved_;  // the characters a wrap carries to the next line
-
-  // The keyboard is looked at after a byte once `look_interval` bytes have passed since the
-  // last look, and after every byte while keys come in: a look costs a clock read on the
-  // terminal machine, which itself reads the terminal only every few milliseconds, so a
-  // closer watch would cost time and tell the user nothing sooner.
-  std::size_t next_look_ = 0;
-  bool key_seen_ = false;  // a key was read at the last look, or may wait after a prompt
-  bool stopped_ = false;   // Esc at a write error or a sheet pause: the block ends unwritten
-};
+namespace formatting {
 
 void Formatter::run() {
   start_block();
@@ -273,11 +73,9 @@ void Formatter::load_settings() {
   }
   skip_budget_ = leading_blank_budget();
   utf8_ = transcoding(job_);
+  words_ = job_.encoding != TextEncoding::cp437;
   raw_out_ = job_.output_kind == OutputKind::raw;
   translate_ = settings_.box_mode == 1;
-  if (utf8_) {
-    for (int byte = 0x80; byte < 0x100; ++byte) special_[byte] = true;
-  }
   line_out_start_ = out_.size() - std::min<std::size_t>(state_.held_bytes, out_.size());
   held_blanks_ = wrap_on_ ? 0 : out_.size() - line_out_start_;
 }
@@ -356,7 +154,7 @@ void Formatter::place_char(std::size_t start) {
 // A wide character that does not fit moves to the next line whole; one of no width stays with
 // the character before it.
 void Formatter::put_char(const std::uint8_t* ch, std::size_t length) {
-  const auto width = static_cast<std::uint32_t>(display_width(utf8_char(ch, length)));
+  const auto width = static_cast<std::uint32_t>(char_width(ch, length));
   if (wrap_on_ && width > 0 && state_.line_used + width > width_ && state_.line_used > 0) {
     wrap_line(ch[0], false, ch, length);
     return;
@@ -377,79 +175,105 @@ std::size_t Formatter::zero_width_run() const {
   while (end > 0 && count < zero_width_most) {
     std::size_t start = end - 1;
     while (start > 0 && (line[start] & 0xC0) == 0x80) --start;
-    if (display_width(utf8_char(line + start, end - start)) != 0) break;
+    if (char_width(line + start, end - start) != 0) break;
     ++count;
     end = start;
   }
   return count;
 }
 
-// A run of plain characters that fits the line, placed at once.
+// A run of characters that fits the line, placed at once: plain bytes, and in UTF-8 text the
+// characters beyond ASCII that take a column or two. A mark of no width, or a character that
+// does not fit, takes its own step.
 bool Formatter::place_run() {
-  std::size_t limit = length_;
+  std::size_t room = std::numeric_limits<std::size_t>::max();  // columns left on the line
   if (wrap_on_) {
-    const std::uint32_t room = state_.line_used < width_ ? width_ - state_.line_used : 0;
-    if (room == 0) {  // the first character already overflows: it wraps the line
-      put(in_[pos_++], false);
-      return true;
-    }
-    limit = std::min<std::size_t>(limit, pos_ + room);  // one byte a column
+    room = state_.line_used < width_ ? width_ - state_.line_used : 0;
+    if (room == 0) return step();  // the first character already overflows: it wraps the line
+  }
+  if (utf8_ && in_[pos_] >= 0x80) {
+    const std::size_t width = char_width(in_ + pos_, utf8_length(in_[pos_]));
+    if (width == 0 || width > room) return step();
   }
   if (state_.lead_pending) emit_lead();
-  std::uint8_t* to = out_.reserve(limit - pos_ + 8);
-  const std::size_t count = (utf8_ ? copy_ascii(limit, to) : copy_plain(limit, to)) - pos_;
-  out_.commit(count);
-  const std::uint8_t* from = in_ + pos_;
-  if (state_.page_empty) {
-    state_.page_empty = std::none_of(from, from + count, [](std::uint8_t b) { return b > 0x20; });
+  const std::size_t start = pos_;
+  std::uint8_t* const to = out_.reserve(length_ - start + 8);
+  std::size_t at = start;
+  std::size_t last = start;  // where the last character placed begins
+  std::size_t columns = 0;
+  for (;;) {
+    const std::size_t limit = room - columns >= length_ - at ? length_ : at + (room - columns);
+    const std::size_t stop = !utf8_ ? copy_plain<false>(at, limit, to + (at - start))
+                             : at < length_ && in_[at] < 0x80
+                                 ? copy_plain<true>(at, limit, to + (at - start))
+                                 : at;
+    if (stop != at) last = stop - 1;
+    columns += stop - at;  // one byte a column
+    at = stop;
+    if (!utf8_ || at == length_ || in_[at] < 0x80) break;
+    const std::size_t length = utf8_length(in_[at]);
+    const std::size_t width = char_width(in_ + at, length);
+    if (width == 0 || columns + width > room) break;
+    // The room reserved takes four bytes; the block may end sooner.
+    if (at + 4 <= length_) {
+      std::memcpy(to + (at - start), in_ + at, 4);
+    } else {
+      std::memcpy(to + (at - start), in_ + at, length);
+    }
+    last = at;
+    at += length;
+    columns += width;
   }
-  state_.last_char = from[count - 1];
+  const std::size_t count = at - start;
+  out_.commit(count);
+  if (state_.page_empty) {
+    state_.page_empty =
+        std::none_of(in_ + start, in_ + at, [](std::uint8_t b) { return b > 0x20; });
+  }
+  state_.last_char = in_[last];  // of a UTF-8 character its first byte, as its own step keeps
   state_.blank_run = 0;
   state_.after_lf = false;
-  state_.line_used += static_cast<std::uint32_t>(count);
-  pos_ += count;
+  state_.line_used += static_cast<std::uint32_t>(columns);
+  pos_ = at;
   return true;
 }
 
-// Copies the plain bytes from the input position on until a special byte or `limit`, and
-// answers where it stopped. Works eight bytes at a time: a word is stored whole, so writes may
-// pass the run by up to seven bytes (the caller reserved the room) and reads may pass it within
-// the block. Every special byte is below `control_limit_` or 0xFF; the lowest such byte a word
-// shows is exact (only bytes above a match can be flagged wrongly).
-std::size_t Formatter::copy_plain(std::size_t limit, std::uint8_t* to) const {
+// Copies the plain bytes from `from` on to `to` until a special byte (in
+// UTF-8, also a byte from 0x80 up) or `limit`, and answers where it stopped. Works eight bytes
+// at a time: a word is stored whole, so writes may pass the run by up to seven bytes (the caller
+// reserved the room) and reads may pass it within the block. Every special byte is below
+// `control_limit_` or 0xFF; the lowest such byte a word shows is exact (only bytes above a
+// match can be flagged wrongly).
+template <bool utf8>
+std::size_t Formatter::copy_plain(std::size_t from, std::size_t limit, std::uint8_t* to) const {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highs = 0x8080808080808080;
   const std::uint8_t* const in = in_;
   const std::array<bool, 256>& special = special_;
+  const auto plain = [&](std::uint8_t byte) { return !special[byte] && (!utf8 || byte < 0x80); };
   const std::uint64_t below = ones * control_limit_;
-  const std::size_t start = pos_;
-  std::size_t from = start;
+  const std::size_t start = from;
   while (from < limit) {
     if (std::endian::native != std::endian::little || from + 8 > length_) {
-      for (; from < limit && !special[in[from]]; ++from) to[from - start] = in[from];
+      for (; from < limit && plain(in[from]); ++from) to[from - start] = in[from];
       return from;
     }
     std::uint64_t word;
     std::memcpy(&word, in + from, 8);
     std::memcpy(to + (from - start), &word, 8);
-    const std::uint64_t marks = (((word - below) & ~word) | ((~word - ones) & word)) & highs;
+    std::uint64_t marks = ((word - below) & ~word) | ((~word - ones) & word);
+    if constexpr (utf8) marks |= word;
+    marks &= highs;
     if (marks == 0) {
       from += 8;
       continue;
     }
     const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
     if (at >= limit) return limit;
-    if (special[in[at]]) return at;
+    if (!plain(in[at])) return at;
     from = at + 1;  // a control character that prints
   }
   return limit;
-}
-
-// The same in UTF-8, where every byte from 0x80 up is special too; a byte at a time.
-[[gnu::noinline]] std::size_t Formatter::copy_ascii(std::size_t limit, std::uint8_t* to) const {
-  std::size_t from = pos_;
-  for (; from < limit && !special_[in_[from]]; ++from) to[from - pos_] = in_[from];
-  return from;
 }
 
 // A line feed; false when the print mode drops it.
@@ -520,24 +344,22 @@ void Formatter::expand_tab() {
 }
 
 // The character `byte` (a tab when `from_tab`) does not fit on the line. The characters after
-// the cut and the overflowing one are formatted again on the next line. Every blank on a line
-// is a cut point, so what follows the last cut point is plain characters below 0x7B, which
-// print as they are: they move on whole.
+// the cut and the overflowing one are formatted again on the next line. Every blank and box
+// character is a cut point, so what follows the last cut point holds none: it moves on whole.
 void Formatter::wrap_line(std::uint8_t byte, bool from_tab, const std::uint8_t* ch,
                           std::size_t ch_length) {
   std::size_t kept = line_bytes();
   std::size_t moved_from = kept;
   if (state_.work_right >= 20) {
-    if (byte == ' ' && !from_tab) {
-      new_line();  // the line ends at the space, which is dropped
+    if (!from_tab && (ch == nullptr ? is_blank(printed(byte)) : prints_blank(ch, ch_length))) {
+      new_line();  // the line ends at the blank, which is dropped
       state_.wrapped = true;
       return;
     }
-    // From the line's last character back to its second one. Every byte of a UTF-8 character
-    // is a cut point after it, so the first one found is the character's last.
+    // From the line's last character back to its second one.
     const std::uint8_t* line = out_.data() + line_out_start_;
     const std::size_t second = utf8_ && kept > 0 ? std::min(utf8_length(line[0]), kept) : 1;
-    const std::size_t at = last_cut_point(line, second, kept);
+    const std::size_t at = cut_point(line, second, kept);
     if (at != kept) {
       moved_from = at + 1;
       kept = cut_kinds[line[at]] == cut_before ? at : at + 1;  // a blank goes with the cut
@@ -677,253 +499,41 @@ void Formatter::show_page_number() {
   if (job_.host != nullptr) job_.host->page_started(state_.page_number);
 }
 
-// Only with no left margin: the blanks at the end of the line go, back to its start.
-void Formatter::trim_trailing_blanks() {
-  if (!trim_) return;
-  const std::uint8_t* line = out_.data() + line_out_start_;
-  const std::size_t bytes = line_bytes();
-  std::size_t kept = bytes;
-  while (kept > 0 && bytes - kept < trim_reach && is_blank(printed(line[kept - 1]))) --kept;
-  out_.truncate(line_out_start_ + kept);
-  held_blanks_ = std::min(held_blanks_, kept);
-  state_.line_used -= static_cast<std::uint32_t>(bytes - kept);
-}
+// A character that prints as a blank: a space or a tab, or a box character the user has
+// printed as one. `ch` is a byte of code page 437 text or a UTF-8 character.
 
-// How many leading blanks each new line drops: the common indent the file inspection found,
-// or (trimming) every blank up to the right margin.
-std::uint32_t Formatter::leading_blank_budget() const {
-  if (settings_.delete_left_margin == 1) {
-    // With no right margin there is no limit to compare the indent with.
-    if (!job_.indent_found) return 0;
-    if (state_.work_right != 0 && job_.min_indent >= state_.work_right) return 0;
-    return job_.min_indent;
-  }
-  if (settings_.trim_leading_spaces == 1) {
-    return state_.work_right == 0 ? unlimited : state_.work_right;
-  }
-  return 0;
-}
+}  // namespace formatting
 
-// Drops up to `budget` blanks from the input position on, up to the first other byte. When the
-// block ends first, the rest of the budget waits for the next block.
-void Formatter::skip_blanks(std::uint32_t budget) {
-  while (budget > 0 && pos_ < length_) {
-    if (!is_blank(in_[pos_])) return;
-    ++pos_;
-    if (budget != unlimited) --budget;
-  }
-  if (budget > 0) state_.pending_skip = budget;
-}
-
-// The number of the line in five positions and a blank.
-void Formatter::emit_line_number() {
-  std::memcpy(out_.reserve(number_text_.size()), number_text_.data(), number_text_.size());
-  out_.commit(number_text_.size());
-  count_line_number();
-}
-
-// The next number, kept as the text it prints as and counted up in place.
-void Formatter::count_line_number() {
-  ++state_.line_number;
-  for (int position = 4; position >= 0; --position) {
-    char& digit = number_text_[position];
-    if (digit == '9') {
-      digit = '0';
-      continue;
-    }
-    digit = digit == ' ' ? '1' : static_cast<char>(digit + 1);
-    return;
-  }
-  number_text_.fill(' ');  // past 99999 the count starts again from blank
-}
-
-void Formatter::poll_keyboard() {
-  key_seen_ = check_abort(state_, job_);
-  next_look_ = pos_ + look_interval;
-}
-
-void Formatter::translate_boxes(std::size_t from, std::size_t to) {
-  constexpr std::uint64_t ones = 0x0101010101010101;
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  constexpr std::uint64_t highs = 0x8080808080808080;
-  std::uint8_t* bytes = out_.data();
-  std::size_t at = from;
-  for (; at + 8 <= to; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, 8);
-    // Only bytes from 0x7F up change; words without one are passed over.
-    if (((((word & low7) + ones) | word) & highs) == 0) continue;
-    for (std::size_t index = at; index < at + 8; ++index) bytes[index] = printed(bytes[index]);
-  }
-  for (; at < to; ++at) bytes[at] = printed(bytes[at]);
-}
-
-// UTF-8 text from `from` to `to` in its printed form: code page 437 bytes for a raw printer,
-// through the box characters when they stand in (then also as characters).
-std::size_t Formatter::print_characters(std::size_t from, std::size_t to) {
-  if (!raw_out_ && !translate_) return to;
-  // Plain ASCII prints as it is; 0x7F too unless box characters stand in.
-  const std::uint8_t changed = translate_ ? 0x7F : 0x80;
-  const std::uint8_t* bytes = out_.data();
-  const std::uint8_t* first =
-      std::find_if(bytes + from, bytes + to, [&](std::uint8_t byte) { return byte >= changed; });
-  if (first == bytes + to) return to;
-  from = static_cast<std::size_t>(first - bytes);
-  printed_line_.clear();
-  std::array<std::uint8_t, 4> utf8{};
-  for (std::size_t at = from; at < to;) {
-    if (bytes[at] < changed) {
-      printed_line_.push_back(bytes[at++]);
-      continue;
-    }
-    const std::size_t length = utf8_length(bytes[at]);
-    std::array<std::uint8_t, 2> raw{};
-    const std::size_t count = raw_form(utf8_char(bytes + at, length), raw);
-    at += length;
-    for (std::size_t index = 0; index < count; ++index) {
-      std::uint8_t byte = raw[index];
-      if (translate_ && byte >= 0x7F)
-        byte = printer::translate_box_char(settings_.user_box_chars, byte);
-      if (raw_out_ || byte < 0x80) {
-        printed_line_.push_back(byte);
-      } else {
-        const std::size_t made = encode_utf8(cp437_char(byte), utf8.data());
-        printed_line_.insert(printed_line_.end(), utf8.begin(),
-                             utf8.begin() + static_cast<std::ptrdiff_t>(made));
-      }
-    }
-  }
-  const std::size_t old_length = to - from;
-  const std::size_t new_length = printed_line_.size();
-  const std::size_t tail = out_.size() - to;
-  if (new_length > old_length) {
-    out_.reserve(new_length - old_length);
-    out_.commit(new_length - old_length);
-  }
-  std::uint8_t* data = out_.data();
-  std::memmove(data + from + new_length, data + to, tail);
-  if (new_length != 0) std::memcpy(data + from, printed_line_.data(), new_length);
-  if (new_length < old_length) out_.truncate(from + new_length + tail);
-  return from + new_length;
-}
-
-// The current line is finished with: all of it goes out as it stands.
-void Formatter::release_line() {
-  line_out_start_ = translate(line_out_start_, out_.size());
-  held_blanks_ = 0;
-}
-
-// Before a write: lets go of what the current line need not hold back. With a right margin a
-// wrap may still cut anywhere in it; without one only the trailing blanks a line end may still
-// trim stay (those held already are not looked at again).
-void Formatter::hold_line() {
-  if (wrap_on_) return;
-  const std::uint8_t* line = out_.data() + line_out_start_;
-  const std::size_t bytes = line_bytes();
-  std::size_t blanks = 0;
-  if (trim_) {
-    const std::size_t known = std::min(held_blanks_, bytes);
-    while (blanks < bytes - known && is_blank(printed(line[bytes - 1 - blanks]))) ++blanks;
-    if (blanks == bytes - known) blanks = bytes;
-    blanks = std::min(blanks, trim_reach);
-  }
-  line_out_start_ = translate(line_out_start_, out_.size() - blanks);
-  held_blanks_ = blanks;
-}
-
-// Writes the finished part of the buffer, keeping the current line's held bytes.
-void Formatter::spill() {
-  hold_line();
-  write_finished();
-}
-
-void Formatter::write_finished() {
-  write_out(out_.data(), line_out_start_);
-  out_.drop_front(line_out_start_);
-  line_out_start_ = 0;
-}
-
-void Formatter::finish_block() {
-  if (job_.host != nullptr) job_.host->progress(input_length_, state_.skipping);
-  spill();
-  state_.held_bytes = static_cast<std::uint32_t>(out_.size());
-}
-
-bool Formatter::write_out(const std::uint8_t* bytes, std::size_t count) {
-  if (count == 0 || discarding()) return true;
-  return settings_.single_sheet == 1 ? write_sheets(bytes, count) : write_bulk(bytes, count);
-}
-
-// One write; on failure the user may have it written again until it goes through, or give up.
-bool Formatter::write_bulk(const std::uint8_t* bytes, std::size_t count) {
-  std::size_t done = job_.output->write({bytes, count});
-  if (done >= count) return true;
-  while (done < count) {
-    job_.write_failed = true;
-    job_.output_error = 7;
-    key_seen_ = true;
-    if (!write_failed_prompt(state_, job_)) {
-      stopped_ = true;
-      return false;
-    }
-    done += job_.output->write({bytes + done, count - done});
-  }
-  // Written after all: the job goes on.
-  job_.write_failed = false;
-  job_.output_error = 0;
-  return true;
-}
-
-// Byte by byte, with a new sheet asked for after each form feed and at each 0xFF (which is not
-// written) unless the page range needs no more sheets.
-bool Formatter::write_sheets(const std::uint8_t* bytes, std::size_t count) {
-  job_.first_sheet = false;
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::uint8_t byte = bytes[index];
-    if (byte != skip_byte && job_.output->write({&byte, 1}) != 1) {
-      job_.write_failed = true;
-      job_.output_error = 7;
-    }
-    if ((byte == form_feed || byte == skip_byte) && !sheet_pause()) {
-      state_.abort_state = abort_code::at_sheet_pause;
-      state_.last_char = form_feed;
-      stopped_ = true;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool Formatter::sheet_pause() {
-  if (state_.range_active && (state_.last_page < state_.start_page ||
-                              job_.sheet_count > state_.last_page - state_.start_page)) {
-    return true;
-  }
-  key_seen_ = true;
-  return ask_for_sheet(job_);
-}
-
-}  // namespace
+using formatting::Formatter;
+using formatting::transcoding;
 
 void format_block(FormatContext& context, std::span<const std::uint8_t> block) {
   const bool transcode = transcoding(context.job);
-  if (context.state.file_start) context.state.partial_length = 0;
-  // Made UTF-8 takes up to three bytes for one of the file's: a piece stays within a block.
-  const std::size_t piece = transcode ? block_size / 4 : block_size;
+  FormatState& state = context.state;
+  if (state.file_start) state.partial_length = 0;
   std::vector<std::uint8_t> made;
   while (!block.empty()) {
-    const std::size_t length = std::min(block.size(), piece);
-    if (transcode) {
+    std::size_t length = std::min(block.size(), block_size);
+    std::size_t clean = 0;
+    if (transcode && context.job.encoding == TextEncoding::utf8 && state.partial_length == 0) {
+      clean = utf8_clean_prefix(block.first(length));
+    }
+    if (!transcode || clean != 0) {
+      // UTF-8 that needs no making over is formatted as it stands, as code page 437 text is.
+      length = transcode ? clean : length;
+      Formatter(context, block.first(length), length).run();
+    } else {
+      // Made UTF-8 takes up to three bytes for one of the file's: a piece stays within a block.
+      // A character the last piece cut off is completed on its own, so that the text after it
+      // can be taken as it stands again.
+      length = std::min(block.size(), state.partial_length != 0 ? 4 : block_size / 4);
       made.clear();
-      Transcoder({context.state.partial, context.state.partial_length}, context.job.encoding)
+      Transcoder({state.partial, state.partial_length}, context.job.encoding)
           .run(block.first(length), made);
       Formatter(context, made, length).run();
-    } else {
-      Formatter(context, block.first(length), length).run();
     }
     block = block.subspan(length);
-    if (context.state.abort_state != abort_code::go_on || context.state.range_done ||
-        context.job.write_failed) {
+    if (state.abort_state != abort_code::go_on || state.range_done || context.job.write_failed) {
       break;
     }
   }

@@ -6,47 +6,11 @@
 #include <string>
 
 #include "text/cp437.h"
+#include "text/unicode_table.h"
 
 namespace lorvane::print {
 
 namespace {
-
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-// Combining marks and zero-width characters, the common ones of the scripts in use.
-constexpr std::array<Range, 24> zero_width = {{
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05C7},   {0x0610, 0x061A},
-    {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06ED}, {0x0900, 0x0902},   {0x093A, 0x094F},
-    {0x0E31, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},   {0x200B, 0x200F},
-    {0x202A, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0x302A, 0x302F},   {0x3099, 0x309A},
-    {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF},
-}};
-
-// East Asian wide and full-width characters, and the emoji shown wide.
-constexpr std::array<Range, 45> wide = {{
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
-    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
-    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
-    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
-    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F5},   {0x26FA, 0x26FD},
-    {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},   {0x274C, 0x274E},
-    {0x2753, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27BF},   {0x2B1B, 0x2B1C},
-    {0x2B50, 0x2B55},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
-    {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},
-    {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
-    {0xFFE0, 0xFFE6},   {0x16FE0, 0x18AFF}, {0x1B000, 0x1B2FF}, {0x1F300, 0x1FAFF},
-    {0x20000, 0x3FFFD},
-}};
-
-template <std::size_t N>
-bool in_ranges(const std::array<Range, N>& ranges, char32_t ch) {
-  auto it = std::upper_bound(ranges.begin(), ranges.end(), ch,
-                             [](char32_t c, const Range& r) { return c < r.first; });
-  return it != ranges.begin() && ch <= std::prev(it)->last;
-}
 
 // Windows-1252 for 0x80-0x9F; 0 where it has no character.
 constexpr std::array<char32_t, 32> windows_1252 = {
@@ -154,9 +118,7 @@ Decoded decode_char(std::span<const std::uint8_t> bytes, TextEncoding resolved) 
 }
 
 int display_width(char32_t ch) {
-  if (ch < 0x300) return 1;
-  if (in_ranges(zero_width, ch)) return 0;
-  return in_ranges(wide, ch) ? 2 : 1;
+  return unicode::char_class(ch) & unicode::width_bits;
 }
 
 char32_t cp437_char(std::uint8_t byte) {
@@ -165,24 +127,33 @@ char32_t cp437_char(std::uint8_t byte) {
 
 std::optional<std::uint8_t> cp437_byte(char32_t ch) {
   if (ch < 0x80) return static_cast<std::uint8_t>(ch);
-  // The upper half by character, sorted once: printing looks up every character.
-  struct Entry {
-    char32_t ch;
-    std::uint8_t byte;
+  // Printing looks up every character: the upper half's characters all lie below U+0400 or
+  // from U+2000 to U+25FF, so two small tables by character hold them (0: none).
+  constexpr char32_t low_end = 0x400;
+  constexpr char32_t high_start = 0x2000;
+  constexpr char32_t high_end = 0x2600;
+  struct Tables {
+    std::array<std::uint8_t, low_end> low{};
+    std::array<std::uint8_t, high_end - high_start> high{};
   };
-  static const std::array<Entry, 128> by_char = [] {
-    std::array<Entry, 128> table{};
-    for (unsigned i = 0; i < 128; ++i)
-      table[i] = {platform::cp437_to_unicode(static_cast<std::uint8_t>(0x80 + i)),
-                  static_cast<std::uint8_t>(0x80 + i)};
-    std::sort(table.begin(), table.end(),
-              [](const Entry& a, const Entry& b) { return a.ch < b.ch; });
-    return table;
+  static const Tables tables = [] {
+    Tables made;
+    for (unsigned i = 0; i < 128; ++i) {
+      const auto byte = static_cast<std::uint8_t>(0x80 + i);
+      const char32_t each = platform::cp437_to_unicode(byte);
+      if (each < low_end) {
+        made.low[each] = byte;
+      } else {
+        made.high.at(each - high_start) = byte;
+      }
+    }
+    return made;
   }();
-  auto it = std::lower_bound(by_char.begin(), by_char.end(), ch,
-                             [](const Entry& e, char32_t c) { return e.ch < c; });
-  if (it == by_char.end() || it->ch != ch) return std::nullopt;
-  return it->byte;
+  const std::uint8_t byte = ch < low_end                        ? tables.low[ch]
+                            : ch >= high_start && ch < high_end ? tables.high[ch - high_start]
+                                                                : 0;
+  if (byte == 0) return std::nullopt;
+  return byte;
 }
 
 char32_t latin1_char(std::uint8_t byte) {

@@ -40,8 +40,9 @@ struct Decoded {
 };
 Decoded decode_char(std::span<const std::uint8_t> bytes, TextEncoding resolved);
 
-// Cells on a terminal, columns on paper: 0 for combining marks and zero-width characters, 2 for
-// East Asian wide characters and emoji, else 1 (control characters are for callers to handle).
+// Cells on a terminal, columns on paper, from the Unicode data (text/unicode_table.h): 0 for
+// marks of every script and format characters, 2 for East Asian wide characters and emoji,
+// else 1 (control characters are for callers to handle).
 int display_width(char32_t ch);
 
 // Code page 437 both ways: the character each byte shows (0x01-0x1F and 0x7F the PC's symbols)

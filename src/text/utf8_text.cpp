@@ -1,22 +1,58 @@
 #include "text/utf8_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lorvane::print {
 
-char32_t utf8_char(const std::uint8_t* bytes, std::size_t length) {
-  switch (length) {
-    case 1:
-      return bytes[0];
-    case 2:
-      return (char32_t{bytes[0] & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
-    case 3:
-      return (char32_t{bytes[0] & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) |
-             (bytes[2] & 0x3Fu);
-    default:
-      return (char32_t{bytes[0] & 0x07u} << 18) | (char32_t{bytes[1] & 0x3Fu} << 12) |
-             (char32_t{bytes[2] & 0x3Fu} << 6) | (bytes[3] & 0x3Fu);
+std::size_t first_at_least(const std::uint8_t* bytes, std::size_t from, std::size_t to,
+                           std::uint8_t least) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const std::uint64_t add = ones * static_cast<std::uint8_t>(0x80 - least);
+  for (; from + 8 <= to; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + from, 8);
+    // No byte's sum carries into the next: 0x7F + 0x01 is the most it holds.
+    if (((((word & low7) + add) | word) & highs) != 0) break;
   }
+  while (from < to && bytes[from] < least) ++from;
+  return from;
+}
+
+std::size_t utf8_clean_prefix(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* const b = bytes.data();
+  const std::size_t size = bytes.size();
+  const auto follows = [&](std::size_t at) { return (b[at] & 0xC0) == 0x80; };
+  std::size_t at = 0;
+  // The checks of decode_char, on the first two bytes: no over-long form, no surrogate, nothing
+  // past U+10FFFF, and from two bytes on nothing below U+00A0.
+  while (at < size) {
+    std::uint64_t word;
+    if (at + 8 <= size && (std::memcpy(&word, b + at, 8), (word & 0x8080808080808080) == 0)) {
+      at += 8;
+      continue;
+    }
+    const std::uint8_t lead = b[at];
+    if (lead < 0x80) {
+      ++at;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      if (at + 2 > size || !follows(at + 1) || (lead == 0xC2 && b[at + 1] < 0xA0)) break;
+      at += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      if (at + 3 > size || !follows(at + 1) || !follows(at + 2)) break;
+      if ((lead == 0xE0 && b[at + 1] < 0xA0) || (lead == 0xED && b[at + 1] >= 0xA0)) break;
+      at += 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      if (at + 4 > size || !follows(at + 1) || !follows(at + 2) || !follows(at + 3)) break;
+      if ((lead == 0xF0 && b[at + 1] < 0x90) || (lead == 0xF4 && b[at + 1] >= 0x90)) break;
+      at += 4;
+    } else {
+      break;
+    }
+  }
+  return at;
 }
 
 // The columns of valid UTF-8 text without tabs (a control byte takes one, as it is placed).
@@ -43,8 +79,7 @@ void Transcoder::run(std::span<const std::uint8_t> block, std::vector<std::uint8
   while (at < block.size()) {
     const std::uint8_t byte = block[at];
     if (byte < ascii_end) {
-      std::size_t end = at + 1;
-      while (end < block.size() && block[end] < ascii_end) ++end;
+      const std::size_t end = first_at_least(block.data(), at + 1, block.size(), ascii_end);
       to.insert(to.end(), block.begin() + static_cast<std::ptrdiff_t>(at),
                 block.begin() + static_cast<std::ptrdiff_t>(end));
       at = end;

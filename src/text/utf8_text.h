@@ -17,8 +17,30 @@ inline std::size_t utf8_length(std::uint8_t lead) {
   return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+// The first position from `from` up to `to` whose byte is `least` or above (`to` when none);
+// `least` is 0x7F or 0x80. Eight bytes at a time.
+std::size_t first_at_least(const std::uint8_t* bytes, std::size_t from, std::size_t to,
+                           std::uint8_t least);
+
+// How much of the start of `bytes` is UTF-8 that needs no making over: whole, valid characters
+// and none of the controls from U+0080 to U+009F. Formatted as it stands, it spares a copy.
+std::size_t utf8_clean_prefix(std::span<const std::uint8_t> bytes);
+
 // The character of a valid sequence of `length` bytes.
-char32_t utf8_char(const std::uint8_t* bytes, std::size_t length);
+inline char32_t utf8_char(const std::uint8_t* bytes, std::size_t length) {
+  switch (length) {
+    case 1:
+      return bytes[0];
+    case 2:
+      return (char32_t{bytes[0] & 0x1Fu} << 6) | (bytes[1] & 0x3Fu);
+    case 3:
+      return (char32_t{bytes[0] & 0x0Fu} << 12) | (char32_t{bytes[1] & 0x3Fu} << 6) |
+             (bytes[2] & 0x3Fu);
+    default:
+      return (char32_t{bytes[0] & 0x07u} << 18) | (char32_t{bytes[1] & 0x3Fu} << 12) |
+             (char32_t{bytes[2] & 0x3Fu} << 6) | (bytes[3] & 0x3Fu);
+  }
+}
 
 // The columns of valid UTF-8 text without tabs (a control byte takes one, as it is placed).
 std::uint32_t utf8_columns(const std::uint8_t* bytes, std::size_t count);

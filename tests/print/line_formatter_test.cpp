@@ -446,6 +446,59 @@ TEST(LineFormatter, CharactersPrintInTheOutputsEncoding) {
   });
 }
 
+// The user's horizontal line is a blank: it is one wherever blanks count, in every encoding.
+TEST(LineFormatter, BoxCharactersPrintedAsBlanksAreBlanks) {
+  const auto blank_lines = [](Tweak more) {
+    return [=](FormatFixture& f) {
+      f.settings.box_mode = 1;
+      f.settings.user_box_chars[6] = ' ';
+      more(f);
+    };
+  };
+  const Tweak joined = [](FormatFixture& f) { f.settings.linefeed_strip = 1; };
+  const Tweak joined_no_margin = [](FormatFixture& f) {
+    f.settings.linefeed_strip = 1;
+    f.settings.right_margin = 0;
+  };
+  run_text_cases({
+      {"one overflowing the margin is dropped as a blank is", TextEncoding::cp437,
+       blank_lines(right(20)), "abcdefghijklmnopqrst\xCDuv\n", "abcdefghijklmnopqrst\r\nuv\r\n",
+       "abcdefghijklmnopqrst\r\nuv\r\n"},
+      {"and in UTF-8", utf8, blank_lines(right(20)), "abcdefghijklmnopqrst═uv\n",
+       "abcdefghijklmnopqrst\r\nuv\r\n", "abcdefghijklmnopqrst\r\nuv\r\n"},
+      {"trailing ones go at a line end", TextEncoding::cp437, blank_lines(joined), "ab\xCD\xCD\ncd",
+       "ab cd", "ab cd"},
+      {"and in UTF-8", utf8, blank_lines(joined), "ab══\ncd", "ab cd", "ab cd"},
+      {"and with no right margin", utf8, blank_lines(joined_no_margin), "ab══\ncd", "ab cd",
+       "ab cd"},
+      {"a vertical line is no blank", utf8, blank_lines(joined), "ab║\ncd", "ab| cd", "ab| cd"},
+  });
+}
+
+// Letters, digits and marks of any script hold a word together in text read as UTF-8 or
+// Latin-1; other characters from 0x7B up are cut points as in code page 437 text.
+TEST(LineFormatter, WrapsKeepWordsOfEveryScriptWhole) {
+  const std::string a15(15, 'a');
+  const std::string a10(10, 'a');
+  run_text_cases({
+      {"an accented letter", utf8, right(20), a15 + " Sýkora\n", a15 + "\r\nS?kora\r\n",
+       a15 + "\r\nSýkora\r\n"},
+      {"and in Latin-1", TextEncoding::latin1, right(20), a15 + " S\xFDkora\n",
+       a15 + "\r\nS?kora\r\n", a15 + "\r\nSýkora\r\n"},
+      {"a letter with its mark apart", utf8, right(20), a10 + " Geisendörfer\n",
+       a10 + "\r\nGeisendorfer\r\n", a10 + "\r\nGeisendörfer\r\n"},
+      {"Cyrillic", utf8, right(20), a15 + " Привет\n", a15 + "\r\n??????\r\n",
+       a15 + "\r\nПривет\r\n"},
+      {"digits of another script", utf8, right(20), a15 + " x१२३४५\n", a15 + "\r\nx?????\r\n",
+       a15 + "\r\nx१२३४५\r\n"},
+      {"a symbol is a cut point", utf8, right(20), a10 + "©" + std::string(13, 'b') + "\n",
+       a10 + "?\r\n" + std::string(13, 'b') + "\r\n",
+       a10 + "©\r\n" + std::string(13, 'b') + "\r\n"},
+      {"code page 437 letters stay cut points", TextEncoding::cp437, right(20),
+       a15 + " S\x98kora\n", a15 + " S\x98\r\nkora\r\n", a15 + " Sÿ\r\nkora\r\n"},
+  });
+}
+
 TEST(LineFormatter, ColumnsCountCharactersByWidth) {
   const std::string e30 = [] {
     std::string text;
@@ -455,6 +508,8 @@ TEST(LineFormatter, ColumnsCountCharactersByWidth) {
   const std::string e20 = e30.substr(0, 40);
   const std::string e10 = e30.substr(0, 20);
   const std::string a19(19, 'a');
+  std::string kakka10;  // ka, virama, ka: two columns
+  for (int i = 0; i < 10; ++i) kakka10 += "\u0D15\u0D4D\u0D15";
   run_text_cases({
       {"thirty accented letters wrap after twenty", utf8, right(20), e30 + "\n",
        std::string(20, '\x82') + "\r\n" + std::string(10, '\x82') + "\r\n",
@@ -482,6 +537,8 @@ TEST(LineFormatter, ColumnsCountCharactersByWidth) {
        "\r\n      1 日本語日本語\r\n      2 日本\r\n"},
       {"no right margin: long lines stay whole", utf8, right(0), e30 + " \n",
        std::string(30, '\x82') + "\r\n", e30 + "\r\n"},
+      {"Indic marks take no column and print nothing raw", utf8, right(20), kakka10 + " x\n",
+       std::string(20, '?') + "\r\nx\r\n", kakka10 + "\r\nx\r\n"},
       {"thirty marks of no width are kept after a character, no more", utf8, right(20),
        "e" + marks(40) + "x" + marks(2) + "\n", "ex\r\n",
        "e" + marks(30) + "x" + marks(2) + "\r\n"},
@@ -612,11 +669,16 @@ TEST(LineFormatter, TheCodeEndingARangeIsSentAsItStands) {
        "aaaaaaaa aaaaa.aa\xCC"
        "aaaa\xF2"
        "aaa aaa\x9F"
-       "aaa,aaaaaaaa",
-       lines({"aaaaaaa", "aaaaaaa", "a\xA3", "aaaaa?", "aaaaaaa", "a", "aaaaa.", "aa?", "aaaa\x95",
-              "aaa", "aaa?", "aaa,", "aaaaaaa"}),
-       lines({"aaaaaaa", "aaaaaaa", "a\u00FA", "aaaaa\u0178", "aaaaaaa", "a", "aaaaa.", "aa\u00CC",
-              "aaaa\u00F2", "aaa", "aaa\u0178", "aaa,", "aaaaaaa"})},
+       "aaa,aaaaaaaa bbbbbbb ccccccc ddddddd",
+       lines({"aaaaaaa", "aaaaaaa",
+              "a\xA3"
+              "aaaaa",
+              "?aaaaaa", "aa", "aaaaa.", "aa?aaaa",
+              "\x95"
+              "aaa",
+              "aaa?aaa", ",aaaaaa", "aa", "bbbbbbb", "ccccccc"}),
+       lines({"aaaaaaa", "aaaaaaa", "a\u00FAaaaaa", "\u0178aaaaaa", "aa", "aaaaa.", "aa\u00CCaaaa",
+              "\u00F2aaa", "aaa\u0178aaa", ",aaaaaa", "aa", "bbbbbbb", "ccccccc"})},
   });
 }
 

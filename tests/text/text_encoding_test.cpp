@@ -73,6 +73,30 @@ TEST(TextEncoding, WidthsAndCodePageBothWays) {
   EXPECT_EQ(display_width(U'\u4E2D'), 2);
   EXPECT_EQ(display_width(U'\U0001F600'), 2);
   EXPECT_EQ(display_width(U'\u2500'), 1);
+  // Widths of every script, from the Unicode data.
+  const struct {
+    char32_t ch;
+    int width;
+  } widths[] = {
+      {U'\u0D4D', 0},      // Malayalam virama
+      {U'\u0D3E', 0},      // Malayalam vowel sign aa, a spacing mark
+      {U'\u0BCD', 0},      // Tamil virama
+      {U'\u0A3F', 0},      // Gurmukhi vowel sign i
+      {U'\u0E34', 0},      // Thai vowel sign i
+      {U'\u200D', 0},      // zero width joiner
+      {U'\u1160', 0},      // a conjoining Hangul vowel
+      {U'\U000E0101', 0},  // a variation selector
+      {U'\u0D15', 1},      // Malayalam ka
+      {U'\u00AD', 1},      // soft hyphen
+      {U'\u0600', 1},      // Arabic number sign: it shows
+      {U'\u3000', 2},      // ideographic space
+      {U'\U0001F9E0', 2},  // an emoji past the old table's ranges (brain)
+      {U'\U0002A6D6', 2},  // a CJK extension B ideograph
+      {U'\U00030000', 2},  // plane 3 is wide, assigned or not
+      {U'\U0010FFFD', 1},
+  };
+  for (const auto& w : widths)
+    EXPECT_EQ(display_width(w.ch), w.width) << std::hex << static_cast<std::uint32_t>(w.ch);
   for (unsigned b = 0x20; b < 0x100; ++b) {
     if (b == 0x7F) continue;  // the house symbol stands for DEL only on screen
     const auto byte = static_cast<std::uint8_t>(b);

@@ -38,6 +38,8 @@ TEST(ViewerText, EachCharacterShowsAsItselfInTheFilesEncoding) {
       {"Cyrillic", "\u041f\u0440\u0438\u0432\u0435\u0442\n", TextEncoding::automatic,
        "\u041f\u0440\u0438\u0432\u0435\u0442", "UTF-8"},
       {"combining mark takes no cell", "e\u0301x\n", TextEncoding::automatic, "ex", "UTF-8"},
+      {"Indic marks take no cell", "\u0D15\u0D4D\u0D15\u0D3E|\n", TextEncoding::utf8,
+       "\u0D15\u0D15|", "UTF-8"},
       {"invalid bytes",
        "a\xFF\xC3"
        "b\xE2\x82\n",
