@@ -1,6 +1,7 @@
 #include "print/page_printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,41 @@ std::size_t word(std::uint8_t low, std::uint8_t high) {
   return low + 256u * high;
 }
 
+// The most a byte-counted command can carry: the dots of a 13.6-inch line at the finest
+// density, the longest extended command, a laser printer's largest number.
+constexpr std::size_t most_columns = 4896;
+constexpr std::size_t most_extended = 1024;
+constexpr double most_pcl_count = 32767;
+
+bool is_digit(std::uint8_t byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// ECMA-48: parameter bytes, intermediate bytes, and the final byte that ends a sequence.
+bool csi_parameter(std::uint8_t byte) {
+  return byte >= 0x30 && byte <= 0x3F;
+}
+bool csi_intermediate(std::uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x2F;
+}
+bool csi_final(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// ESC, a parameterised character, a group character, digits and a letter: a laser printer's
+// command, and no other language's.
+bool pcl_parameterised(std::span<const std::uint8_t> code, std::size_t at) {
+  if (at + 1 >= code.size() || code[at + 1] < 0x21 || code[at + 1] > 0x2F) return false;
+  std::size_t i = at + 2;
+  if (i < code.size() && code[i] >= 0x60 && code[i] <= 0x7E) ++i;
+  const std::size_t digits = i;
+  while (i < code.size() &&
+         (is_digit(code[i]) || code[i] == '+' || code[i] == '-' || code[i] == '.')) {
+    ++i;
+  }
+  return i > digits && i < code.size() && csi_final(code[i]);
+}
+
 }  // namespace
 
 ControlSet control_set_for(std::uint8_t printer_key) {
@@ -42,6 +78,58 @@ ControlSet control_set_for(std::uint8_t printer_key) {
     default:
       return ControlSet::escp;
   }
+}
+
+ControlSet control_set_of_codes(std::span<const std::span<const std::uint8_t>> codes,
+                                ControlSet hint) {
+  std::array<int, 5> votes{};
+  const auto vote = [&](ControlSet set) { ++votes[static_cast<std::size_t>(set)]; };
+  for (const std::span<const std::uint8_t> code : codes) {
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      const std::uint8_t byte = code[i];
+      if (byte == 0x1D || byte == 0x1E || byte == 0x1F) vote(ControlSet::okidata);
+      if (byte == 0x0F || byte == 0x12 || byte == 0x1C) vote(ControlSet::escp);
+      if (byte != esc || i + 1 >= code.size()) continue;
+      const std::uint8_t command = code[++i];
+      const bool last = i + 1 >= code.size();
+      if (pcl_parameterised(code, i - 1)) {
+        vote(ControlSet::pcl);
+        continue;
+      }
+      switch (command) {
+        case 0x13:
+        case 0x17:
+          vote(ControlSet::tandy);
+          break;
+        case ']':
+          vote(ControlSet::toshiba);
+          break;
+        case '[':
+          if (last || code[i + 1] == esc) vote(ControlSet::toshiba);
+          break;
+        case '*':
+          if (!last && is_digit(code[i + 1])) vote(ControlSet::toshiba);
+          break;
+        case '@':
+        case 'x':
+        case 'P':
+        case 'M':
+        case 'g':
+        case 't':
+        case '7':
+        case 'I':
+        case 'm':
+        case 0x0F:
+          vote(ControlSet::escp);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  const int most = *std::max_element(votes.begin(), votes.end());
+  if (most == 0 || votes[static_cast<std::size_t>(hint)] == most) return hint;
+  return static_cast<ControlSet>(std::find(votes.begin(), votes.end(), most) - votes.begin());
 }
 
 PagePrinter::PagePrinter(PageSink& sink, PagePrinterSetup setup)
@@ -83,6 +171,31 @@ void PagePrinter::interpret(std::uint8_t byte) {
     case Mode::skip_until_nul:
       if (byte == 0) mode_ = Mode::text;
       break;
+    case Mode::control_string:
+      control_string_byte(byte);
+      break;
+  }
+}
+
+// A control string ends at BEL or ST; a line end, CAN or SUB ends one that never was, so that
+// it never holds the text after it.
+void PagePrinter::control_string_byte(std::uint8_t byte) {
+  if (string_escape_) {
+    string_escape_ = false;
+    mode_ = Mode::text;
+    if (byte != '\\') {
+      interpret(esc);
+      interpret(byte);
+    }
+    return;
+  }
+  if (byte == esc) {
+    string_escape_ = true;
+  } else if (byte == 0x07 || byte == 0x18 || byte == 0x1A) {
+    mode_ = Mode::text;
+  } else if (byte == 0x0A || byte == 0x0C || byte == 0x0D) {
+    mode_ = Mode::text;
+    interpret(byte);
   }
 }
 
@@ -163,17 +276,28 @@ void PagePrinter::control(std::uint8_t byte) {
 
 void PagePrinter::sequence_byte(std::uint8_t byte) {
   sequence_.push_back(byte);
+  replay_from_ = sequence_.size();
   if (sequence_complete()) {
+    std::vector<std::uint8_t> again(sequence_.begin() + static_cast<std::ptrdiff_t>(replay_from_),
+                                    sequence_.end());
     sequence_.clear();
     if (mode_ == Mode::sequence) mode_ = Mode::text;
+    for (const std::uint8_t each : again) interpret(each);
   } else if (sequence_.size() >= sequence_max) {
     sequence_.clear();
     mode_ = Mode::text;
   }
 }
 
+bool PagePrinter::untrusted() {
+  replay_from_ = 2;
+  mode_ = Mode::text;
+  return true;
+}
+
 bool PagePrinter::sequence_complete() {
   if (sequence_.size() < 2) return false;
+  if (sequence_[0] == esc && (sequence_[1] == '[' || sequence_[1] == ']')) return ecma_sequence();
   switch (setup_.controls) {
     case ControlSet::escp:
       return escp_sequence();
@@ -269,7 +393,7 @@ bool PagePrinter::escp_sequence() {
     case '+':
     case 'h':
       if (s.size() < 3) return false;
-      if (s[1] == '-') style_.underline = bit(s[2], 1);
+      if (s[1] == '-') printer_underline_ = bit(s[2], 1);
       if (s[1] == 'W') set_double_width_ = bit(s[2], 1);
       if (s[1] == '!') {
         pitch_ = bit(s[2], 0x01) ? 12 : 10;
@@ -278,7 +402,7 @@ bool PagePrinter::escp_sequence() {
         double_strike_ = bit(s[2], 0x10);
         set_double_width_ = bit(s[2], 0x20);
         style_.italic = bit(s[2], 0x40);
-        style_.underline = bit(s[2], 0x80);
+        printer_underline_ = bit(s[2], 0x80);
       }
       return true;
     case 'C':  // page length in lines, or 0 and then in inches
@@ -303,19 +427,30 @@ bool PagePrinter::escp_sequence() {
     case 'L':
     case 'Y':
     case 'Z':
-      return s.size() >= 4 && skip(word(s[2], s[3]));
+      if (s.size() < 4) return false;
+      if (word(s[2], s[3]) > most_columns) return untrusted();
+      return skip(word(s[2], s[3]));
     case '*': {
       if (s.size() < 5) return false;
       const std::uint8_t density = s[2];
+      if (density > 73 || word(s[3], s[4]) > most_columns) return untrusted();
       const std::size_t per_column = density >= 71 ? 6 : density >= 32 ? 3 : 1;
       return skip(word(s[3], s[4]) * per_column);
     }
     case '^':
-      return s.size() >= 5 && skip(word(s[3], s[4]) * 2);
-    // Extended commands with a byte count: ESC ( c nL nH, and IBM's ESC [ c nL nH.
-    case '(':
-    case '[':
-      return s.size() >= 5 && skip(word(s[3], s[4]));
+      if (s.size() < 5) return false;
+      if (word(s[3], s[4]) > most_columns) return untrusted();
+      return skip(word(s[3], s[4]) * 2);
+    // Extended commands with a byte count: ESC ( c nL nH.
+    case '(': {
+      if (s.size() < 3) return false;
+      const bool letter = (s[2] >= 'A' && s[2] <= 'Z') || (s[2] >= 'a' && s[2] <= 'z') ||
+                          s[2] == '^' || s[2] == '-';
+      if (!letter) return untrusted();
+      if (s.size() < 5) return false;
+      if (word(s[3], s[4]) > most_extended) return untrusted();
+      return skip(word(s[3], s[4]));
+    }
     case ':':
     case '&':
       return s.size() >= 5;
@@ -333,11 +468,83 @@ bool PagePrinter::escp_sequence() {
   }
 }
 
+// CSI and OSC are one unit whatever the printer: a coloured log prints its text. Toshiba's own
+// ESC ] and ESC [ are told from them by what follows.
+bool PagePrinter::ecma_sequence() {
+  const std::vector<std::uint8_t>& s = sequence_;
+  const bool toshiba = setup_.controls == ControlSet::toshiba;
+  if (s[1] == ']') {
+    if (toshiba) {
+      if (s.size() < 3) return false;
+      if (!is_digit(s[2])) {
+        toshiba_sequence();
+        replay_from_ = 2;
+        return true;
+      }
+    }
+    mode_ = Mode::control_string;
+    string_escape_ = false;
+    return true;
+  }
+  if (s.size() < 3) return false;
+  if (toshiba && s.size() == 3 && !csi_parameter(s[2])) {
+    toshiba_sequence();
+    replay_from_ = 2;
+    return true;
+  }
+  const std::uint8_t last = s.back();
+  if (csi_final(last)) {
+    if (last == 'm') select_graphic_rendition();
+    return true;
+  }
+  if (csi_parameter(last) || csi_intermediate(last)) return false;
+  return untrusted();  // not a control sequence: its bytes print
+}
+
+void PagePrinter::select_graphic_rendition() {
+  std::vector<int> values(1, 0);
+  for (std::size_t i = 2; i + 1 < sequence_.size(); ++i) {
+    const std::uint8_t b = sequence_[i];
+    if (is_digit(b)) {
+      values.back() = std::min(values.back() * 10 + (b - '0'), 1000);
+    } else {
+      values.push_back(0);
+    }
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    switch (values[i]) {
+      case 0:
+        sgr_bold_ = false;
+        sgr_underline_ = false;
+        break;
+      case 1:
+        sgr_bold_ = true;
+        break;
+      case 22:
+        sgr_bold_ = false;
+        break;
+      case 4:
+        sgr_underline_ = true;
+        break;
+      case 24:
+        sgr_underline_ = false;
+        break;
+      case 38:
+      case 48:
+      case 58:  // a colour by number or by red, green and blue
+        if (i + 1 < values.size()) i += values[i + 1] == 5 ? 2 : values[i + 1] == 2 ? 4 : 1;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 bool PagePrinter::okidata_sequence() {
   switch (sequence_[1]) {
     case 'C':
     case 'D':
-      style_.underline = sequence_[1] == 'C';
+      printer_underline_ = sequence_[1] == 'C';
       break;
     case 'T':
     case 'H':
@@ -424,6 +631,7 @@ bool PagePrinter::pcl_sequence() {
       for (const Command& command : commands) {
         pcl_command(static_cast<char>(s[1]), command.group, command.value, command.letter);
       }
+      if (letter == 'W' && value > most_pcl_count) return untrusted();
       if (letter == 'W' && value >= 1) {
         skip_left_ = static_cast<std::size_t>(value);
         mode_ = Mode::skip_count;
@@ -444,7 +652,7 @@ void PagePrinter::pcl_command(char parameter, char group, double value, char com
     const long mode = std::lround(value);
     pcl_pitch_ = mode == 2 ? laser_compressed : mode == 4 ? 12 : 10;
   } else if (parameter == '&' && group == 'd') {
-    style_.underline = command == 'D';
+    printer_underline_ = command == 'D';
   } else if (parameter == '&' && group == 'l' && command == 'P' && value >= 1) {
     page_length_ = static_cast<int>(std::min(value, 1000.0));
   }
@@ -459,6 +667,9 @@ void PagePrinter::reset() {
   line_double_width_ = false;
   set_double_width_ = false;
   style_ = {};
+  printer_underline_ = false;
+  sgr_bold_ = false;
+  sgr_underline_ = false;
   page_length_ = std::max(1, setup_.page_length);
 }
 
@@ -483,7 +694,8 @@ void PagePrinter::flush_run() {
 }
 
 void PagePrinter::print_char(char32_t ch, int width) {
-  style_.bold = emphasised_ || double_strike_;
+  style_.bold = emphasised_ || double_strike_ || sgr_bold_;
+  style_.underline = printer_underline_ || sgr_underline_;
   style_.double_width = set_double_width_ || line_double_width_;
   open_page();
   page_marked_ = true;

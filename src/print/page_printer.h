@@ -25,6 +25,10 @@ enum class ControlSet : std::uint8_t {
 };
 // The language of a printer list entry, by its key (the settings' installed_printer).
 ControlSet control_set_for(std::uint8_t printer_key);
+// The language the installed control strings are written in, told by the commands in them;
+// `hint` (the printer key's) when they hold none that tells.
+ControlSet control_set_of_codes(std::span<const std::span<const std::uint8_t>> codes,
+                                ControlSet hint);
 
 inline constexpr double points_per_inch = 72.0;
 inline constexpr double line_height = points_per_inch / 6;  // 6 lines to the inch
@@ -76,7 +80,7 @@ class PagePrinter {
   int pages() const { return pages_; }
 
  private:
-  enum class Mode : std::uint8_t { text, sequence, skip_count, skip_until_nul };
+  enum class Mode : std::uint8_t { text, sequence, skip_count, skip_until_nul, control_string };
 
   void interpret(std::uint8_t byte);
   void control(std::uint8_t byte);
@@ -89,6 +93,13 @@ class PagePrinter {
   bool tandy_sequence();
   bool toshiba_sequence();
   bool pcl_sequence();
+  // ECMA-48 control sequences and strings, read the same in every language.
+  bool ecma_sequence();
+  void select_graphic_rendition();
+  void control_string_byte(std::uint8_t byte);
+  // The sequence is not what it seemed: only its first two bytes are taken, the rest is read
+  // again as text.
+  bool untrusted();
   void pcl_command(char parameter, char group, double value, char command);
 
   void print_char(char32_t ch, int width);
@@ -109,6 +120,8 @@ class PagePrinter {
   Mode mode_ = Mode::text;
   std::vector<std::uint8_t> sequence_;
   std::size_t skip_left_ = 0;
+  std::size_t replay_from_ = 0;               // bytes of sequence_ read again once it is complete
+  bool string_escape_ = false;                // an ESC inside a control string, maybe its end
   std::vector<std::uint8_t> form_feed_held_;  // a form feed code seen in part
   std::vector<std::uint8_t> text_held_;       // a UTF-8 character seen in part
 
@@ -121,6 +134,9 @@ class PagePrinter {
   bool double_strike_ = false;
   bool line_double_width_ = false;  // double width until the end of the line
   bool set_double_width_ = false;
+  bool sgr_bold_ = false;  // bold and underline asked for by a terminal's control sequence
+  bool sgr_underline_ = false;
+  bool printer_underline_ = false;
   TextStyle style_;
 
   // The paper.

@@ -9,7 +9,12 @@ namespace lorvane::print {
 PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding) {
   PagePrinterSetup setup;
   setup.page_length = settings.page_length;
-  setup.controls = control_set_for(settings.installed_printer);
+  const std::span<const std::uint8_t> codes[] = {
+      printer::code_bytes(settings.code_init),    printer::code_bytes(settings.code_pica),
+      printer::code_bytes(settings.code_nlq),     printer::code_bytes(settings.code_compress),
+      printer::code_bytes(settings.code_special), printer::code_bytes(settings.code_end),
+  };
+  setup.controls = control_set_of_codes(codes, control_set_for(settings.installed_printer));
   setup.encoding = encoding;
   const auto form_feed = printer::code_bytes(settings.code_formfeed);
   setup.form_feed.assign(form_feed.begin(), form_feed.end());

@@ -15,8 +15,8 @@
 
 namespace lorvane::print {
 
-// The page printer as the settings set it up: the page length, the installed printer's
-// control language and the form feed code.
+// The page printer as the settings set it up: the page length, the control language of the
+// codes installed (the printer key's when they do not tell) and the form feed code.
 PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding);
 
 class PdfPort : public OutputPort {

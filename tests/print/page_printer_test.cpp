@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "print/code_string.h"
 #include "print/printer_list.h"
 
 using namespace std::literals;
@@ -323,6 +324,117 @@ TEST(PagePrinterTest, UnknownSequencesAndDataAreSkipped) {
     printer.finish();
     ASSERT_EQ(split.sink.pages.size(), 1u) << c.text;
     EXPECT_EQ(split.sink.text_of(0), "A") << c.text;
+  }
+}
+
+// The language is told by the codes installed, whatever key the list was left on; codes that
+// tell nothing leave it to the key.
+TEST(PagePrinterTest, TheCodesInstalledTellTheirLanguage) {
+  for (const printer::PrinterEntry& entry : printer::printer_list()) {
+    const std::span<const std::uint8_t> codes[] = {
+        printer::code_bytes(entry.init), printer::code_bytes(entry.pica),
+        printer::code_bytes(entry.nlq), printer::code_bytes(entry.compress)};
+    const ControlSet expected = control_set_for(entry.key);
+    for (const ControlSet hint : {ControlSet::escp, ControlSet::pcl, ControlSet::okidata}) {
+      EXPECT_EQ(control_set_of_codes(codes, hint), entry.key == '1' ? hint : expected)
+          << entry.key << " with hint " << static_cast<int>(hint);
+    }
+  }
+  // Laser codes typed by hand under "Generic".
+  const std::uint8_t typed[] = {0x1B, '&', 'k', '2', 'S'};
+  const std::span<const std::uint8_t> laser[] = {typed};
+  EXPECT_EQ(control_set_of_codes(laser, ControlSet::escp), ControlSet::pcl);
+}
+
+// Terminal control sequences (a coloured log) are one unit in every language: their text prints
+// and bold and underline show.
+TEST(PagePrinterTest, TerminalSequencesAreOneUnitInEveryLanguage) {
+  struct Case {
+    std::string_view text;
+    std::string_view printed;
+    TextStyle last;  // the style of the last character
+  };
+  const Case cases[] = {
+      {"\x1B[01;34mdir\x1B[0m file", "dir file", {}},
+      {"\x1B[1mbold", "bold", {.bold = true}},
+      {"\x1B[1m\x1B[22mplain", "plain", {}},
+      {"\x1B[4;1mU", "U", {.bold = true, .underline = true}},
+      {"\x1B[1;4m\x1B[24mB", "B", {.bold = true}},
+      {"\x1B[38;5;1mX", "X", {}},  // a colour number is not bold
+      {"\x1B[38;2;1;4;4mX", "X", {}},
+      {"\x1B[?25l\x1B[2KA", "A", {}},
+      {"\x1B]8;;file:///x\x1B\\link\x1B]8;;\x07!", "link!", {}},
+      {"\x1B]0;title without end\r\nnext", "next", {}},
+      {"\x1B[3\x01"
+       "2",
+       "32",
+       {}},  // broken off by a control: the rest is text
+  };
+  for (const ControlSet controls : {ControlSet::escp, ControlSet::okidata, ControlSet::tandy,
+                                    ControlSet::toshiba, ControlSet::pcl}) {
+    for (const Case& c : cases) {
+      const Printed printed = print(c.text, with_controls(controls));
+      ASSERT_EQ(printed.pages, 1) << c.text;
+      EXPECT_EQ(printed.sink.plain_text_of(0), c.printed)
+          << c.text << " in " << static_cast<int>(controls);
+      EXPECT_EQ(printed.sink.pages[0].runs.back().style, c.last) << c.text;
+    }
+    // A long coloured listing keeps every name.
+    std::string log;
+    for (int i = 0; i < 3000; ++i) log += "\x1B[01;32mname" + std::to_string(i) + "\x1B[0m\r\n";
+    const Printed listing = print(log, with_controls(controls));
+    EXPECT_EQ(listing.pages, 46) << static_cast<int>(controls);
+    EXPECT_EQ(listing.sink.plain_text_of(45),
+              "name2970name2971name2972name2973name2974name2975"
+              "name2976name2977name2978name2979name2980name2981"
+              "name2982name2983name2984name2985name2986name2987"
+              "name2988name2989name2990name2991name2992name2993"
+              "name2994name2995name2996name2997name2998name2999");
+  }
+  // Toshiba's own ESC ] and ESC [ still set the pitch.
+  const Printed toshiba = print("\x1B[A\x1B]B", with_controls(ControlSet::toshiba));
+  ASSERT_EQ(toshiba.sink.pages.at(0).runs.size(), 2u);
+  EXPECT_NEAR(toshiba.sink.pages[0].runs[0].cpi, 17.14, 0.01);
+  EXPECT_DOUBLE_EQ(toshiba.sink.pages[0].runs[1].cpi, 10);
+}
+
+// A count past what the command can carry is no count: the bytes print.
+TEST(PagePrinterTest, ACountPastItsCommandsLimitIsNotTrusted) {
+  struct Case {
+    ControlSet controls;
+    std::string_view text;
+    std::string_view printed;
+  };
+  const Case cases[] = {
+      {ControlSet::escp,
+       "\x1BK\x30\x75"
+       "abc",
+       "0uabc"},
+      {ControlSet::escp,
+       "\x1B*\x27\x30\x75"
+       "abc",
+       "'0uabc"},
+      {ControlSet::escp,
+       "\x1B(c\x30\x75"
+       "abc",
+       "c0uabc"},
+      {ControlSet::escp,
+       "\x1B(32m"
+       "abc",
+       "32mabc"},
+      {ControlSet::pcl,
+       "\x1B*b99999W"
+       "abc",
+       "b99999Wabc"},
+      {ControlSet::escp,
+       "\x1BK\x02\x00xy"
+       "abc"sv,
+       "abc"},  // a count that fits is kept
+  };
+  for (const Case& c : cases) {
+    const Printed printed = print(c.text, with_controls(c.controls));
+    ASSERT_EQ(printed.pages, 1) << c.text;
+    EXPECT_EQ(printed.sink.plain_text_of(0), c.printed) << c.text;
   }
 }
 

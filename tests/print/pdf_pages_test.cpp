@@ -1,0 +1,163 @@
+// Jobs a user prints as PDF, read back with the PDF tools: the sheets counted (and the same as
+// the page count of the job), and the text found in them.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "print/job.h"
+#include "printmenu/print_fixture.h"
+
+namespace lorvane::print {
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer;
+  std::size_t got = 0;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+    out.append(buffer.data(), got);
+  }
+  pclose(pipe);
+  return out;
+}
+
+bool have_poppler() {
+  return std::system(
+             "command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") == 0;
+}
+
+std::string info_field(const std::string& info, const std::string& field) {
+  const auto at = info.find("\n" + field + ":");
+  if (at == std::string::npos) return {};
+  auto from = info.find_first_not_of(' ', at + field.size() + 2);
+  return info.substr(from, info.find('\n', from) - from);
+}
+
+// Runs of blanks and line ends as one blank, so that a phrase is found however it was laid out.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\f' || c == '\r';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+using SettingsChange = std::function<void(SettingsRecord&)>;
+
+struct Case {
+  const char* what;
+  std::vector<std::string> files;
+  SettingsChange setup;
+  int sheets;
+  std::vector<std::string> phrases;  // each found in the text of the PDF
+};
+
+class PdfPagesTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    p.settings.header_off = 1;
+    p.settings.line_numbers = 0;
+  }
+
+  std::vector<PrintItem> items(const std::vector<std::string>& files) {
+    std::vector<PrintItem> listed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string name = "FILE" + std::to_string(i) + ".TXT";
+      machine.write_file('C', name, files[i]);
+      listed.push_back(
+          {machine.drive_root('C') + "/" + name, name, 1, TextEncoding::automatic, {}});
+    }
+    return listed;
+  }
+
+  // The job made into a PDF file; its path.
+  std::string print_pdf(const SettingsRecord& settings, const std::vector<PrintItem>& listed,
+                        bool redirect) {
+    const std::string path = machine.drive_root('C') + "/OUT.PDF";
+    ListedItems host(listed);
+    QuietFormat quiet;
+    const QueueDefaults choices;
+    const JobResult result = run_job({settings, OutputTarget::linux_file(path), redirect},
+                                     {machine.dos(), machine, choices}, host, quiet);
+    EXPECT_EQ(result.status, JobStatus::done);
+    return path;
+  }
+
+  std::uint64_t counted(const SettingsRecord& settings, const std::vector<PrintItem>& listed) {
+    std::uint64_t pages = 0;
+    for (const PrintItem& item : listed) {
+      ListedItems host({item});
+      QuietFormat quiet;
+      const QueueDefaults choices;
+      pages += run_job({settings, OutputTarget::none(), false}, {machine.dos(), machine, choices},
+                       host, quiet)
+                   .pages;
+    }
+    return pages;
+  }
+
+  void check(const Case& c) {
+    SettingsRecord settings = p.settings;
+    if (c.setup) c.setup(settings);
+    const std::vector<PrintItem> listed = items(c.files);
+    const std::string pdf = print_pdf(settings, listed, false);
+    const std::string info = run("pdfinfo '" + pdf + "' 2>/dev/null");
+    EXPECT_EQ(info_field(info, "Pages"), std::to_string(c.sheets)) << c.what;
+    EXPECT_EQ(counted(settings, listed), static_cast<std::uint64_t>(c.sheets)) << c.what;
+    for (const char* options : {"", "-layout", "-raw"}) {
+      const std::string text =
+          squeezed(run("pdftotext " + std::string(options) + " '" + pdf + "' - 2>/dev/null"));
+      for (const std::string& phrase : c.phrases) {
+        EXPECT_NE(text.find(phrase), std::string::npos)
+            << c.what << " (pdftotext " << options << "): " << phrase << "\n"
+            << text.substr(0, 2000);
+      }
+    }
+  }
+};
+
+std::string coloured_listing(int names) {
+  std::string log;
+  for (int i = 0; i < names; ++i) {
+    log += "\x1B[01;34mdirectory" + std::to_string(i) + "\x1B[0m  \x1B[32mprogram" +
+           std::to_string(i) + "\x1B[0m\n";
+  }
+  return log;
+}
+
+TEST_F(PdfPagesTest, EscapeSequencesAreReadInTheLanguageOfTheCodesInstalled) {
+  if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  const SettingsChange laser_codes_under_generic = [](SettingsRecord& s) {
+    s.installed_printer = '1';
+    set_code(s.code_init,
+             "\x1B"
+             "E\x1B(10U\r");
+  };
+  const Case cases[] = {
+      {"a coloured listing", {coloured_listing(120)}, {}, 2, {"directory0", "program119"}},
+      {"a coloured listing, laser printer",
+       {coloured_listing(120)},
+       [](SettingsRecord& s) { s.installed_printer = 'J'; },
+       2,
+       {"directory119", "program119"}},
+      {"laser codes under another key",
+       {"\x1B&k2Sbefore\x1B(s3Bafter\n"},
+       laser_codes_under_generic,
+       1,
+       {"beforeafter"}},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+}  // namespace
+}  // namespace lorvane::print
