@@ -683,7 +683,7 @@ double PagePrinter::cpi() const {
 
 void PagePrinter::open_page() {
   if (page_open_) return;
-  sink_.begin_page(page_length_);
+  sink_.begin_page(page_length_, setup_.carriage_width);
   page_open_ = true;
 }
 
@@ -706,6 +706,13 @@ void PagePrinter::print_char(char32_t ch, int width) {
     return;
   }
   const double width_points = cell() * width;
+  if (x_ > 0 && x_ + width_points > setup_.carriage_width + 1e-6) {
+    const bool double_width = line_double_width_;
+    carriage_return();
+    line_feed();
+    line_double_width_ = double_width;
+    open_page();
+  }
   if (!run_open_ || run_.line != line_ || run_.style != style_ || run_.cell_width != width_points ||
       run_.x + run_.cell_width * run_.text.size() != x_ || run_.text.size() >= run_max) {
     flush_run();

@@ -55,8 +55,8 @@ struct TextRun {
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  // A new sheet of `lines` lines.
-  virtual void begin_page(int lines) = 0;
+  // A new sheet of `lines` lines, its text block `width` points wide.
+  virtual void begin_page(int lines, double width) = 0;
   virtual void text(const TextRun& run) = 0;
   virtual void end_page() = 0;
 };
@@ -67,6 +67,9 @@ struct PagePrinterSetup {
   TextEncoding encoding = TextEncoding::cp437;  // cp437 or utf8
   // The job's form feed code; a whole sequence of it ejects the sheet like FF does.
   std::vector<std::uint8_t> form_feed = {0x0C};
+  // The carriage: a character that would end past it goes onto the next line first, as a
+  // printer's line buffer does, so nothing is ever cut at the paper's edge.
+  double carriage_width = 8 * points_per_inch;
 };
 
 class PagePrinter {

@@ -1,5 +1,6 @@
 #include "print/pdf_port.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "print/code_string.h"
@@ -16,6 +17,11 @@ PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding
   };
   setup.controls = control_set_of_codes(codes, control_set_for(settings.installed_printer));
   setup.encoding = encoding;
+  // The block is as wide as the widest line the job's margin reaches at the pitch it starts in:
+  // at least a pica line's 80 columns, at most a wide carriage's 13.6 inches.
+  const double reach = settings.compress_on != 0 ? settings.compress_right_margin / (120.0 / 7)
+                                                 : settings.right_margin / 10.0;
+  setup.carriage_width = std::clamp(reach, 8.0, 13.6) * points_per_inch;
   const auto form_feed = printer::code_bytes(settings.code_formfeed);
   setup.form_feed.assign(form_feed.begin(), form_feed.end());
   return setup;

@@ -37,7 +37,7 @@ class PdfPort : public OutputPort {
   class Sheets : public PageSink {
    public:
     explicit Sheets(platform::pdf::PdfDocument& document) : document_(document) {}
-    void begin_page(int lines) override { document_.begin_page(lines); }
+    void begin_page(int lines, double width) override { document_.begin_page(lines, width); }
     void text(const TextRun& run) override;
     void end_page() override { document_.end_page(); }
 

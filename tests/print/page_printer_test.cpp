@@ -22,7 +22,8 @@ struct Page {
 
 class RecordingSink : public PageSink {
  public:
-  void begin_page(int lines) override {
+  void begin_page(int lines, double width) override {
+    EXPECT_GE(width, 8 * 72.0);
     EXPECT_FALSE(open) << "a page began inside another";
     open = true;
     pages.push_back({lines, {}});
@@ -435,6 +436,43 @@ TEST(PagePrinterTest, ACountPastItsCommandsLimitIsNotTrusted) {
     const Printed printed = print(c.text, with_controls(c.controls));
     ASSERT_EQ(printed.pages, 1) << c.text;
     EXPECT_EQ(printed.sink.plain_text_of(0), c.printed) << c.text;
+  }
+}
+
+// A line longer than the carriage goes on on the next line, as the printer's would: nothing
+// is drawn past the edge.
+TEST(PagePrinterTest, ALineWiderThanTheCarriageWraps) {
+  struct Case {
+    std::string text;
+    double carriage;
+    std::vector<std::string> lines;
+  };
+  const std::string eighty(80, 'a');
+  const Case cases[] = {
+      {eighty + "bc", 576, {eighty, "bc"}},
+      {eighty, 576, {eighty}},
+      {eighty + "bc", 13.2 * 72, {eighty + "bc"}},
+      {"\x0E" + std::string(40, 'w') + "xy\r\nz", 576, {std::string(40, 'w'), "xy", "z"}},
+      {"\x1B!\x04" + std::string(140, 'c'), 576, {std::string(137, 'c'), "ccc"}},
+      {"\t\t\t\t\t\t\t\t\t\tx", 576, {"", "x"}},
+  };
+  for (const Case& c : cases) {
+    PagePrinterSetup setup;
+    setup.carriage_width = c.carriage;
+    const Printed printed = print(c.text, setup);
+    ASSERT_EQ(printed.pages, 1) << c.text;
+    std::vector<std::string> lines;
+    for (const TextRun& run : printed.sink.pages[0].runs) {
+      EXPECT_LE(run.x + run.cell_width * run.text.size(), c.carriage + 1e-6) << c.text;
+      lines.resize(std::max<std::size_t>(lines.size(), run.line + 1));
+      for (const char32_t ch : run.text) lines[run.line] += static_cast<char>(ch);
+    }
+    EXPECT_EQ(lines, c.lines) << c.text;
+    // Double width lasts over the wrap, to the line's end.
+    if (c.text.starts_with("\x0E")) {
+      EXPECT_TRUE(printed.sink.pages[0].runs.at(1).style.double_width);
+      EXPECT_FALSE(printed.sink.pages[0].runs.at(2).style.double_width);
+    }
   }
 }
 

@@ -52,6 +52,32 @@ std::string squeezed(const std::string& text) {
   return out;
 }
 
+// Whether every word pdftotext finds lies inside the paper, `margin` points from its edges.
+bool words_inside(const std::string& pdf, const std::string& info, double margin) {
+  double width = 0;
+  double height = 0;
+  if (std::sscanf(info_field(info, "Page size").c_str(), "%lf x %lf", &width, &height) != 2) {
+    return false;
+  }
+  const std::string boxes = run("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+  for (std::size_t at = boxes.find("<word "); at != std::string::npos;
+       at = boxes.find("<word ", at + 1)) {
+    double x_min = 0;
+    double y_min = 0;
+    double x_max = 0;
+    double y_max = 0;
+    if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                    &x_min, &y_min, &x_max, &y_max) != 4) {
+      return false;
+    }
+    if (x_min < margin - 0.5 || y_min < margin - 0.5 || x_max > width - margin + 0.5 ||
+        y_max > height - margin + 0.5) {
+      return false;
+    }
+  }
+  return true;
+}
+
 using SettingsChange = std::function<void(SettingsRecord&)>;
 
 struct Case {
@@ -114,6 +140,7 @@ class PdfPagesTest : public PrintTest {
     const std::string info = run("pdfinfo '" + pdf + "' 2>/dev/null");
     EXPECT_EQ(info_field(info, "Pages"), std::to_string(c.sheets)) << c.what;
     EXPECT_EQ(counted(settings, listed), static_cast<std::uint64_t>(c.sheets)) << c.what;
+    EXPECT_TRUE(words_inside(pdf, info, 0)) << c.what;
     for (const char* options : {"", "-layout", "-raw"}) {
       const std::string text =
           squeezed(run("pdftotext " + std::string(options) + " '" + pdf + "' - 2>/dev/null"));
@@ -133,6 +160,44 @@ std::string coloured_listing(int names) {
            std::to_string(i) + "\x1B[0m\n";
   }
   return log;
+}
+
+// Words numbered from 1, each `width` characters with its blank.
+std::string words(int count, int width) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    std::string word = "w" + std::to_string(i);
+    word.resize(static_cast<std::size_t>(width - 1), 'x');
+    text += word + " ";
+  }
+  return text;
+}
+
+std::vector<std::string> word_list(int count, int width) {
+  std::vector<std::string> list;
+  std::string text = words(count, width);
+  for (std::size_t at = 0; at < text.size(); at += static_cast<std::size_t>(width)) {
+    list.push_back(text.substr(at, static_cast<std::size_t>(width - 1)));
+  }
+  return list;
+}
+
+TEST_F(PdfPagesTest, NoCharacterIsCutAtThePapersEdge) {
+  if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  const Case cases[] = {
+      {"right margin 132",
+       {words(26, 5) + "\n"},
+       [](SettingsRecord& s) { s.right_margin = 132; },
+       1,
+       word_list(26, 5)},
+      {"no right margin",
+       {words(25, 8) + "\n"},
+       [](SettingsRecord& s) { s.right_margin = 0; },
+       1,
+       word_list(25, 8)},
+      {"double width past column 40", {"\x0E" + words(12, 5) + "\n"}, {}, 1, word_list(12, 5)},
+  };
+  for (const Case& c : cases) check(c);
 }
 
 TEST_F(PdfPagesTest, EscapeSequencesAreReadInTheLanguageOfTheCodesInstalled) {

@@ -82,10 +82,10 @@ PaperSize locale_paper() {
   return {width * 72 / 25.4, height * 72 / 25.4};
 }
 
-double block_scale(PaperSize paper, int lines) {
+double block_scale(PaperSize paper, int lines, double width) {
   const double height = std::max(1, lines) * line_points;
-  return std::min(
-      {1.0, (paper.width - 2 * margin) / block_width, (paper.height - 2 * margin) / height});
+  return std::min({1.0, (paper.width - 2 * margin) / std::max(1.0, width),
+                   (paper.height - 2 * margin) / height});
 }
 
 struct PdfDocument::Impl {
@@ -208,15 +208,14 @@ PdfDocument::~PdfDocument() {
   cairo_surface_destroy(impl_->surface);
 }
 
-void PdfDocument::begin_page(int lines) {
+void PdfDocument::begin_page(int lines, double width) {
   Impl& d = *impl_;
   if (d.page_open) end_page();
   d.page_open = true;
   const double height = std::max(1, lines) * line_points;
-  const double scale = block_scale(d.paper, lines);
+  const double scale = block_scale(d.paper, lines, width);
   cairo_identity_matrix(d.cr);
-  cairo_translate(d.cr, (d.paper.width - block_width * scale) / 2,
-                  (d.paper.height - height * scale) / 2);
+  cairo_translate(d.cr, (d.paper.width - width * scale) / 2, (d.paper.height - height * scale) / 2);
   cairo_scale(d.cr, scale, scale);
   cairo_set_source_rgb(d.cr, 0, 0, 0);
 }
