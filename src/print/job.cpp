@@ -14,7 +14,6 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   FormatState& f = s.format;
   const SettingsRecord& settings = request.settings;
   const bool counting = request.target.kind == OutputTarget::Kind::none;
-  s.redirect_mode = request.redirect;
   f.preview = counting;
   s.job.host = &format;
 
@@ -27,6 +26,9 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
     return result;
   }
   result.output_is_file = output.is_file();
+  // A PDF is the pages the printer would print, whatever the redirect says of raw files.
+  const bool redirect = request.redirect && !output.is_pdf();
+  s.redirect_mode = redirect;
   s.output_path = output.file_path();
   if (!counting) host.output_opened();
   output.attach(s, settings);
@@ -34,7 +36,7 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   f.abort_state = abort_code::go_on;
   f.line_open = false;
   JobContext job{s, settings, services, host};
-  const bool codes = !request.redirect || settings.redirect_codes_off != 1;
+  const bool codes = !redirect || settings.redirect_codes_off != 1;
   if (codes) send_start_codes(job);
   if (!s.job.write_failed) result.unreadable = print_items(job);
   if (codes && f.abort_state != abort_code::at_sheet_pause && s.job.output_error == 0 &&

@@ -22,7 +22,7 @@ struct JobRequest {
   const SettingsRecord& settings;
   OutputTarget target;  // Kind::none counts pages only
   // The redirect into a text file: no carriage return closes a file, and the redirect setting
-  // keeps the printer's codes out.
+  // keeps the printer's codes out. A redirect into a PDF is printed as any job is.
   bool redirect = false;
 };
 

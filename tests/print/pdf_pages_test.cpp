@@ -200,6 +200,28 @@ TEST_F(PdfPagesTest, NoCharacterIsCutAtThePapersEdge) {
   for (const Case& c : cases) check(c);
 }
 
+// The redirect into a .pdf file gets the printer's pages, its codes and each file on a sheet of
+// its own, whatever the redirect setting says for raw files: the same PDF as a print.
+TEST_F(PdfPagesTest, ARedirectIntoAPdfGetsThePrintersPages) {
+  if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  SettingsRecord settings = p.settings;
+  settings.redirect_codes_off = 1;
+  settings.compress_on = 1;
+  settings.compress_right_margin = 132;
+  set_code(settings.code_compress, "\x0F");
+  const std::vector<PrintItem> listed = items({words(26, 5) + "\n", "second file\n"});
+  std::vector<std::string> texts;
+  for (const bool redirect : {false, true}) {
+    const std::string pdf = print_pdf(settings, listed, redirect);
+    EXPECT_EQ(info_field(run("pdfinfo '" + pdf + "'"), "Pages"), "2") << redirect;
+    texts.push_back(run("pdftotext -layout '" + pdf + "' -"));
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  // Compressed: the 130 columns are one line.
+  EXPECT_NE(texts[1].find("w1xx"), std::string::npos);
+  EXPECT_EQ(texts[1].find('\n'), texts[1].find("w26x") + 4) << texts[1];
+}
+
 TEST_F(PdfPagesTest, EscapeSequencesAreReadInTheLanguageOfTheCodesInstalled) {
   if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
   const SettingsChange laser_codes_under_generic = [](SettingsRecord& s) {
