@@ -2,9 +2,40 @@
 
 #include <memory>
 
+#include "print/pdf_port.h"
 #include "print/print_job.h"
 
 namespace lorvane::print {
+
+namespace {
+
+// While pages are counted the job runs as a print into the sheet counter: the formatter's
+// questions are answered as for a count, nothing is shown but the page numbers.
+class CountingFormat : public FormatHost {
+ public:
+  explicit CountingFormat(FormatHost& host) : host_(host) {}
+  bool input_waiting() override { return host_.input_waiting(); }
+  std::optional<std::uint8_t> check_abort(bool) override { return host_.check_abort(true); }
+  void page_started(std::uint64_t page) override { host_.page_started(page); }
+  void progress(std::uint64_t, bool) override {}
+  bool single_sheet_pause(std::uint64_t) override { return true; }
+  bool write_failed() override { return false; }
+
+ private:
+  FormatHost& host_;
+};
+
+class CountingItems : public JobHost {
+ public:
+  explicit CountingItems(JobHost& host) : host_(host) {}
+  std::optional<PrintItem> next_item() override { return host_.next_item(); }
+  void file_unreadable(const PrintItem& item) override { host_.file_unreadable(item); }
+
+ private:
+  JobHost& host_;
+};
+
+}  // namespace
 
 JobResult run_job(const JobRequest& request, const JobServices& services, JobHost& host,
                   FormatHost& format) {
@@ -14,8 +45,10 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   FormatState& f = s.format;
   const SettingsRecord& settings = request.settings;
   const bool counting = request.target.kind == OutputTarget::Kind::none;
-  f.preview = counting;
-  s.job.host = &format;
+  CountingFormat counting_format(format);
+  CountingItems counting_items(host);
+  s.job.host = counting ? &counting_format : &format;
+  JobHost& items = counting ? counting_items : host;
 
   JobResult result;
   Output output;
@@ -32,10 +65,16 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   s.output_path = output.file_path();
   if (!counting) host.output_opened();
   output.attach(s, settings);
+  std::optional<SheetCounter> sheets;
+  if (counting) {
+    sheets.emplace(page_printer_setup(settings, TextEncoding::utf8, platform::pdf::locale_paper()));
+    s.job.output = &*sheets;
+    s.job.output_kind = OutputKind::characters;
+  }
 
   f.abort_state = abort_code::go_on;
   f.line_open = false;
-  JobContext job{s, settings, services, host};
+  JobContext job{s, settings, services, items};
   const bool codes = !redirect || settings.redirect_codes_off != 1;
   if (codes) send_start_codes(job);
   if (!s.job.write_failed) result.unreadable = print_items(job);
@@ -52,10 +91,10 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   } else if (stopped) {
     result.status = JobStatus::cancelled;
   }
-  if (counting) {
-    result.pages = f.page_number;
-    // A file that ends right after a page break has no page of its own there.
-    if (settings.print_mode == 0 && f.page_empty && result.pages > 1) --result.pages;
+  if (sheets) {
+    result.pages = sheets->finish();
+    // A job with nothing to print still takes a sheet, as its PDF does.
+    if (result.pages == 0 && result.unreadable == 0) result.pages = 1;
   }
   s.job.host = nullptr;
   return result;

@@ -37,7 +37,8 @@ struct JobResult {
   JobStatus status = JobStatus::done;
   platform::DosError open_error = platform::dos_error::none;  // why, when not_opened
   std::string open_failure;  // the same in words, when the error alone does not tell it
-  // Counting: the pages the last item takes (0 when it could not be read).
+  // Counting: the sheets the job takes, laid out as the page printer lays out its PDF (0 when
+  // nothing could be read).
   std::uint64_t pages = 0;
   int unreadable = 0;  // items that could not be opened or read
   bool output_is_file = false;

@@ -133,7 +133,7 @@ ControlSet control_set_of_codes(std::span<const std::span<const std::uint8_t>> c
 }
 
 PagePrinter::PagePrinter(PageSink& sink, PagePrinterSetup setup)
-    : sink_(sink), setup_(std::move(setup)), page_length_(std::max(1, setup_.page_length)) {
+    : sink_(sink), setup_(std::move(setup)), page_length_(sheet_length()) {
   if (setup_.form_feed.size() == 1 && setup_.form_feed[0] == 0x0C) setup_.form_feed.clear();
 }
 
@@ -670,7 +670,11 @@ void PagePrinter::reset() {
   printer_underline_ = false;
   sgr_bold_ = false;
   sgr_underline_ = false;
-  page_length_ = std::max(1, setup_.page_length);
+  page_length_ = sheet_length();
+}
+
+int PagePrinter::sheet_length() const {
+  return std::max(1, setup_.page_length > 0 ? setup_.page_length : setup_.paper_lines);
 }
 
 double PagePrinter::cpi() const {
@@ -683,6 +687,11 @@ double PagePrinter::cpi() const {
 
 void PagePrinter::open_page() {
   if (page_open_) return;
+  for (; blank_sheets_ > 0; --blank_sheets_) {
+    sink_.begin_page(page_length_, setup_.carriage_width);
+    sink_.end_page();
+    ++pages_;
+  }
   sink_.begin_page(page_length_, setup_.carriage_width);
   page_open_ = true;
 }
@@ -766,12 +775,15 @@ void PagePrinter::form_feed() {
     return;
   }
   at_new_sheet_ = false;
-  open_page();
-  sink_.end_page();
-  page_open_ = false;
+  if (page_open_) {
+    sink_.end_page();
+    page_open_ = false;
+    ++pages_;
+  } else {
+    ++blank_sheets_;
+  }
   page_marked_ = false;
   line_ = 0;
-  ++pages_;
 }
 
 void PagePrinter::finish() {
@@ -783,8 +795,9 @@ void PagePrinter::finish() {
     text_held_.clear();
     print_char(replacement_char, 1);
   }
-  if (page_marked_) form_feed();
+  if (page_open_) form_feed();
   flush_run();
+  blank_sheets_ = 0;
 }
 
 }  // namespace lorvane::print

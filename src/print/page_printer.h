@@ -62,7 +62,10 @@ class PageSink {
 };
 
 struct PagePrinterSetup {
-  int page_length = 66;  // lines to a sheet until an escape sequence sets another
+  // Lines to a sheet until an escape sequence sets another; 0 is continuous paper, cut into
+  // sheets of the paper's length.
+  int page_length = 66;
+  int paper_lines = 66;
   ControlSet controls = ControlSet::escp;
   TextEncoding encoding = TextEncoding::cp437;  // cp437 or utf8
   // The job's form feed code; a whole sequence of it ejects the sheet like FF does.
@@ -77,10 +80,12 @@ class PagePrinter {
   PagePrinter(PageSink& sink, PagePrinterSetup setup);
 
   void feed(std::span<const std::uint8_t> bytes);
-  // The end of the job: the sheet in the printer is ejected when anything is on it.
+  // The end of the job: the sheet in the printer is ejected when anything is printed on it;
+  // blank sheets at the end are never handed on.
   void finish();
 
-  int pages() const { return pages_; }
+  // The sheets handed on.
+  std::uint64_t pages() const { return pages_; }
 
  private:
   enum class Mode : std::uint8_t { text, sequence, skip_count, skip_until_nul, control_string };
@@ -115,6 +120,7 @@ class PagePrinter {
   void open_page();
   void flush_run();
   double cpi() const;
+  int sheet_length() const;
   double cell() const { return points_per_inch / cpi() * (style_.double_width ? 2 : 1); }
 
   PageSink& sink_;
@@ -150,7 +156,8 @@ class PagePrinter {
   bool at_new_sheet_ = false;  // the paper ran onto a new sheet by line feeds alone
   double last_cell_x_ = 0;     // where the last character went, for combining marks
   double last_cell_width_ = 0;
-  int pages_ = 0;
+  std::uint64_t pages_ = 0;
+  std::uint64_t blank_sheets_ = 0;  // ejected with nothing on them, handed on before the next
 
   TextRun run_;
   bool run_open_ = false;

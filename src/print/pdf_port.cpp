@@ -7,9 +7,11 @@
 
 namespace lorvane::print {
 
-PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding) {
+PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding,
+                                    platform::pdf::PaperSize paper) {
   PagePrinterSetup setup;
   setup.page_length = settings.page_length;
+  setup.paper_lines = std::max(1, static_cast<int>(paper.height / line_height + 1e-6));
   const std::span<const std::uint8_t> codes[] = {
       printer::code_bytes(settings.code_init),    printer::code_bytes(settings.code_pica),
       printer::code_bytes(settings.code_nlq),     printer::code_bytes(settings.code_compress),

@@ -17,7 +17,33 @@ namespace lorvane::print {
 
 // The page printer as the settings set it up: the page length, the control language of the
 // codes installed (the printer key's when they do not tell) and the form feed code.
-PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding);
+// Continuous paper (page length 0) is cut into sheets of `paper`'s length.
+PagePrinterSetup page_printer_setup(const SettingsRecord& settings, TextEncoding encoding,
+                                    platform::pdf::PaperSize paper);
+
+// A port that lays the job out as the page printer does and only counts the sheets: the page
+// count of a job is the sheets its PDF, or its printer, takes.
+class SheetCounter : public OutputPort {
+ public:
+  explicit SheetCounter(PagePrinterSetup setup) : printer_(sink_, std::move(setup)) {}
+  std::size_t write(std::span<const std::uint8_t> bytes) override {
+    printer_.feed(bytes);
+    return bytes.size();
+  }
+  std::uint64_t finish() {
+    printer_.finish();
+    return printer_.pages();
+  }
+
+ private:
+  class Nothing : public PageSink {
+    void begin_page(int, double) override {}
+    void text(const TextRun&) override {}
+    void end_page() override {}
+  };
+  Nothing sink_;
+  PagePrinter printer_;
+};
 
 class PdfPort : public OutputPort {
  public:
@@ -31,7 +57,7 @@ class PdfPort : public OutputPort {
   // False when any of the PDF could not be written.
   bool finish();
 
-  int pages() const { return printer_.pages(); }
+  std::uint64_t pages() const { return printer_.pages(); }
 
  private:
   class Sheets : public PageSink {

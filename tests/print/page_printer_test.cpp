@@ -69,7 +69,7 @@ Printed print(std::string_view text, PagePrinterSetup setup = {}) {
   PagePrinter printer(result.sink, std::move(setup));
   printer.feed(bytes(text));
   printer.finish();
-  result.pages = printer.pages();
+  result.pages = static_cast<int>(printer.pages());
   EXPECT_FALSE(result.sink.open);
   EXPECT_EQ(result.pages, static_cast<int>(result.sink.pages.size()));
   return result;
@@ -138,6 +138,14 @@ TEST(PagePrinterTest, SheetsEndAtFormFeedsAndAtThePageLength) {
        66,
        {"1|2|3|4|5|6", "7"}},
       {"", 66, {}},
+      // No blank sheet at the end: after a form feed, after lines that fill the sheet, or
+      // after line feeds alone.
+      {"A\f", 66, {"A"}},
+      {"A\f\r\n\f\f", 66, {"A"}},
+      {"1\r\n2\r\n3\r\n", 3, {"1|2|3"}},
+      {"1\r\n2\r\n3\r\n\r\n\r\n", 3, {"1|2|3"}},
+      // Continuous paper is cut into sheets of the paper's length (here 66 lines).
+      {"1\r\n2\r\n3", 0, {"1|2|3"}},
   };
   for (const Case& c : cases) {
     PagePrinterSetup setup;
@@ -149,7 +157,7 @@ TEST(PagePrinterTest, SheetsEndAtFormFeedsAndAtThePageLength) {
     }
     EXPECT_EQ(pages, c.pages) << c.text;
   }
-  const Printed lines = print("1\r\n2\r\n3\r\n4", PagePrinterSetup{3, ControlSet::escp});
+  const Printed lines = print("1\r\n2\r\n3\r\n4", PagePrinterSetup{3, 66, ControlSet::escp});
   EXPECT_EQ(lines.sink.pages[1].runs[0].line, 0);
   EXPECT_EQ(lines.sink.pages[0].lines, 3);
 }

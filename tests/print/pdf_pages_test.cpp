@@ -138,8 +138,10 @@ class PdfPagesTest : public PrintTest {
     const std::vector<PrintItem> listed = items(c.files);
     const std::string pdf = print_pdf(settings, listed, false);
     const std::string info = run("pdfinfo '" + pdf + "' 2>/dev/null");
-    EXPECT_EQ(info_field(info, "Pages"), std::to_string(c.sheets)) << c.what;
-    EXPECT_EQ(counted(settings, listed), static_cast<std::uint64_t>(c.sheets)) << c.what;
+    EXPECT_EQ(info_field(info, "Pages"), std::to_string(c.sheets))
+        << c.what << " in mode " << int{settings.print_mode};
+    EXPECT_EQ(counted(settings, listed), static_cast<std::uint64_t>(c.sheets))
+        << c.what << " in mode " << int{settings.print_mode};
     EXPECT_TRUE(words_inside(pdf, info, 0)) << c.what;
     for (const char* options : {"", "-layout", "-raw"}) {
       const std::string text =
@@ -220,6 +222,52 @@ TEST_F(PdfPagesTest, ARedirectIntoAPdfGetsThePrintersPages) {
   // Compressed: the 130 columns are one line.
   EXPECT_NE(texts[1].find("w1xx"), std::string::npos);
   EXPECT_EQ(texts[1].find('\n'), texts[1].find("w26x") + 4) << texts[1];
+}
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Line number " + std::to_string(i) + "\n";
+  return text;
+}
+
+// No sheet is left blank at the end, and the page count is the PDF's sheets in every mode.
+TEST_F(PdfPagesTest, NoBlankTrailingSheetAndThePageCountIsTheSheets) {
+  if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  struct Sheets {
+    const char* what;
+    std::string file;
+    SettingsChange setup;
+    std::array<int, 4> sheets;  // in each print mode
+  };
+  const auto no_pagination = [](SettingsRecord& s) {
+    s.page_length = 0;
+    s.skip_lines = 0;
+    s.lines_per_page_printed = 0;
+  };
+  const auto whole_pages = [](SettingsRecord& s) {
+    s.skip_lines = 0;
+    s.lines_per_page_printed = 66;
+  };
+  const Sheets cases[] = {
+      {"ends in a form feed", numbered_lines(10) + "\f", {}, {1, 1, 1, 1}},
+      {"two pages then a form feed", numbered_lines(70) + "\f", {}, {2, 2, 2, 2}},
+      // Modes 1 to 3 end a page after one line fewer, with the form feed before the line end
+      // (whose line feed then starts the next sheet one line down).
+      {"lines fill the page", numbered_lines(66), whole_pages, {1, 2, 2, 2}},
+      {"lines fill two pages", numbered_lines(132), whole_pages, {2, 4, 4, 4}},
+      {"58 lines a page", numbered_lines(116), {}, {2, 3, 3, 3}},
+      {"no pagination", numbered_lines(200), no_pagination, {4, 4, 4, 4}},
+  };
+  for (const Sheets& c : cases) {
+    for (int mode = 0; mode < 4; ++mode) {
+      const auto in_mode = [&](SettingsRecord& s) {
+        if (c.setup) c.setup(s);
+        s.print_mode = static_cast<std::uint8_t>(mode);
+      };
+      check(
+          {c.what, {c.file}, in_mode, c.sheets[static_cast<std::size_t>(mode)], {"number"}});
+    }
+  }
 }
 
 TEST_F(PdfPagesTest, EscapeSequencesAreReadInTheLanguageOfTheCodesInstalled) {
