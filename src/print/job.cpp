@@ -35,6 +35,34 @@ class CountingItems : public JobHost {
   JobHost& host_;
 };
 
+// A PDF's bookmarks and title come from the files as they begin.
+class PdfItems : public JobHost {
+ public:
+  PdfItems(JobHost& host, PdfPort& pdf) : host_(host), pdf_(pdf) {}
+  std::optional<PrintItem> next_item() override { return host_.next_item(); }
+  void make_job_file(const std::function<std::string()>& make) override {
+    host_.make_job_file(make);
+  }
+  void output_opened() override { host_.output_opened(); }
+  void file_inspected(const PrintItem& item, const Inspection* result) override {
+    host_.file_inspected(item, result);
+  }
+  void output_is_input(const PrintItem& item) override { host_.output_is_input(item); }
+  void file_started(const PrintItem& item, std::uint64_t size) override {
+    // Copies of a file share its bookmark.
+    if (item.path != last_path_) pdf_.start_file(item.name);
+    last_path_ = item.path;
+    host_.file_started(item, size);
+  }
+  void file_unreadable(const PrintItem& item) override { host_.file_unreadable(item); }
+  void job_failed() override { host_.job_failed(); }
+
+ private:
+  JobHost& host_;
+  PdfPort& pdf_;
+  std::string last_path_;
+};
+
 }  // namespace
 
 JobResult run_job(const JobRequest& request, const JobServices& services, JobHost& host,
@@ -48,7 +76,6 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   CountingFormat counting_format(format);
   CountingItems counting_items(host);
   s.job.host = counting ? &counting_format : &format;
-  JobHost& items = counting ? counting_items : host;
 
   JobResult result;
   Output output;
@@ -65,6 +92,12 @@ JobResult run_job(const JobRequest& request, const JobServices& services, JobHos
   s.output_path = output.file_path();
   if (!counting) host.output_opened();
   output.attach(s, settings);
+  std::optional<PdfItems> pdf_items;
+  if (PdfPort* pdf = output.pdf_port()) {
+    pdf->set_title(request.title);
+    pdf_items.emplace(host, *pdf);
+  }
+  JobHost& items = counting ? counting_items : pdf_items ? static_cast<JobHost&>(*pdf_items) : host;
   std::optional<SheetCounter> sheets;
   if (counting) {
     sheets.emplace(page_printer_setup(settings, TextEncoding::utf8, platform::pdf::locale_paper()));

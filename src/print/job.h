@@ -24,6 +24,8 @@ struct JobRequest {
   // The redirect into a text file: no carriage return closes a file, and the redirect setting
   // keeps the printer's codes out. A redirect into a PDF is printed as any job is.
   bool redirect = false;
+  // The job's title (the PDF's, the print queue's); empty: from the files' names.
+  std::string title = {};
 };
 
 enum class JobStatus : std::uint8_t {

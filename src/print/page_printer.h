@@ -86,6 +86,8 @@ class PagePrinter {
 
   // The sheets handed on.
   std::uint64_t pages() const { return pages_; }
+  // The sheet (from 1) the next character printed lands on.
+  std::uint64_t next_sheet() const { return pages_ + blank_sheets_ + 1; }
 
  private:
   enum class Mode : std::uint8_t { text, sequence, skip_count, skip_until_nul, control_string };

@@ -56,8 +56,19 @@ bool PdfPort::flush() {
   return !write_failed_ && out_.flush();
 }
 
+void PdfPort::start_file(const std::string& name) {
+  document_.add_bookmark(name, printer_.next_sheet());
+  // A title is kept short: a long list of names ends in "...".
+  constexpr std::size_t title_max = 200;
+  if (names_.size() > title_max) return;
+  if (!names_.empty()) names_ += ", ";
+  names_ += name;
+  if (names_.size() > title_max) names_ += ", ...";
+}
+
 bool PdfPort::finish() {
   printer_.finish();
+  document_.set_title(title_.empty() ? names_ : title_);
   const bool written = document_.finish() && !write_failed_;
   return out_.flush() && written;
 }

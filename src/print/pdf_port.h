@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/pdf/pdf_document.h"
 #include "print/output_buffer.h"
@@ -53,6 +54,10 @@ class PdfPort : public OutputPort {
   // Takes all the bytes, or none once the PDF could not be written on.
   std::size_t write(std::span<const std::uint8_t> bytes) override;
   bool flush() override;
+  // A file of the job begins: a bookmark to its first sheet, and its name in the title unless
+  // the job has a title of its own.
+  void start_file(const std::string& name);
+  void set_title(std::string title) { title_ = std::move(title); }
   // The end of the job: the last sheet and the rest of the PDF are written on and flushed.
   // False when any of the PDF could not be written.
   bool finish();
@@ -73,6 +78,8 @@ class PdfPort : public OutputPort {
 
   OutputPort& out_;
   bool write_failed_ = false;
+  std::string title_;
+  std::string names_;  // the files' names, for a title
   platform::pdf::PdfDocument document_;
   Sheets sheets_;
   PagePrinter printer_;

@@ -34,7 +34,8 @@ bool have_poppler() {
              "command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") == 0;
 }
 
-std::string info_field(const std::string& info, const std::string& field) {
+std::string info_field(std::string info, const std::string& field) {
+  info.insert(0, "\n");
   const auto at = info.find("\n" + field + ":");
   if (at == std::string::npos) return {};
   auto from = info.find_first_not_of(' ', at + field.size() + 2);
@@ -108,12 +109,12 @@ class PdfPagesTest : public PrintTest {
 
   // The job made into a PDF file; its path.
   std::string print_pdf(const SettingsRecord& settings, const std::vector<PrintItem>& listed,
-                        bool redirect) {
+                        bool redirect, std::string title = {}) {
     const std::string path = machine.drive_root('C') + "/OUT.PDF";
     ListedItems host(listed);
     QuietFormat quiet;
     const QueueDefaults choices;
-    const JobResult result = run_job({settings, OutputTarget::linux_file(path), redirect},
+    const JobResult result = run_job({settings, OutputTarget::linux_file(path), redirect, title},
                                      {machine.dos(), machine, choices}, host, quiet);
     EXPECT_EQ(result.status, JobStatus::done);
     return path;
@@ -264,10 +265,40 @@ TEST_F(PdfPagesTest, NoBlankTrailingSheetAndThePageCountIsTheSheets) {
         if (c.setup) c.setup(s);
         s.print_mode = static_cast<std::uint8_t>(mode);
       };
-      check(
-          {c.what, {c.file}, in_mode, c.sheets[static_cast<std::size_t>(mode)], {"number"}});
+      check({c.what, {c.file}, in_mode, c.sheets[static_cast<std::size_t>(mode)], {"number"}});
     }
   }
+}
+
+// The PDF's title is the files' names (or the job's own title), its creator the program, and
+// each file has a bookmark; no name breaks the PDF.
+TEST_F(PdfPagesTest, TitleCreatorAndABookmarkForEachFile) {
+  if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  std::vector<PrintItem> listed = items({"one\n", "two\n", "three\n"});
+  listed[0].name = "report (draft).txt";
+  listed[1].name = "back\\slash) <odd> %\x82\x01.txt";
+  listed[2].name = "caf\xC3\xA9.txt";
+  listed.push_back(listed[2]);  // a second copy: no second bookmark
+  const std::string pdf = print_pdf(p.settings, listed, false);
+  const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+  EXPECT_EQ(info_field(info, "Title"),
+            "report (draft).txt, back\\slash) <odd> %\xC3\xA9\xEF\xBF\xBD.txt, caf\xC3\xA9.txt")
+      << info;
+  EXPECT_EQ(info_field(info, "Creator"), "Lorvane");
+  EXPECT_EQ(info_field(info, "Pages"), "4");
+  EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+  const std::string bytes = machine.read_file('C', "OUT.PDF");
+  std::size_t bookmarks = 0;
+  for (std::size_t at = bytes.find("/Dest"); at != std::string::npos;
+       at = bytes.find("/Dest", at + 1)) {
+    ++bookmarks;
+  }
+  EXPECT_EQ(bookmarks, 3u);
+  EXPECT_NE(run("pdftotext '" + pdf + "' -").find("three"), std::string::npos);
+
+  EXPECT_EQ(
+      info_field(run("pdfinfo '" + print_pdf(p.settings, listed, false, "Minutes") + "'"), "Title"),
+      "Minutes");
 }
 
 TEST_F(PdfPagesTest, EscapeSequencesAreReadInTheLanguageOfTheCodesInstalled) {

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/text_encoding.h"
+
 namespace lorvane::platform::pdf {
 
 namespace {
@@ -29,6 +31,29 @@ std::string locale_name(const char* category) {
     if (value != nullptr && *value != 0) return value;
   }
   return {};
+}
+
+// Text for the document's own strings: UTF-8, bytes that are not taken as code page 437, and
+// controls as U+FFFD. cairo writes it out escaped, so no name can break the PDF's syntax.
+std::string document_text(std::string_view bytes) {
+  std::string out;
+  std::vector<std::uint8_t> rest(bytes.begin(), bytes.end());
+  std::size_t at = 0;
+  while (at < rest.size()) {
+    const std::span<const std::uint8_t> left(rest.data() + at, rest.size() - at);
+    const print::Decoded decoded = print::decode_char(left, print::TextEncoding::utf8);
+    char32_t ch = decoded.ch;
+    std::size_t length = decoded.length;
+    if (length == 0 || ch == print::replacement_char) {
+      ch = print::cp437_char(rest[at]);
+      length = 1;
+    }
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = print::replacement_char;
+    std::uint8_t encoded[4];
+    out.append(reinterpret_cast<const char*>(encoded), print::encode_utf8(ch, encoded));
+    at += length;
+  }
+  return out;
 }
 
 cairo_status_t write_piece(void* closure, const unsigned char* data, unsigned int length) {
@@ -104,6 +129,7 @@ struct PdfDocument::Impl {
   double baseline = 0;  // from a line's top, in block points
   std::string error;
   std::vector<cairo_glyph_t> glyphs;
+  std::vector<std::pair<std::string, std::uint64_t>> bookmarks;
 
   bool failed() const { return !error.empty() || cairo_status(cr) != CAIRO_STATUS_SUCCESS; }
 
@@ -196,6 +222,7 @@ PdfDocument::PdfDocument(PaperSize paper, Writer writer) : impl_(std::make_uniqu
   impl_->surface =
       cairo_pdf_surface_create_for_stream(write_piece, &impl_->writer, paper.width, paper.height);
   impl_->cr = cairo_create(impl_->surface);
+  cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "Lorvane");
   impl_->load_faces();
 }
 
@@ -252,12 +279,27 @@ void PdfDocument::end_page() {
   ++d.pages;
 }
 
+void PdfDocument::set_title(std::string_view title) {
+  cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE,
+                                 document_text(title).c_str());
+}
+
+void PdfDocument::add_bookmark(std::string_view name, std::uint64_t page) {
+  impl_->bookmarks.emplace_back(document_text(name), std::max<std::uint64_t>(1, page));
+}
+
 bool PdfDocument::finish() {
   Impl& d = *impl_;
   if (d.page_open) end_page();
   if (d.pages == 0) {
     begin_page(66);
     end_page();
+  }
+  for (const auto& [name, page] : d.bookmarks) {
+    const std::string link = "page=" + std::to_string(std::min<std::uint64_t>(
+                                           page, static_cast<std::uint64_t>(d.pages)));
+    cairo_pdf_surface_add_outline(d.surface, CAIRO_PDF_OUTLINE_ROOT, name.c_str(), link.c_str(),
+                                  static_cast<cairo_pdf_outline_flags_t>(0));
   }
   cairo_surface_finish(d.surface);
   if (d.error.empty() && cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS) {

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lorvane::platform::pdf {
 
@@ -53,6 +55,10 @@ class PdfDocument {
   // of `cell_width` points.
   void draw_text(double x, int line, double cell_width, CellStyle style, std::u32string_view text);
   void end_page();
+  // The document's title, and a bookmark to sheet `page` (from 1; past the last sheet it goes
+  // to the last). Any bytes will do: what is not UTF-8 is read as code page 437.
+  void set_title(std::string_view title);
+  void add_bookmark(std::string_view name, std::uint64_t page);
   // Writes the rest of the PDF (a document without sheets gets one blank sheet). False when
   // anything failed, with the reason in error().
   bool finish();
