@@ -265,7 +265,8 @@ TEST_F(PdfPagesTest, NoBlankTrailingSheetAndThePageCountIsTheSheets) {
         if (c.setup) c.setup(s);
         s.print_mode = static_cast<std::uint8_t>(mode);
       };
-      check({c.what, {c.file}, in_mode, c.sheets[static_cast<std::size_t>(mode)], {"number"}});
+      check(
+          {c.what, {c.file}, in_mode, c.sheets[static_cast<std::size_t>(mode)], {"Line number 5"}});
     }
   }
 }

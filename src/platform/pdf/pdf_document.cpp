@@ -56,6 +56,11 @@ std::string document_text(std::string_view bytes) {
   return out;
 }
 
+// Box drawing and block elements, which fill their cells.
+bool is_box_drawing(char32_t ch) {
+  return ch >= 0x2500 && ch <= 0x259F;
+}
+
 cairo_status_t write_piece(void* closure, const unsigned char* data, unsigned int length) {
   auto& writer = *static_cast<PdfDocument::Writer*>(closure);
   return writer({data, length}) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
@@ -65,8 +70,14 @@ cairo_status_t write_piece(void* closure, const unsigned char* data, unsigned in
 struct Face {
   cairo_font_face_t* face = nullptr;
   std::unordered_map<char32_t, unsigned long> glyphs;
-  // Scaled fonts by cell width; a job uses two or three pitches at most.
-  std::vector<std::pair<double, cairo_scaled_font_t*>> scaled;
+  // Scaled fonts by cell width and kind (box drawing or text); a job uses two or three pitches
+  // at most.
+  struct Scaled {
+    double width;
+    bool box;
+    cairo_scaled_font_t* font;
+  };
+  std::vector<Scaled> scaled;
 };
 
 }  // namespace
@@ -186,12 +197,18 @@ struct PdfDocument::Impl {
     baseline = box_top / box_height * line_points;
   }
 
-  cairo_scaled_font_t* scaled_font(Face& face, double cell_width) {
-    for (const auto& [width, font] : face.scaled) {
-      if (width == cell_width) return font;
+  // Box drawing is stretched to fill its cell and the line, so that lines join. Text keeps its
+  // shape as far as the line allows (its height that of a pica glyph, at least the box's): text
+  // tools then see one blank between words, not a column gap.
+  cairo_scaled_font_t* scaled_font(Face& face, double cell_width, bool box) {
+    for (const Face::Scaled& each : face.scaled) {
+      if (each.width == cell_width && each.box == box) return each.font;
     }
+    const double across = cell_width / advance;
+    const double box_down = line_points / box_height;
+    const double down = box ? box_down : std::clamp(across, box_down, 7.2 / advance);
     cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, cell_width / advance, line_points / box_height);
+    cairo_matrix_init_scale(&matrix, across, down);
     cairo_matrix_t ctm;
     cairo_matrix_init_identity(&ctm);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -199,7 +216,7 @@ struct PdfDocument::Impl {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_scaled_font_t* font = cairo_scaled_font_create(face.face, &matrix, &ctm, options);
     cairo_font_options_destroy(options);
-    face.scaled.emplace_back(cell_width, font);
+    face.scaled.push_back({cell_width, box, font});
     return font;
   }
 
@@ -228,7 +245,7 @@ PdfDocument::PdfDocument(PaperSize paper, Writer writer) : impl_(std::make_uniqu
 
 PdfDocument::~PdfDocument() {
   for (Face& face : impl_->faces) {
-    for (const auto& scaled : face.scaled) cairo_scaled_font_destroy(scaled.second);
+    for (const Face::Scaled& scaled : face.scaled) cairo_scaled_font_destroy(scaled.font);
     if (face.face != nullptr) cairo_font_face_destroy(face.face);
   }
   cairo_destroy(impl_->cr);
@@ -253,17 +270,23 @@ void PdfDocument::draw_text(double x, int line, double cell_width, CellStyle sty
   if (!d.page_open || d.failed() || cell_width <= 0) return;
   Face& face = d.faces[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
   if (face.face == nullptr) return;
-  cairo_scaled_font_t* font = d.scaled_font(face, cell_width);
   const double baseline = line * line_points + d.baseline;
-  d.glyphs.clear();
-  // Blanks are drawn too: text taken from the PDF then keeps its columns.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    d.glyphs.push_back(
-        {d.glyph_of(face, font, text[i]), x + cell_width * static_cast<double>(i), baseline});
-  }
-  if (!d.glyphs.empty()) {
+  // Blanks are drawn too: text taken from the PDF then keeps its columns. Box drawing and text
+  // go in runs of their own font.
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const bool box = is_box_drawing(text[from]);
+    std::size_t to = from + 1;
+    while (to < text.size() && is_box_drawing(text[to]) == box) ++to;
+    cairo_scaled_font_t* font = d.scaled_font(face, cell_width, box);
+    d.glyphs.clear();
+    for (std::size_t i = from; i < to; ++i) {
+      d.glyphs.push_back(
+          {d.glyph_of(face, font, text[i]), x + cell_width * static_cast<double>(i), baseline});
+    }
     cairo_set_scaled_font(d.cr, font);
     cairo_show_glyphs(d.cr, d.glyphs.data(), static_cast<int>(d.glyphs.size()));
+    from = to;
   }
   if (style.underline) {
     cairo_rectangle(d.cr, x, baseline + 1.5, cell_width * static_cast<double>(text.size()), 0.6);
