@@ -143,7 +143,9 @@ class PdfPagesTest : public PrintTest {
         << c.what << " in mode " << int{settings.print_mode};
     EXPECT_EQ(counted(settings, listed), static_cast<std::uint64_t>(c.sheets))
         << c.what << " in mode " << int{settings.print_mode};
-    EXPECT_TRUE(words_inside(pdf, info, 0)) << c.what;
+    // Ink 0.4 inch inside the paper's edge; the boxes pdftotext gives are the font's, which
+    // reach a little above its tallest ink.
+    EXPECT_TRUE(words_inside(pdf, info, 28.8 - 3)) << c.what;
     for (const char* options : {"", "-layout", "-raw"}) {
       const std::string text =
           squeezed(run("pdftotext " + std::string(options) + " '" + pdf + "' - 2>/dev/null"));

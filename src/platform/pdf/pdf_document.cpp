@@ -21,7 +21,8 @@ namespace lorvane::platform::pdf {
 namespace {
 
 constexpr double line_points = 12;  // 6 lines to the inch
-constexpr double margin = 18;       // a quarter inch that printers cannot reach
+// The edge of the paper many printers cannot reach: ink stays 0.4 inch inside it.
+constexpr double margin = 28.8;
 constexpr const char* font_family = "DejaVu Sans Mono";
 
 // The locale's name for a category, as the C library would choose it.

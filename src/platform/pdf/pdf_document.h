@@ -34,7 +34,7 @@ struct CellStyle {
 
 // The sheet's text block: as wide as the carriage (80 columns at 10 to the inch unless the job
 // reaches further) and as high as its lines at 6 to the inch, centred on the paper inside a
-// quarter-inch margin, shrunk when it would not fit.
+// margin of 0.4 inch, shrunk when it would not fit.
 inline constexpr double block_width = 8 * 72.0;
 // How much a block of `lines` lines is shrunk to fit the paper (1 when it fits as it is).
 double block_scale(PaperSize paper, int lines, double width = block_width);
