@@ -34,6 +34,14 @@ constexpr std::size_t most_columns = 4896;
 constexpr std::size_t most_extended = 1024;
 constexpr double most_pcl_count = 32767;
 
+// Characters that only steer others (joiners, variation selectors, marks of direction, the byte
+// order mark): nothing is drawn for them.
+bool is_format(char32_t ch) {
+  return (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
+         (ch >= 0x2060 && ch <= 0x2064) || (ch >= 0xFE00 && ch <= 0xFE0F) || ch == 0xFEFF ||
+         (ch >= 0xE0100 && ch <= 0xE01EF);
+}
+
 bool is_digit(std::uint8_t byte) {
   return byte >= '0' && byte <= '9';
 }
@@ -703,6 +711,7 @@ void PagePrinter::flush_run() {
 }
 
 void PagePrinter::print_char(char32_t ch, int width) {
+  if (is_format(ch)) return;
   style_.bold = emphasised_ || double_strike_ || sgr_bold_;
   style_.underline = printer_underline_ || sgr_underline_;
   style_.double_width = set_double_width_ || line_double_width_;

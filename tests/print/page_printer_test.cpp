@@ -521,6 +521,17 @@ TEST(PagePrinterTest, CharactersInEitherEncoding) {
   EXPECT_EQ(runs[5].text, U"x");
   EXPECT_DOUBLE_EQ(runs[5].x, 0);
 
+  // Joiners, variation selectors and the byte order mark draw nothing and take no cell.
+  const Printed format = print(
+      "\xEF\xBB\xBF"
+      "a\xE2\x80\x8B"
+      "b\xE2\x80\x8D"
+      "c\xEF\xB8\x8F"
+      "d",
+      utf8);
+  ASSERT_EQ(format.pages, 1);
+  EXPECT_EQ(format.sink.pages[0].runs.at(0).text, U"abcd");
+
   // A mark at the start of a line has nothing to go over: it takes a cell of its own.
   const Printed mark = print(
       "a\r\n\xCC\x81"
