@@ -18,14 +18,16 @@ using namespace lorvane;
 
 class Recorder : public print::PageSink {
  public:
-  void begin_page(int lines) override {
-    if (open_ || lines < 1) std::abort();
+  void begin_page(int lines, double width) override {
+    if (open_ || lines < 1 || width < 72) std::abort();
     open_ = true;
+    width_ = width;
     log_ += "[" + std::to_string(lines);
   }
   void text(const print::TextRun& run) override {
     if (!open_ || run.text.empty() || run.text.size() > 512 || run.line < 0 || run.x < 0 ||
-        run.cell_width <= 0) {
+        run.cell_width <= 0 ||
+        (run.text.size() > 1 && run.x + run.cell_width * run.text.size() > width_ + 1e-6)) {
       std::abort();
     }
     log_ += "|" + std::to_string(run.line) + ":" + std::to_string(run.x) + ":" +
@@ -44,6 +46,7 @@ class Recorder : public print::PageSink {
  private:
   std::string log_;
   bool open_ = false;
+  double width_ = 0;
 };
 
 }  // namespace

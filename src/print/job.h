@@ -22,9 +22,10 @@ struct JobRequest {
   const SettingsRecord& settings;
   OutputTarget target;  // Kind::none counts pages only
   // The redirect into a text file: no carriage return closes a file, and the redirect setting
-  // keeps the printer's codes out.
+  // keeps the printer's codes out. A redirect into a PDF is printed as any job is.
   bool redirect = false;
-  std::string title{};  // the job's title on a queue; empty: from the files' names
+  // The job's title (the PDF's, the print queue's); empty: from the files' names.
+  std::string title = {};
 };
 
 enum class JobStatus : std::uint8_t {
@@ -38,7 +39,8 @@ struct JobResult {
   JobStatus status = JobStatus::done;
   platform::DosError open_error = platform::dos_error::none;  // why, when not_opened
   std::string open_failure;  // the same in words, when the error alone does not tell it
-  // Counting: the pages the last item takes (0 when it could not be read).
+  // Counting: the sheets the job takes, laid out as the page printer lays out its PDF (0 when
+  // nothing could be read).
   std::uint64_t pages = 0;
   int unreadable = 0;  // items that could not be opened or read
   bool output_is_file = false;

@@ -93,6 +93,10 @@ class Output {
   // any of that failed.
   bool close(PrintState& s, bool whole);
 
+  // The job goes through the page printer: it gets the printer's pages, codes and all.
+  bool is_pdf() const { return pdf_paper_.has_value(); }
+  // The port that makes the PDF, once attached; null for raw output.
+  PdfPort* pdf_port() { return pdf_.port ? &*pdf_.port : nullptr; }
   // The output is a file (appended to or replaced), so a failure is a full disk, not a printer.
   bool is_file() const { return is_file_; }
   // The Linux path of a file written to, to tell whether the job would read it.

@@ -1,6 +1,7 @@
 #include "print/page_printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,35 +18,19 @@ constexpr std::size_t sequence_max = 64;
 constexpr std::size_t run_max = 512;
 constexpr double condensed_pica = 120.0 / 7;  // 17.14 characters to the inch
 constexpr double condensed_elite = 20;
-constexpr double laser_compressed = 16.67;
 
-bool bit(std::uint8_t value, std::uint8_t mask) {
-  return (value & mask) != 0;
-}
-
-std::size_t word(std::uint8_t low, std::uint8_t high) {
-  return low + 256u * high;
+// Characters that only steer others (joiners, variation selectors, marks of direction, the byte
+// order mark): nothing is drawn for them.
+bool is_format(char32_t ch) {
+  return (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
+         (ch >= 0x2060 && ch <= 0x2064) || (ch >= 0xFE00 && ch <= 0xFE0F) || ch == 0xFEFF ||
+         (ch >= 0xE0100 && ch <= 0xE01EF);
 }
 
 }  // namespace
 
-ControlSet control_set_for(std::uint8_t printer_key) {
-  switch (printer_key) {
-    case 'B':
-      return ControlSet::okidata;
-    case 'F':
-      return ControlSet::tandy;
-    case 'H':
-      return ControlSet::toshiba;
-    case 'J':
-      return ControlSet::pcl;
-    default:
-      return ControlSet::escp;
-  }
-}
-
 PagePrinter::PagePrinter(PageSink& sink, PagePrinterSetup setup)
-    : sink_(sink), setup_(std::move(setup)), page_length_(std::max(1, setup_.page_length)) {
+    : sink_(sink), setup_(std::move(setup)), page_length_(sheet_length()) {
   if (setup_.form_feed.size() == 1 && setup_.form_feed[0] == 0x0C) setup_.form_feed.clear();
 }
 
@@ -83,6 +68,31 @@ void PagePrinter::interpret(std::uint8_t byte) {
     case Mode::skip_until_nul:
       if (byte == 0) mode_ = Mode::text;
       break;
+    case Mode::control_string:
+      control_string_byte(byte);
+      break;
+  }
+}
+
+// A control string ends at BEL or ST; a line end, CAN or SUB ends one that never was, so that
+// it never holds the text after it.
+void PagePrinter::control_string_byte(std::uint8_t byte) {
+  if (string_escape_) {
+    string_escape_ = false;
+    mode_ = Mode::text;
+    if (byte != '\\') {
+      interpret(esc);
+      interpret(byte);
+    }
+    return;
+  }
+  if (byte == esc) {
+    string_escape_ = true;
+  } else if (byte == 0x07 || byte == 0x18 || byte == 0x1A) {
+    mode_ = Mode::text;
+  } else if (byte == 0x0A || byte == 0x0C || byte == 0x0D) {
+    mode_ = Mode::text;
+    interpret(byte);
   }
 }
 
@@ -163,290 +173,16 @@ void PagePrinter::control(std::uint8_t byte) {
 
 void PagePrinter::sequence_byte(std::uint8_t byte) {
   sequence_.push_back(byte);
+  replay_from_ = sequence_.size();
   if (sequence_complete()) {
+    std::vector<std::uint8_t> again(sequence_.begin() + static_cast<std::ptrdiff_t>(replay_from_),
+                                    sequence_.end());
     sequence_.clear();
     if (mode_ == Mode::sequence) mode_ = Mode::text;
+    for (const std::uint8_t each : again) interpret(each);
   } else if (sequence_.size() >= sequence_max) {
     sequence_.clear();
     mode_ = Mode::text;
-  }
-}
-
-bool PagePrinter::sequence_complete() {
-  if (sequence_.size() < 2) return false;
-  switch (setup_.controls) {
-    case ControlSet::escp:
-      return escp_sequence();
-    case ControlSet::okidata:
-      return okidata_sequence();
-    case ControlSet::tandy:
-      return tandy_sequence();
-    case ControlSet::toshiba:
-      return toshiba_sequence();
-    case ControlSet::pcl:
-      return pcl_sequence();
-  }
-  return true;
-}
-
-bool PagePrinter::escp_sequence() {
-  const std::vector<std::uint8_t>& s = sequence_;
-  if (s[0] == 0x1C) {
-    if (s[1] == '@') reset();
-    return true;
-  }
-  if (s[0] == 0x1A) return true;
-  const auto skip = [&](std::size_t count) {
-    skip_left_ = count;
-    if (count != 0) mode_ = Mode::skip_count;
-    return true;
-  };
-  switch (s[1]) {
-    case '@':
-      reset();
-      return true;
-    case 'E':
-    case 'F':
-      emphasised_ = s[1] == 'E';
-      return true;
-    case 'G':
-    case 'H':
-      double_strike_ = s[1] == 'G';
-      return true;
-    case '4':
-    case '5':
-      style_.italic = s[1] == '4';
-      return true;
-    case 'P':
-      pitch_ = 10;
-      return true;
-    case 'M':
-      pitch_ = 12;
-      return true;
-    case 'g':
-      pitch_ = 15;
-      return true;
-    case 0x0F:
-      condensed_ = true;
-      return true;
-    case 0x12:
-      condensed_ = false;
-      return true;
-    case 0x0E:
-      line_double_width_ = true;
-      return true;
-    case 0x14:
-      line_double_width_ = false;
-      return true;
-    // One argument.
-    case '-':
-    case 'W':
-    case '!':
-    case 'x':
-    case 'k':
-    case 't':
-    case 'I':
-    case 'S':
-    case 'p':
-    case 'w':
-    case 'U':
-    case 'R':
-    case 'r':
-    case 'q':
-    case 'a':
-    case 'm':
-    case '3':
-    case 'A':
-    case 'J':
-    case 'j':
-    case 'N':
-    case 'Q':
-    case 'l':
-    case 's':
-    case 'i':
-    case '/':
-    case '%':
-    case '+':
-    case 'h':
-      if (s.size() < 3) return false;
-      if (s[1] == '-') style_.underline = bit(s[2], 1);
-      if (s[1] == 'W') set_double_width_ = bit(s[2], 1);
-      if (s[1] == '!') {
-        pitch_ = bit(s[2], 0x01) ? 12 : 10;
-        condensed_ = bit(s[2], 0x04);
-        emphasised_ = bit(s[2], 0x08);
-        double_strike_ = bit(s[2], 0x10);
-        set_double_width_ = bit(s[2], 0x20);
-        style_.italic = bit(s[2], 0x40);
-        style_.underline = bit(s[2], 0x80);
-      }
-      return true;
-    case 'C':  // page length in lines, or 0 and then in inches
-      if (s.size() < 3 || (s[2] == 0 && s.size() < 4)) return false;
-      if (s[2] != 0) {
-        page_length_ = s[2];
-      } else if (s[3] != 0) {
-        page_length_ = s[3] * 6;
-      }
-      return true;
-    // Two arguments.
-    case '$':
-    case '\\':
-    case 'X':
-    case 'e':
-    case 'f':
-    case '?':
-    case 'c':
-      return s.size() >= 4;
-    // Dot graphics: a count of columns, then the columns.
-    case 'K':
-    case 'L':
-    case 'Y':
-    case 'Z':
-      return s.size() >= 4 && skip(word(s[2], s[3]));
-    case '*': {
-      if (s.size() < 5) return false;
-      const std::uint8_t density = s[2];
-      const std::size_t per_column = density >= 71 ? 6 : density >= 32 ? 3 : 1;
-      return skip(word(s[3], s[4]) * per_column);
-    }
-    case '^':
-      return s.size() >= 5 && skip(word(s[3], s[4]) * 2);
-    // Extended commands with a byte count: ESC ( c nL nH, and IBM's ESC [ c nL nH.
-    case '(':
-    case '[':
-      return s.size() >= 5 && skip(word(s[3], s[4]));
-    case ':':
-    case '&':
-      return s.size() >= 5;
-    // Tab stops, ended by NUL.
-    case 'D':
-    case 'B':
-      mode_ = Mode::skip_until_nul;
-      return true;
-    case 'b':
-      if (s.size() < 3) return false;
-      mode_ = Mode::skip_until_nul;
-      return true;
-    default:
-      return true;
-  }
-}
-
-bool PagePrinter::okidata_sequence() {
-  switch (sequence_[1]) {
-    case 'C':
-    case 'D':
-      style_.underline = sequence_[1] == 'C';
-      break;
-    case 'T':
-    case 'H':
-      emphasised_ = true;
-      break;
-    case 'I':
-      emphasised_ = false;
-      break;
-    default:
-      break;
-  }
-  return true;
-}
-
-bool PagePrinter::tandy_sequence() {
-  switch (sequence_[1]) {
-    case 0x13:
-      pitch_ = 10;
-      condensed_ = false;
-      break;
-    case 0x14:
-      pitch_ = 10;
-      condensed_ = true;
-      break;
-    case 0x17:
-      pitch_ = 12;
-      condensed_ = false;
-      break;
-    case 0x10:  // a dot position, two bytes
-      return sequence_.size() >= 4;
-    default:
-      break;
-  }
-  return true;
-}
-
-bool PagePrinter::toshiba_sequence() {
-  switch (sequence_[1]) {
-    case ']':
-      pitch_ = 10;
-      condensed_ = false;
-      break;
-    case '[':
-      condensed_ = true;
-      break;
-    case '*':  // print quality
-      return sequence_.size() >= 3;
-    default:
-      break;
-  }
-  return true;
-}
-
-// ESC, a parameterised character, a group character, then one or more values each ended by a
-// letter: lower case when another value of the same group follows, upper case at the end.
-bool PagePrinter::pcl_sequence() {
-  const std::vector<std::uint8_t>& s = sequence_;
-  if (s[1] < 0x21 || s[1] > 0x2F) {
-    if (s[1] == 'E') reset();
-    return true;
-  }
-  struct Command {
-    char group;
-    double value;
-    char letter;
-  };
-  std::vector<Command> commands;
-  std::size_t at = 2;
-  char group = 0;
-  if (at < s.size() && s[at] >= 0x60 && s[at] <= 0x7E) group = static_cast<char>(s[at++]);
-  std::size_t value_start = at;
-  for (; at < s.size(); ++at) {
-    const std::uint8_t b = s[at];
-    if ((b >= '0' && b <= '9') || b == '+' || b == '-' || b == '.') continue;
-    const bool more = b >= 0x60 && b <= 0x7E;
-    if (!more && (b < 0x40 || b > 0x5E)) return true;  // broken: dropped
-    const std::string digits(s.begin() + static_cast<std::ptrdiff_t>(value_start),
-                             s.begin() + static_cast<std::ptrdiff_t>(at));
-    const double value = digits.empty() ? 0 : std::strtod(digits.c_str(), nullptr);
-    const char letter = static_cast<char>(more ? b - 0x20 : b);
-    commands.push_back({group, value, letter});
-    // Binary data follows a W.
-    if (letter == 'W' || !more) {
-      for (const Command& command : commands) {
-        pcl_command(static_cast<char>(s[1]), command.group, command.value, command.letter);
-      }
-      if (letter == 'W' && value >= 1) {
-        skip_left_ = static_cast<std::size_t>(value);
-        mode_ = Mode::skip_count;
-      }
-      return true;
-    }
-    value_start = at + 1;
-  }
-  return false;
-}
-
-void PagePrinter::pcl_command(char parameter, char group, double value, char command) {
-  if (parameter == '(' && group == 's') {
-    if (command == 'H' && value > 0) pcl_pitch_ = value;
-    if (command == 'B') emphasised_ = value > 0;
-    if (command == 'S') style_.italic = std::lround(value) % 2 == 1;
-  } else if (parameter == '&' && group == 'k' && command == 'S') {
-    const long mode = std::lround(value);
-    pcl_pitch_ = mode == 2 ? laser_compressed : mode == 4 ? 12 : 10;
-  } else if (parameter == '&' && group == 'd') {
-    style_.underline = command == 'D';
-  } else if (parameter == '&' && group == 'l' && command == 'P' && value >= 1) {
-    page_length_ = static_cast<int>(std::min(value, 1000.0));
   }
 }
 
@@ -459,7 +195,14 @@ void PagePrinter::reset() {
   line_double_width_ = false;
   set_double_width_ = false;
   style_ = {};
-  page_length_ = std::max(1, setup_.page_length);
+  printer_underline_ = false;
+  sgr_bold_ = false;
+  sgr_underline_ = false;
+  page_length_ = sheet_length();
+}
+
+int PagePrinter::sheet_length() const {
+  return std::max(1, setup_.page_length > 0 ? setup_.page_length : setup_.paper_lines);
 }
 
 double PagePrinter::cpi() const {
@@ -472,7 +215,12 @@ double PagePrinter::cpi() const {
 
 void PagePrinter::open_page() {
   if (page_open_) return;
-  sink_.begin_page(page_length_);
+  for (; blank_sheets_ > 0; --blank_sheets_) {
+    sink_.begin_page(page_length_, setup_.carriage_width);
+    sink_.end_page();
+    ++pages_;
+  }
+  sink_.begin_page(page_length_, setup_.carriage_width);
   page_open_ = true;
 }
 
@@ -483,7 +231,9 @@ void PagePrinter::flush_run() {
 }
 
 void PagePrinter::print_char(char32_t ch, int width) {
-  style_.bold = emphasised_ || double_strike_;
+  if (is_format(ch)) return;
+  style_.bold = emphasised_ || double_strike_ || sgr_bold_;
+  style_.underline = printer_underline_ || sgr_underline_;
   style_.double_width = set_double_width_ || line_double_width_;
   open_page();
   page_marked_ = true;
@@ -494,6 +244,13 @@ void PagePrinter::print_char(char32_t ch, int width) {
     return;
   }
   const double width_points = cell() * width;
+  if (x_ > 0 && x_ + width_points > setup_.carriage_width + 1e-6) {
+    const bool double_width = line_double_width_;
+    carriage_return();
+    line_feed();
+    line_double_width_ = double_width;
+    open_page();
+  }
   if (!run_open_ || run_.line != line_ || run_.style != style_ || run_.cell_width != width_points ||
       run_.x + run_.cell_width * run_.text.size() != x_ || run_.text.size() >= run_max) {
     flush_run();
@@ -547,12 +304,15 @@ void PagePrinter::form_feed() {
     return;
   }
   at_new_sheet_ = false;
-  open_page();
-  sink_.end_page();
-  page_open_ = false;
+  if (page_open_) {
+    sink_.end_page();
+    page_open_ = false;
+    ++pages_;
+  } else {
+    ++blank_sheets_;
+  }
   page_marked_ = false;
   line_ = 0;
-  ++pages_;
 }
 
 void PagePrinter::finish() {
@@ -564,8 +324,9 @@ void PagePrinter::finish() {
     text_held_.clear();
     print_char(replacement_char, 1);
   }
-  if (page_marked_) form_feed();
+  if (page_open_) form_feed();
   flush_run();
+  blank_sheets_ = 0;
 }
 
 }  // namespace lorvane::print

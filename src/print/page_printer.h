@@ -25,6 +25,10 @@ enum class ControlSet : std::uint8_t {
 };
 // The language of a printer list entry, by its key (the settings' installed_printer).
 ControlSet control_set_for(std::uint8_t printer_key);
+// The language the installed control strings are written in, told by the commands in them;
+// `hint` (the printer key's) when they hold none that tells.
+ControlSet control_set_of_codes(std::span<const std::span<const std::uint8_t>> codes,
+                                ControlSet hint);
 
 inline constexpr double points_per_inch = 72.0;
 inline constexpr double line_height = points_per_inch / 6;  // 6 lines to the inch
@@ -51,18 +55,24 @@ struct TextRun {
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  // A new sheet of `lines` lines.
-  virtual void begin_page(int lines) = 0;
+  // A new sheet of `lines` lines, its text block `width` points wide.
+  virtual void begin_page(int lines, double width) = 0;
   virtual void text(const TextRun& run) = 0;
   virtual void end_page() = 0;
 };
 
 struct PagePrinterSetup {
-  int page_length = 66;  // lines to a sheet until an escape sequence sets another
+  // Lines to a sheet until an escape sequence sets another; 0 is continuous paper, cut into
+  // sheets of the paper's length.
+  int page_length = 66;
+  int paper_lines = 66;
   ControlSet controls = ControlSet::escp;
   TextEncoding encoding = TextEncoding::cp437;  // cp437 or utf8
   // The job's form feed code; a whole sequence of it ejects the sheet like FF does.
   std::vector<std::uint8_t> form_feed = {0x0C};
+  // The carriage: a character that would end past it goes onto the next line first, as a
+  // printer's line buffer does, so nothing is ever cut at the paper's edge.
+  double carriage_width = 8 * points_per_inch;
 };
 
 class PagePrinter {
@@ -70,13 +80,17 @@ class PagePrinter {
   PagePrinter(PageSink& sink, PagePrinterSetup setup);
 
   void feed(std::span<const std::uint8_t> bytes);
-  // The end of the job: the sheet in the printer is ejected when anything is on it.
+  // The end of the job: the sheet in the printer is ejected when anything is printed on it;
+  // blank sheets at the end are never handed on.
   void finish();
 
-  int pages() const { return pages_; }
+  // The sheets handed on.
+  std::uint64_t pages() const { return pages_; }
+  // The sheet (from 1) the next character printed lands on.
+  std::uint64_t next_sheet() const { return pages_ + blank_sheets_ + 1; }
 
  private:
-  enum class Mode : std::uint8_t { text, sequence, skip_count, skip_until_nul };
+  enum class Mode : std::uint8_t { text, sequence, skip_count, skip_until_nul, control_string };
 
   void interpret(std::uint8_t byte);
   void control(std::uint8_t byte);
@@ -89,6 +103,13 @@ class PagePrinter {
   bool tandy_sequence();
   bool toshiba_sequence();
   bool pcl_sequence();
+  // ECMA-48 control sequences and strings, read the same in every language.
+  bool ecma_sequence();
+  void select_graphic_rendition();
+  void control_string_byte(std::uint8_t byte);
+  // The sequence is not what it seemed: only its first two bytes are taken, the rest is read
+  // again as text.
+  bool untrusted();
   void pcl_command(char parameter, char group, double value, char command);
 
   void print_char(char32_t ch, int width);
@@ -101,6 +122,7 @@ class PagePrinter {
   void open_page();
   void flush_run();
   double cpi() const;
+  int sheet_length() const;
   double cell() const { return points_per_inch / cpi() * (style_.double_width ? 2 : 1); }
 
   PageSink& sink_;
@@ -109,6 +131,8 @@ class PagePrinter {
   Mode mode_ = Mode::text;
   std::vector<std::uint8_t> sequence_;
   std::size_t skip_left_ = 0;
+  std::size_t replay_from_ = 0;               // bytes of sequence_ read again once it is complete
+  bool string_escape_ = false;                // an ESC inside a control string, maybe its end
   std::vector<std::uint8_t> form_feed_held_;  // a form feed code seen in part
   std::vector<std::uint8_t> text_held_;       // a UTF-8 character seen in part
 
@@ -121,6 +145,9 @@ class PagePrinter {
   bool double_strike_ = false;
   bool line_double_width_ = false;  // double width until the end of the line
   bool set_double_width_ = false;
+  bool sgr_bold_ = false;  // bold and underline asked for by a terminal's control sequence
+  bool sgr_underline_ = false;
+  bool printer_underline_ = false;
   TextStyle style_;
 
   // The paper.
@@ -131,7 +158,8 @@ class PagePrinter {
   bool at_new_sheet_ = false;  // the paper ran onto a new sheet by line feeds alone
   double last_cell_x_ = 0;     // where the last character went, for combining marks
   double last_cell_width_ = 0;
-  int pages_ = 0;
+  std::uint64_t pages_ = 0;
+  std::uint64_t blank_sheets_ = 0;  // ejected with nothing on them, handed on before the next
 
   TextRun run_;
   bool run_open_ = false;

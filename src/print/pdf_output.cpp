@@ -53,7 +53,7 @@ void print_as_pdf(PrintState& s, const SettingsRecord& settings, platform::Paper
   const platform::pdf::PaperSize sheet = paper.known()
                                              ? platform::pdf::PaperSize{paper.width, paper.height}
                                              : platform::pdf::locale_paper();
-  pdf.port.emplace(s.port, sheet, page_printer_setup(settings, TextEncoding::utf8));
+  pdf.port.emplace(s.port, sheet, page_printer_setup(settings, TextEncoding::utf8, sheet));
   s.job.output = &*pdf.port;
   s.job.output_kind = OutputKind::characters;
 }

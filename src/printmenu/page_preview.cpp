@@ -80,10 +80,10 @@ void preview_pages(Context& p) {
     kit.screen.cursor_col = 0;
     const print::JobResult result = print::run_job({p.settings, print::OutputTarget::none(), false},
                                                    {dos, p.machine, choices}, file, counter);
-    // The count shown as it went may have had a page the file does not fill.
-    if (mode == 0) {
+    // The count shown as it went is the formatter's; the sheets are the job's count.
+    {
       ui::CursorKeeper at(kit);
-      kit.screen.cursor_row = first_mode_row;
+      kit.screen.cursor_row = first_mode_row + mode;
       kit.screen.cursor_col = count_col;
       browser::put_count(kit, result.pages, count_digits, count_digits);
     }

@@ -77,12 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"    1", "    2", "    2", "    2"}}));
 
 // Past five digits a count widens into the blanks before it; in mode 0 each form feed of the
-// text ends a page.
+// text ends a page (a sheet with a character on it: blank sheets at the end are not printed).
 TEST_F(PrintTest, CountsPast99999WidenToTheLeft) {
-  show_files({{"T.TXT", std::string(123456, '\f')}});
+  std::string sheets;
+  for (int i = 0; i < 123456; ++i) sheets += "x\f";
+  show_files({{"T.TXT", sheets}});
   start([&] { printmenu::preview_pages(p); });
   EXPECT_EQ(machine.text(18, 30, 30), "\xBA             123456 page(s). ");
-  EXPECT_EQ(machine.text(19, 30, 30), "\xBA                  1 page(s). ");
+  // Mode 1 drops the form feeds: the x's run on in lines of 80.
+  EXPECT_EQ(machine.text(19, 30, 30), "\xBA                 27 page(s). ");
   machine.press("Enter");
   finish();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "print/code_string.h"
 #include "print/printer_list.h"
 
 using namespace std::literals;
@@ -21,7 +22,8 @@ struct Page {
 
 class RecordingSink : public PageSink {
  public:
-  void begin_page(int lines) override {
+  void begin_page(int lines, double width) override {
+    EXPECT_GE(width, 8 * 72.0);
     EXPECT_FALSE(open) << "a page began inside another";
     open = true;
     pages.push_back({lines, {}});
@@ -67,7 +69,7 @@ Printed print(std::string_view text, PagePrinterSetup setup = {}) {
   PagePrinter printer(result.sink, std::move(setup));
   printer.feed(bytes(text));
   printer.finish();
-  result.pages = printer.pages();
+  result.pages = static_cast<int>(printer.pages());
   EXPECT_FALSE(result.sink.open);
   EXPECT_EQ(result.pages, static_cast<int>(result.sink.pages.size()));
   return result;
@@ -136,6 +138,14 @@ TEST(PagePrinterTest, SheetsEndAtFormFeedsAndAtThePageLength) {
        66,
        {"1|2|3|4|5|6", "7"}},
       {"", 66, {}},
+      // No blank sheet at the end: after a form feed, after lines that fill the sheet, or
+      // after line feeds alone.
+      {"A\f", 66, {"A"}},
+      {"A\f\r\n\f\f", 66, {"A"}},
+      {"1\r\n2\r\n3\r\n", 3, {"1|2|3"}},
+      {"1\r\n2\r\n3\r\n\r\n\r\n", 3, {"1|2|3"}},
+      // Continuous paper is cut into sheets of the paper's length (here 66 lines).
+      {"1\r\n2\r\n3", 0, {"1|2|3"}},
   };
   for (const Case& c : cases) {
     PagePrinterSetup setup;
@@ -147,7 +157,7 @@ TEST(PagePrinterTest, SheetsEndAtFormFeedsAndAtThePageLength) {
     }
     EXPECT_EQ(pages, c.pages) << c.text;
   }
-  const Printed lines = print("1\r\n2\r\n3\r\n4", PagePrinterSetup{3, ControlSet::escp});
+  const Printed lines = print("1\r\n2\r\n3\r\n4", PagePrinterSetup{3, 66, ControlSet::escp});
   EXPECT_EQ(lines.sink.pages[1].runs[0].line, 0);
   EXPECT_EQ(lines.sink.pages[0].lines, 3);
 }
@@ -326,6 +336,154 @@ TEST(PagePrinterTest, UnknownSequencesAndDataAreSkipped) {
   }
 }
 
+// The language is told by the codes installed, whatever key the list was left on; codes that
+// tell nothing leave it to the key.
+TEST(PagePrinterTest, TheCodesInstalledTellTheirLanguage) {
+  for (const printer::PrinterEntry& entry : printer::printer_list()) {
+    const std::span<const std::uint8_t> codes[] = {
+        printer::code_bytes(entry.init), printer::code_bytes(entry.pica),
+        printer::code_bytes(entry.nlq), printer::code_bytes(entry.compress)};
+    const ControlSet expected = control_set_for(entry.key);
+    for (const ControlSet hint : {ControlSet::escp, ControlSet::pcl, ControlSet::okidata}) {
+      EXPECT_EQ(control_set_of_codes(codes, hint), entry.key == '1' ? hint : expected)
+          << entry.key << " with hint " << static_cast<int>(hint);
+    }
+  }
+  // Laser codes typed by hand under "Generic".
+  const std::uint8_t typed[] = {0x1B, '&', 'k', '2', 'S'};
+  const std::span<const std::uint8_t> laser[] = {typed};
+  EXPECT_EQ(control_set_of_codes(laser, ControlSet::escp), ControlSet::pcl);
+}
+
+// Terminal control sequences (a coloured log) are one unit in every language: their text prints
+// and bold and underline show.
+TEST(PagePrinterTest, TerminalSequencesAreOneUnitInEveryLanguage) {
+  struct Case {
+    std::string_view text;
+    std::string_view printed;
+    TextStyle last;  // the style of the last character
+  };
+  const Case cases[] = {
+      {"\x1B[01;34mdir\x1B[0m file", "dir file", {}},
+      {"\x1B[1mbold", "bold", {.bold = true}},
+      {"\x1B[1m\x1B[22mplain", "plain", {}},
+      {"\x1B[4;1mU", "U", {.bold = true, .underline = true}},
+      {"\x1B[1;4m\x1B[24mB", "B", {.bold = true}},
+      {"\x1B[38;5;1mX", "X", {}},  // a colour number is not bold
+      {"\x1B[38;2;1;4;4mX", "X", {}},
+      {"\x1B[?25l\x1B[2KA", "A", {}},
+      {"\x1B]8;;file:///x\x1B\\link\x1B]8;;\x07!", "link!", {}},
+      {"\x1B]0;title without end\r\nnext", "next", {}},
+      {"\x1B[3\x01"
+       "2",
+       "32",
+       {}},  // broken off by a control: the rest is text
+  };
+  for (const ControlSet controls : {ControlSet::escp, ControlSet::okidata, ControlSet::tandy,
+                                    ControlSet::toshiba, ControlSet::pcl}) {
+    for (const Case& c : cases) {
+      const Printed printed = print(c.text, with_controls(controls));
+      ASSERT_EQ(printed.pages, 1) << c.text;
+      EXPECT_EQ(printed.sink.plain_text_of(0), c.printed)
+          << c.text << " in " << static_cast<int>(controls);
+      EXPECT_EQ(printed.sink.pages[0].runs.back().style, c.last) << c.text;
+    }
+    // A long coloured listing keeps every name.
+    std::string log;
+    for (int i = 0; i < 3000; ++i) log += "\x1B[01;32mname" + std::to_string(i) + "\x1B[0m\r\n";
+    const Printed listing = print(log, with_controls(controls));
+    EXPECT_EQ(listing.pages, 46) << static_cast<int>(controls);
+    EXPECT_EQ(listing.sink.plain_text_of(45),
+              "name2970name2971name2972name2973name2974name2975"
+              "name2976name2977name2978name2979name2980name2981"
+              "name2982name2983name2984name2985name2986name2987"
+              "name2988name2989name2990name2991name2992name2993"
+              "name2994name2995name2996name2997name2998name2999");
+  }
+  // Toshiba's own ESC ] and ESC [ still set the pitch.
+  const Printed toshiba = print("\x1B[A\x1B]B", with_controls(ControlSet::toshiba));
+  ASSERT_EQ(toshiba.sink.pages.at(0).runs.size(), 2u);
+  EXPECT_NEAR(toshiba.sink.pages[0].runs[0].cpi, 17.14, 0.01);
+  EXPECT_DOUBLE_EQ(toshiba.sink.pages[0].runs[1].cpi, 10);
+}
+
+// A count past what the command can carry is no count: the bytes print.
+TEST(PagePrinterTest, ACountPastItsCommandsLimitIsNotTrusted) {
+  struct Case {
+    ControlSet controls;
+    std::string_view text;
+    std::string_view printed;
+  };
+  const Case cases[] = {
+      {ControlSet::escp,
+       "\x1BK\x30\x75"
+       "abc",
+       "0uabc"},
+      {ControlSet::escp,
+       "\x1B*\x27\x30\x75"
+       "abc",
+       "'0uabc"},
+      {ControlSet::escp,
+       "\x1B(c\x30\x75"
+       "abc",
+       "c0uabc"},
+      {ControlSet::escp,
+       "\x1B(32m"
+       "abc",
+       "32mabc"},
+      {ControlSet::pcl,
+       "\x1B*b99999W"
+       "abc",
+       "b99999Wabc"},
+      {ControlSet::escp,
+       "\x1BK\x02\x00xy"
+       "abc"sv,
+       "abc"},  // a count that fits is kept
+  };
+  for (const Case& c : cases) {
+    const Printed printed = print(c.text, with_controls(c.controls));
+    ASSERT_EQ(printed.pages, 1) << c.text;
+    EXPECT_EQ(printed.sink.plain_text_of(0), c.printed) << c.text;
+  }
+}
+
+// A line longer than the carriage goes on on the next line, as the printer's would: nothing
+// is drawn past the edge.
+TEST(PagePrinterTest, ALineWiderThanTheCarriageWraps) {
+  struct Case {
+    std::string text;
+    double carriage;
+    std::vector<std::string> lines;
+  };
+  const std::string eighty(80, 'a');
+  const Case cases[] = {
+      {eighty + "bc", 576, {eighty, "bc"}},
+      {eighty, 576, {eighty}},
+      {eighty + "bc", 13.2 * 72, {eighty + "bc"}},
+      {"\x0E" + std::string(40, 'w') + "xy\r\nz", 576, {std::string(40, 'w'), "xy", "z"}},
+      {"\x1B!\x04" + std::string(140, 'c'), 576, {std::string(137, 'c'), "ccc"}},
+      {"\t\t\t\t\t\t\t\t\t\tx", 576, {"", "x"}},
+  };
+  for (const Case& c : cases) {
+    PagePrinterSetup setup;
+    setup.carriage_width = c.carriage;
+    const Printed printed = print(c.text, setup);
+    ASSERT_EQ(printed.pages, 1) << c.text;
+    std::vector<std::string> lines;
+    for (const TextRun& run : printed.sink.pages[0].runs) {
+      EXPECT_LE(run.x + run.cell_width * run.text.size(), c.carriage + 1e-6) << c.text;
+      lines.resize(std::max<std::size_t>(lines.size(), run.line + 1));
+      for (const char32_t ch : run.text) lines[run.line] += static_cast<char>(ch);
+    }
+    EXPECT_EQ(lines, c.lines) << c.text;
+    // Double width lasts over the wrap, to the line's end.
+    if (c.text.starts_with("\x0E")) {
+      EXPECT_TRUE(printed.sink.pages[0].runs.at(1).style.double_width);
+      EXPECT_FALSE(printed.sink.pages[0].runs.at(2).style.double_width);
+    }
+  }
+}
+
 TEST(PagePrinterTest, CharactersInEitherEncoding) {
   // Code page 437: a box corner and line, e acute.
   const Printed cp437 = print("\xC9\xCD\x82");
@@ -362,6 +520,17 @@ TEST(PagePrinterTest, CharactersInEitherEncoding) {
   EXPECT_EQ(runs[4].text, U"\uFFFD\uFFFD");
   EXPECT_EQ(runs[5].text, U"x");
   EXPECT_DOUBLE_EQ(runs[5].x, 0);
+
+  // Joiners, variation selectors and the byte order mark draw nothing and take no cell.
+  const Printed format = print(
+      "\xEF\xBB\xBF"
+      "a\xE2\x80\x8B"
+      "b\xE2\x80\x8D"
+      "c\xEF\xB8\x8F"
+      "d",
+      utf8);
+  ASSERT_EQ(format.pages, 1);
+  EXPECT_EQ(format.sink.pages[0].runs.at(0).text, U"abcd");
 
   // A mark at the start of a line has nothing to go over: it takes a cell of its own.
   const Printed mark = print(

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -431,12 +432,15 @@ Gray read_pgm(const std::string& bytes) {
   return image;
 }
 
-// The block's top ten lines at 72 dots to the inch: on Letter a block of 20 lines is not
-// shrunk and starts 18 points from the left and 276 from the top.
+// The block's top ten lines, a dot to each of the block's points: on Letter a block of 20
+// lines is shrunk to fit inside the margins and centred.
 Gray render_sample(const std::string& pdf_path) {
   const std::string root = pdf_path + ".page";
-  run("pdftoppm -r 72 -gray -singlefile -x 18 -y 276 -W 300 -H 120 '" + pdf_path + "' '" + root +
-      "'");
+  const double scale = platform::pdf::block_scale(platform::pdf::paper_letter, 20);
+  const auto dots = [&](double points) { return std::to_string(std::lround(points / scale)); };
+  run("pdftoppm -r " + std::to_string(72 / scale) + " -gray -singlefile -x " +
+      dots((612 - 576 * scale) / 2) + " -y " + dots((792 - 240 * scale) / 2) + " -W 300 -H 120 '" +
+      pdf_path + "' '" + root + "'");
   std::ifstream in(root + ".pgm", std::ios::binary);
   const Gray image = read_pgm({std::istreambuf_iterator<char>(in), {}});
   std::remove((root + ".pgm").c_str());

@@ -14,12 +14,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/text_encoding.h"
+
 namespace lorvane::platform::pdf {
 
 namespace {
 
 constexpr double line_points = 12;  // 6 lines to the inch
-constexpr double margin = 18;       // a quarter inch that printers cannot reach
+// The edge of the paper many printers cannot reach: ink stays 0.4 inch inside it.
+constexpr double margin = 28.8;
 constexpr const char* font_family = "DejaVu Sans Mono";
 
 // The locale's name for a category, as the C library would choose it.
@@ -31,6 +34,34 @@ std::string locale_name(const char* category) {
   return {};
 }
 
+// Text for the document's own strings: UTF-8, bytes that are not taken as code page 437, and
+// controls as U+FFFD. cairo writes it out escaped, so no name can break the PDF's syntax.
+std::string document_text(std::string_view bytes) {
+  std::string out;
+  std::vector<std::uint8_t> rest(bytes.begin(), bytes.end());
+  std::size_t at = 0;
+  while (at < rest.size()) {
+    const std::span<const std::uint8_t> left(rest.data() + at, rest.size() - at);
+    const print::Decoded decoded = print::decode_char(left, print::TextEncoding::utf8);
+    char32_t ch = decoded.ch;
+    std::size_t length = decoded.length;
+    if (length == 0 || ch == print::replacement_char) {
+      ch = print::cp437_char(rest[at]);
+      length = 1;
+    }
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = print::replacement_char;
+    std::uint8_t encoded[4];
+    out.append(reinterpret_cast<const char*>(encoded), print::encode_utf8(ch, encoded));
+    at += length;
+  }
+  return out;
+}
+
+// Box drawing and block elements, which fill their cells.
+bool is_box_drawing(char32_t ch) {
+  return ch >= 0x2500 && ch <= 0x259F;
+}
+
 cairo_status_t write_piece(void* closure, const unsigned char* data, unsigned int length) {
   auto& writer = *static_cast<PdfDocument::Writer*>(closure);
   return writer({data, length}) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
@@ -40,8 +71,14 @@ cairo_status_t write_piece(void* closure, const unsigned char* data, unsigned in
 struct Face {
   cairo_font_face_t* face = nullptr;
   std::unordered_map<char32_t, unsigned long> glyphs;
-  // Scaled fonts by cell width; a job uses two or three pitches at most.
-  std::vector<std::pair<double, cairo_scaled_font_t*>> scaled;
+  // Scaled fonts by cell width and kind (box drawing or text); a job uses two or three pitches
+  // at most.
+  struct Scaled {
+    double width;
+    bool box;
+    cairo_scaled_font_t* font;
+  };
+  std::vector<Scaled> scaled;
 };
 
 }  // namespace
@@ -82,10 +119,10 @@ PaperSize locale_paper() {
   return {width * 72 / 25.4, height * 72 / 25.4};
 }
 
-double block_scale(PaperSize paper, int lines) {
+double block_scale(PaperSize paper, int lines, double width) {
   const double height = std::max(1, lines) * line_points;
-  return std::min(
-      {1.0, (paper.width - 2 * margin) / block_width, (paper.height - 2 * margin) / height});
+  return std::min({1.0, (paper.width - 2 * margin) / std::max(1.0, width),
+                   (paper.height - 2 * margin) / height});
 }
 
 struct PdfDocument::Impl {
@@ -104,6 +141,7 @@ struct PdfDocument::Impl {
   double baseline = 0;  // from a line's top, in block points
   std::string error;
   std::vector<cairo_glyph_t> glyphs;
+  std::vector<std::pair<std::string, std::uint64_t>> bookmarks;
 
   bool failed() const { return !error.empty() || cairo_status(cr) != CAIRO_STATUS_SUCCESS; }
 
@@ -160,12 +198,18 @@ struct PdfDocument::Impl {
     baseline = box_top / box_height * line_points;
   }
 
-  cairo_scaled_font_t* scaled_font(Face& face, double cell_width) {
-    for (const auto& [width, font] : face.scaled) {
-      if (width == cell_width) return font;
+  // Box drawing is stretched to fill its cell and the line, so that lines join. Text keeps its
+  // shape as far as the line allows (its height that of a pica glyph, at least the box's): text
+  // tools then see one blank between words, not a column gap.
+  cairo_scaled_font_t* scaled_font(Face& face, double cell_width, bool box) {
+    for (const Face::Scaled& each : face.scaled) {
+      if (each.width == cell_width && each.box == box) return each.font;
     }
+    const double across = cell_width / advance;
+    const double box_down = line_points / box_height;
+    const double down = box ? box_down : std::clamp(across, box_down, 7.2 / advance);
     cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, cell_width / advance, line_points / box_height);
+    cairo_matrix_init_scale(&matrix, across, down);
     cairo_matrix_t ctm;
     cairo_matrix_init_identity(&ctm);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -173,7 +217,7 @@ struct PdfDocument::Impl {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_scaled_font_t* font = cairo_scaled_font_create(face.face, &matrix, &ctm, options);
     cairo_font_options_destroy(options);
-    face.scaled.emplace_back(cell_width, font);
+    face.scaled.push_back({cell_width, box, font});
     return font;
   }
 
@@ -196,27 +240,27 @@ PdfDocument::PdfDocument(PaperSize paper, Writer writer) : impl_(std::make_uniqu
   impl_->surface =
       cairo_pdf_surface_create_for_stream(write_piece, &impl_->writer, paper.width, paper.height);
   impl_->cr = cairo_create(impl_->surface);
+  cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "Lorvane");
   impl_->load_faces();
 }
 
 PdfDocument::~PdfDocument() {
   for (Face& face : impl_->faces) {
-    for (const auto& scaled : face.scaled) cairo_scaled_font_destroy(scaled.second);
+    for (const Face::Scaled& scaled : face.scaled) cairo_scaled_font_destroy(scaled.font);
     if (face.face != nullptr) cairo_font_face_destroy(face.face);
   }
   cairo_destroy(impl_->cr);
   cairo_surface_destroy(impl_->surface);
 }
 
-void PdfDocument::begin_page(int lines) {
+void PdfDocument::begin_page(int lines, double width) {
   Impl& d = *impl_;
   if (d.page_open) end_page();
   d.page_open = true;
   const double height = std::max(1, lines) * line_points;
-  const double scale = block_scale(d.paper, lines);
+  const double scale = block_scale(d.paper, lines, width);
   cairo_identity_matrix(d.cr);
-  cairo_translate(d.cr, (d.paper.width - block_width * scale) / 2,
-                  (d.paper.height - height * scale) / 2);
+  cairo_translate(d.cr, (d.paper.width - width * scale) / 2, (d.paper.height - height * scale) / 2);
   cairo_scale(d.cr, scale, scale);
   cairo_set_source_rgb(d.cr, 0, 0, 0);
 }
@@ -227,17 +271,23 @@ void PdfDocument::draw_text(double x, int line, double cell_width, CellStyle sty
   if (!d.page_open || d.failed() || cell_width <= 0) return;
   Face& face = d.faces[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
   if (face.face == nullptr) return;
-  cairo_scaled_font_t* font = d.scaled_font(face, cell_width);
   const double baseline = line * line_points + d.baseline;
-  d.glyphs.clear();
-  // Blanks are drawn too: text taken from the PDF then keeps its columns.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    d.glyphs.push_back(
-        {d.glyph_of(face, font, text[i]), x + cell_width * static_cast<double>(i), baseline});
-  }
-  if (!d.glyphs.empty()) {
+  // Blanks are drawn too: text taken from the PDF then keeps its columns. Box drawing and text
+  // go in runs of their own font.
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const bool box = is_box_drawing(text[from]);
+    std::size_t to = from + 1;
+    while (to < text.size() && is_box_drawing(text[to]) == box) ++to;
+    cairo_scaled_font_t* font = d.scaled_font(face, cell_width, box);
+    d.glyphs.clear();
+    for (std::size_t i = from; i < to; ++i) {
+      d.glyphs.push_back(
+          {d.glyph_of(face, font, text[i]), x + cell_width * static_cast<double>(i), baseline});
+    }
     cairo_set_scaled_font(d.cr, font);
     cairo_show_glyphs(d.cr, d.glyphs.data(), static_cast<int>(d.glyphs.size()));
+    from = to;
   }
   if (style.underline) {
     cairo_rectangle(d.cr, x, baseline + 1.5, cell_width * static_cast<double>(text.size()), 0.6);
@@ -253,12 +303,27 @@ void PdfDocument::end_page() {
   ++d.pages;
 }
 
+void PdfDocument::set_title(std::string_view title) {
+  cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE,
+                                 document_text(title).c_str());
+}
+
+void PdfDocument::add_bookmark(std::string_view name, std::uint64_t page) {
+  impl_->bookmarks.emplace_back(document_text(name), std::max<std::uint64_t>(1, page));
+}
+
 bool PdfDocument::finish() {
   Impl& d = *impl_;
   if (d.page_open) end_page();
   if (d.pages == 0) {
     begin_page(66);
     end_page();
+  }
+  for (const auto& [name, page] : d.bookmarks) {
+    const std::string link = "page=" + std::to_string(std::min<std::uint64_t>(
+                                           page, static_cast<std::uint64_t>(d.pages)));
+    cairo_pdf_surface_add_outline(d.surface, CAIRO_PDF_OUTLINE_ROOT, name.c_str(), link.c_str(),
+                                  static_cast<cairo_pdf_outline_flags_t>(0));
   }
   cairo_surface_finish(d.surface);
   if (d.error.empty() && cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS) {

@@ -42,9 +42,10 @@ TEST(PdfDocumentTest, ADocumentWithoutSheetsStillHasOne) {
 
 // The block of 80 columns fits inside the margins: A4 is too narrow for it as it is.
 TEST(PdfDocumentTest, TheBlockShrinksOnlyWhenItDoesNotFit) {
-  EXPECT_DOUBLE_EQ(block_scale(paper_letter, 20), 1);
-  EXPECT_NEAR(block_scale(paper_a4, 20), (595.276 - 36) / 576, 1e-9);
-  EXPECT_NEAR(block_scale(paper_letter, 66), (792.0 - 36) / 792, 1e-9);
+  EXPECT_DOUBLE_EQ(block_scale(paper_letter, 20, 7 * 72), 1);
+  EXPECT_NEAR(block_scale(paper_letter, 20), (612 - 57.6) / 576, 1e-9);
+  EXPECT_NEAR(block_scale(paper_a4, 20), (595.276 - 57.6) / 576, 1e-9);
+  EXPECT_NEAR(block_scale(paper_letter, 66, 7 * 72), (792.0 - 57.6) / 792, 1e-9);
 }
 
 class LocaleVariables : public ::testing::Test {
