@@ -12,14 +12,14 @@
 
 #include "batch/inputs.h"
 #include "batch/reporter.h"
-#include "platform/batch_machine.h"
-#include "platform/machine.h"
-#include "print/inspection.h"
-#include "print/job.h"
 #include "config/config_file.h"
 #include "config/file_encodings.h"
 #include "config/queue_choices.h"
 #include "config/text_settings.h"
+#include "platform/batch_machine.h"
+#include "platform/machine.h"
+#include "print/inspection.h"
+#include "print/job.h"
 
 namespace lorvane::batch {
 
@@ -297,7 +297,8 @@ std::optional<std::array<std::uint64_t, 4>> count_pages(platform::Machine& machi
   item.name = path;
   item.encoding = encoding;
   item.tabs = tabs;
-  return print::count_pages_by_mode(machine.dos(), settings, item);
+  const print::QueueDefaults choices;
+  return print::count_pages_by_mode({machine.dos(), machine, choices}, settings, item);
 }
 
 int run_print(platform::Machine& machine, SettingsRecord settings, const cli::PrintRequest& request,

@@ -49,13 +49,6 @@ std::optional<Inspection> inspect_file_start(platform::Dos& dos, const platform:
                                              std::span<std::uint8_t> area,
                                              TextEncoding encoding = TextEncoding::automatic);
 
-// The pages the item's file takes in each of the four print modes (its range, copies and the
-// settings' print mode aside), as a job that only counts them would count each: the file is read
-// once and each block formatted four times. Nothing when it cannot be opened or read.
-std::optional<std::array<std::uint64_t, 4>> count_pages_by_mode(platform::Dos& dos,
-                                                                const SettingsRecord& settings,
-                                                                const PrintItem& item);
-
 // The formatter's indent from an inspection (null: none could be made).
 void take_indent(JobState& job, const Inspection* result);
 

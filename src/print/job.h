@@ -4,6 +4,7 @@
 // whole life of a job: the output opened, the start codes, each item and copy, the end code,
 // the PDF finished, what is held written out, the output closed and a PDF put in its place.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +59,13 @@ struct JobServices {
 
 JobResult run_job(const JobRequest& request, const JobServices& services, JobHost& host,
                   FormatHost& format);
+
+// The sheets the item's file takes in each of the four print modes (its range, copies and the
+// settings' print mode aside), as a counting job of one item counts them: the file is read once
+// and each block formatted four times. Nothing when it cannot be opened or read.
+std::optional<std::array<std::uint64_t, 4>> count_pages_by_mode(const JobServices& services,
+                                                                const SettingsRecord& settings,
+                                                                const PrintItem& item);
 
 // A host that hands out a fixed list of items and hears nothing.
 class ListedItems : public JobHost {

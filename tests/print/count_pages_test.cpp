@@ -47,6 +47,7 @@ TEST(CountPagesByMode, GivesWhatACountingJobGivesInEachMode) {
       {"wide characters and tabs", wide, 1, 1, TabRule::standard},
   };
   platform::TestMachine machine(browser::machine_options());
+  const QueueDefaults choices;
   for (const Case& c : cases) {
     machine.write_file('C', "T.TXT", c.text);
     SettingsRecord settings = SettingsRecord::defaults();
@@ -57,7 +58,7 @@ TEST(CountPagesByMode, GivesWhatACountingJobGivesInEachMode) {
     item.path = machine.drive_root('C') + "/T.TXT";
     item.name = "T.TXT";
     item.tabs = c.tabs;
-    const auto counted = count_pages_by_mode(machine.dos(), settings, item);
+    const auto counted = count_pages_by_mode({machine.dos(), machine, choices}, settings, item);
     ASSERT_TRUE(counted) << c.name;
     for (std::uint8_t mode = 0; mode < 4; ++mode) {
       EXPECT_EQ((*counted)[mode], job_pages(machine, settings, item, mode))
@@ -66,7 +67,8 @@ TEST(CountPagesByMode, GivesWhatACountingJobGivesInEachMode) {
   }
   PrintItem missing;
   missing.path = machine.drive_root('C') + "/NONE.TXT";
-  EXPECT_FALSE(count_pages_by_mode(machine.dos(), SettingsRecord::defaults(), missing));
+  EXPECT_FALSE(
+      count_pages_by_mode({machine.dos(), machine, choices}, SettingsRecord::defaults(), missing));
   EXPECT_EQ(machine.dos().open_handle_count(), 0u);
 }
 
