@@ -214,6 +214,8 @@ double PagePrinter::cpi() const {
 }
 
 void PagePrinter::open_page() {
+  // Opened for a character: the sheet has ink, even one a wrap has just begun.
+  page_marked_ = true;
   if (page_open_) return;
   for (; blank_sheets_ > 0; --blank_sheets_) {
     sink_.begin_page(page_length_, setup_.carriage_width);
@@ -236,7 +238,6 @@ void PagePrinter::print_char(char32_t ch, int width) {
   style_.underline = printer_underline_ || sgr_underline_;
   style_.double_width = set_double_width_ || line_double_width_;
   open_page();
-  page_marked_ = true;
   if (width == 0 && last_cell_width_ == 0) width = 1;  // a mark with nothing to go over
   if (width == 0) {  // a combining mark goes over the character before it
     flush_run();

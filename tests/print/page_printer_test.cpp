@@ -118,8 +118,11 @@ TEST(PagePrinterTest, SheetsEndAtFormFeedsAndAtThePageLength) {
     int page_length;
     std::vector<std::string> pages;
   };
+  const std::string wider_than_the_carriage(81, 'a');
   const Case cases[] = {
       {"A\fB", 66, {"A", "B"}},
+      // The character a wrap carries onto a new sheet is on that sheet, which the end closes.
+      {wider_than_the_carriage, 1, {std::string(80, 'a'), "a"}},
       {"A\r\n\r\f", 66, {"A"}},  // no empty sheet after the last form feed
       {"\f\fA", 66, {"", "", "A"}},
       // Continuous paper: the fourth line starts the second sheet.
