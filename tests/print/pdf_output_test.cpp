@@ -17,30 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "config/text_settings.h"
 #include "platform/dos/dos_test_support.h"
+#include "print/command_output.h"
 #include "print/pdf_port.h"
 #include "printmenu/output_device.h"
 #include "printmenu/page_preview.h"
 #include "printmenu/print_fixture.h"
 #include "printmenu/print_screens.h"
 #include "shell/program.h"
-#include "config/text_settings.h"
 #include "text/text_encoding.h"
 
 namespace lorvane::print {
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer;
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    out.append(buffer.data(), got);
-  pclose(pipe);
-  return out;
-}
+using testing::command_output;
 
 bool have(const char* tool) {
   return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
@@ -52,7 +43,7 @@ bool have(const char* tool) {
   }
 
 int pdf_pages(const std::string& path) {
-  const std::string info = run("pdfinfo '" + path + "' 2>/dev/null");
+  const std::string info = command_output("pdfinfo '" + path + "' 2>/dev/null");
   const auto at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
@@ -158,8 +149,8 @@ TEST_F(PdfOutputTest, EveryPagesTextIsThePagesTextInTheJobsBytes) {
   ASSERT_EQ(pdf_pages(path("OUT.PDF")), static_cast<int>(pages.size()));
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const std::string page = std::to_string(i + 1);
-    const std::string text = run("pdftotext -fixed " + std::to_string(pitch) + " -f " + page +
-                                 " -l " + page + " '" + path("OUT.PDF") + "' -");
+    const std::string text = command_output("pdftotext -fixed " + std::to_string(pitch) + " -f " +
+                                            page + " -l " + page + " '" + path("OUT.PDF") + "' -");
     EXPECT_EQ(text_lines(text), text_lines(pages[i])) << "page " << page;
   }
 }
@@ -189,7 +180,7 @@ TEST_F(PdfOutputTest, Utf8TextReachesThePdfAsCharacters) {
                "Caf\xC3\xA9 au lait \xE2\x82\xAC 3\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box\n"
                "\xE4\xB8\xAD wide\n"}});
   redirect("OUT.PDF");
-  const std::string text = run("pdftotext -layout '" + path("OUT.PDF") + "' -");
+  const std::string text = command_output("pdftotext -layout '" + path("OUT.PDF") + "' -");
   for (const char* expected : {"Caf\xC3\xA9 au lait \xE2\x82\xAC 3",
                                "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 box", " wide"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -438,9 +429,9 @@ Gray render_sample(const std::string& pdf_path) {
   const std::string root = pdf_path + ".page";
   const double scale = platform::pdf::block_scale(platform::pdf::paper_letter, 20);
   const auto dots = [&](double points) { return std::to_string(std::lround(points / scale)); };
-  run("pdftoppm -r " + std::to_string(72 / scale) + " -gray -singlefile -x " +
-      dots((612 - 576 * scale) / 2) + " -y " + dots((792 - 240 * scale) / 2) + " -W 300 -H 120 '" +
-      pdf_path + "' '" + root + "'");
+  command_output("pdftoppm -r " + std::to_string(72 / scale) + " -gray -singlefile -x " +
+                 dots((612 - 576 * scale) / 2) + " -y " + dots((792 - 240 * scale) / 2) +
+                 " -W 300 -H 120 '" + pdf_path + "' '" + root + "'");
   std::ifstream in(root + ".pgm", std::ios::binary);
   const Gray image = read_pgm({std::istreambuf_iterator<char>(in), {}});
   std::remove((root + ".pgm").c_str());

@@ -10,24 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "print/command_output.h"
 #include "print/job.h"
 #include "printmenu/print_fixture.h"
 
 namespace lorvane::print {
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer;
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-    out.append(buffer.data(), got);
-  }
-  pclose(pipe);
-  return out;
-}
+using testing::command_output;
 
 bool have_poppler() {
   return std::system(
@@ -60,7 +50,7 @@ bool words_inside(const std::string& pdf, const std::string& info, double margin
   if (std::sscanf(info_field(info, "Page size").c_str(), "%lf x %lf", &width, &height) != 2) {
     return false;
   }
-  const std::string boxes = run("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+  const std::string boxes = command_output("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
   for (std::size_t at = boxes.find("<word "); at != std::string::npos;
        at = boxes.find("<word ", at + 1)) {
     double x_min = 0;
@@ -138,7 +128,7 @@ class PdfPagesTest : public PrintTest {
     if (c.setup) c.setup(settings);
     const std::vector<PrintItem> listed = items(c.files);
     const std::string pdf = print_pdf(settings, listed, false);
-    const std::string info = run("pdfinfo '" + pdf + "' 2>/dev/null");
+    const std::string info = command_output("pdfinfo '" + pdf + "' 2>/dev/null");
     EXPECT_EQ(info_field(info, "Pages"), std::to_string(c.sheets))
         << c.what << " in mode " << int{settings.print_mode};
     EXPECT_EQ(counted(settings, listed), static_cast<std::uint64_t>(c.sheets))
@@ -147,8 +137,8 @@ class PdfPagesTest : public PrintTest {
     // reach a little above its tallest ink.
     EXPECT_TRUE(words_inside(pdf, info, 28.8 - 3)) << c.what;
     for (const char* options : {"", "-layout", "-raw"}) {
-      const std::string text =
-          squeezed(run("pdftotext " + std::string(options) + " '" + pdf + "' - 2>/dev/null"));
+      const std::string text = squeezed(
+          command_output("pdftotext " + std::string(options) + " '" + pdf + "' - 2>/dev/null"));
       for (const std::string& phrase : c.phrases) {
         EXPECT_NE(text.find(phrase), std::string::npos)
             << c.what << " (pdftotext " << options << "): " << phrase << "\n"
@@ -218,8 +208,8 @@ TEST_F(PdfPagesTest, ARedirectIntoAPdfGetsThePrintersPages) {
   std::vector<std::string> texts;
   for (const bool redirect : {false, true}) {
     const std::string pdf = print_pdf(settings, listed, redirect);
-    EXPECT_EQ(info_field(run("pdfinfo '" + pdf + "'"), "Pages"), "2") << redirect;
-    texts.push_back(run("pdftotext -layout '" + pdf + "' -"));
+    EXPECT_EQ(info_field(command_output("pdfinfo '" + pdf + "'"), "Pages"), "2") << redirect;
+    texts.push_back(command_output("pdftotext -layout '" + pdf + "' -"));
   }
   EXPECT_EQ(texts[0], texts[1]);
   // Compressed: the 130 columns are one line.
@@ -283,7 +273,7 @@ TEST_F(PdfPagesTest, TitleCreatorAndABookmarkForEachFile) {
   listed[2].name = "caf\xC3\xA9.txt";
   listed.push_back(listed[2]);  // a second copy: no second bookmark
   const std::string pdf = print_pdf(p.settings, listed, false);
-  const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+  const std::string info = command_output("pdfinfo '" + pdf + "' 2>&1");
   EXPECT_EQ(info_field(info, "Title"),
             "report (draft).txt, back\\slash) <odd> %\xC3\xA9\xEF\xBF\xBD.txt, caf\xC3\xA9.txt")
       << info;
@@ -297,11 +287,12 @@ TEST_F(PdfPagesTest, TitleCreatorAndABookmarkForEachFile) {
     ++bookmarks;
   }
   EXPECT_EQ(bookmarks, 3u);
-  EXPECT_NE(run("pdftotext '" + pdf + "' -").find("three"), std::string::npos);
+  EXPECT_NE(command_output("pdftotext '" + pdf + "' -").find("three"), std::string::npos);
 
-  EXPECT_EQ(
-      info_field(run("pdfinfo '" + print_pdf(p.settings, listed, false, "Minutes") + "'"), "Title"),
-      "Minutes");
+  EXPECT_EQ(info_field(
+                command_output("pdfinfo '" + print_pdf(p.settings, listed, false, "Minutes") + "'"),
+                "Title"),
+            "Minutes");
 }
 
 TEST_F(PdfPagesTest, EscapeSequencesAreReadInTheLanguageOfTheCodesInstalled) {
